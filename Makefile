@@ -1,0 +1,31 @@
+# The whole set-up on a fresh Debian machine: `make run` builds and runs the program,
+# `make test` builds and passes the tests. Presets live in CMakePresets.json.
+.PHONY: all deps build run test asan test-asan tsan test-tsan clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	cmake --preset default >/dev/null
+	cmake --build --preset default
+
+run: build
+	build/default/bin/qxdrm-host --list-menu
+
+test: build
+	ctest --preset default
+
+test-asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan
+	ctest --preset asan
+
+test-tsan: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan
+	ctest --preset tsan
+
+clean:
+	rm -rf build

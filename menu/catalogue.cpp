@@ -1,0 +1,122 @@
+#include "qxdrm/menu/catalogue.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "qx/cp1252.h"
+
+namespace qxdrm::menu {
+
+// Blanks around the number are allowed, then an optional sign, digits and an optional
+// fraction: "1", " 1", "01", "1.0" and "+1" all read as 1, and a fraction is dropped
+// ("1.9" reads as 1). An exponent ("1e0") is not decimal notation: the text is no number.
+// A value that does not fit 32 bits is no number either, so it can never wrap round to 1.
+std::optional<std::int32_t> ReadDecimalInteger(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  text = qx::TrimRight(text.substr(first));
+  bool negative = false;
+  if (text.front() == '+' || text.front() == '-') {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  const std::string_view whole = text.substr(0, text.find('.'));
+  const std::string_view fraction =
+      whole.size() < text.size() ? text.substr(whole.size() + 1) : std::string_view{};
+  const auto all_digits = [](std::string_view s) {
+    return s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!all_digits(whole) || !all_digits(fraction) || (whole.empty() && fraction.empty())) {
+    return std::nullopt;
+  }
+  std::int64_t magnitude = 0;
+  for (char c : whole) {
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) {
+      return std::nullopt;
+    }
+  }
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+void Catalogue::CargarMenu() {
+  const std::string boton = host_.GLO.BOTON();
+  const char flag16 = boton.size() >= 16 ? boton[15] : ' ';
+  if (qx::cp1252::UpperByte(static_cast<unsigned char>(flag16)) != 'S') CargarAdministracion();
+  CargarCatalogo();
+  CargarAyuda();
+
+  const std::int32_t n = list_.Count();
+  for (std::int32_t p = 1; p <= n; ++p) {
+    if (!list_.Get(p)) continue;
+    char orden[12];
+    std::snprintf(orden, sizeof orden, "%03d", static_cast<int>(p));
+    QPRC.ORDEN = orden;
+    if (QPRC.LEVEL == 0) QPRC.LEVEL = 2;
+    ColoresOpcion();
+    list_.Put();
+  }
+}
+
+void Catalogue::CargarAdministracion() {
+  QPRC.PROCEDIMIENTO = kAdministracionKey;
+  if (!Allowed(QPRC.PROCEDIMIENTO.Trimmed())) return;
+  QPRC.MODULO = "Administracion";
+  for (const CatalogueRow& row : kAdministracion) {
+    SetEntry(row, "");
+    AgregarOpcion();
+  }
+}
+
+void Catalogue::CargarCatalogo() {
+  QPRC.MODULO = "Facturacion";
+  std::size_t number = 0;
+  for (const CatalogueRow& row : kFacturacion) {
+    ++number;
+    if (number == kSuministrosEntry && !SuministrosEnabled()) continue;
+    SetEntry(row, "RVDR");
+    list_.Add();
+  }
+}
+
+void Catalogue::CargarAyuda() {
+  QPRC.MODULO = "Ayuda";
+  for (const CatalogueRow& row : kAyuda) {
+    SetEntry(row, "MO");
+    AgregarOpcion();
+  }
+}
+
+void Catalogue::AgregarOpcion() {
+  if (verifica_[0] == '1' && !Allowed(QPRC.PROCEDIMIENTO.Trimmed())) return;
+  list_.Add();
+}
+
+void Catalogue::ColoresOpcion() {
+  QPRC.NORMALFG = kNormalFg;
+  QPRC.NORMALBG = kNormalBg;
+  QPRC.SELECTEDFG = kSelectedFg;
+  QPRC.SELECTEDBG = kSelectedBg;
+}
+
+void Catalogue::SetEntry(const CatalogueRow& row, std::string_view proceso) {
+  QPRC.TEXTO = row.texto;
+  QPRC.PROCEDIMIENTO = qx::cp1252::Upper(row.key);
+  QPRC.PROCESO = proceso;
+  QPRC.LEVEL = row.level;
+}
+
+bool Catalogue::Allowed(std::string_view key) {
+  return host_.KPZ71.O_VERIFI(host_.KPZ.USUARIO(), host_.KPZ.APLICACION().View(), key);
+}
+
+bool Catalogue::SuministrosEnabled() {
+  const std::string value =
+      host_.QXRB.LEERVSV(kSuministrosVariable, std::uint8_t{0}, kSuministrosDescripcion,
+                         kSuministrosTipo, kSuministrosDefecto, std::nullopt, std::nullopt);
+  return ReadDecimalInteger(value) == 1;
+}
+
+}  // namespace qxdrm::menu

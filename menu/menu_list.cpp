@@ -1,0 +1,37 @@
+#include "qxdrm/menu/menu_list.h"
+
+namespace qxdrm::menu {
+
+void MenuList::Add() {
+  entries_.push_back(current_);
+  position_ = Count();
+}
+
+bool MenuList::Get(std::int32_t position) {
+  if (position < 1 || position > Count()) return false;
+  current_ = entries_[static_cast<std::size_t>(position - 1)];
+  position_ = position;
+  return true;
+}
+
+bool MenuList::GetByKey() {
+  for (std::int32_t p = 1; p <= Count(); ++p) {
+    if (entries_[static_cast<std::size_t>(p - 1)].PROCEDIMIENTO == current_.PROCEDIMIENTO) {
+      return Get(p);
+    }
+  }
+  return false;
+}
+
+bool MenuList::Put() {
+  if (position_ < 1 || position_ > Count()) return false;
+  entries_[static_cast<std::size_t>(position_ - 1)] = current_;
+  return true;
+}
+
+void MenuList::Free() {
+  entries_.clear();
+  position_ = 0;
+}
+
+}  // namespace qxdrm::menu

@@ -1,0 +1,47 @@
+// Builds the menu list of one TreeApp call from the fixed catalogue, leaving out what the
+// security service refuses. Nothing here reports an error or stops the window from opening.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "qx/text.h"
+#include "qxdrm/host/services.h"
+#include "qxdrm/menu/catalogue_data.h"
+#include "qxdrm/menu/menu_list.h"
+
+namespace qxdrm::menu {
+
+// A system variable's text read as a decimal number and converted to a 32-bit integer; see
+// the definition for what counts as a number.
+std::optional<std::int32_t> ReadDecimalInteger(std::string_view text);
+
+class Catalogue {
+ public:
+  // `verifica` is LOC:VERIFICA of the call: "1" puts each help and administration entry to the
+  // security service.
+  Catalogue(MenuList& qprc, const qx::Text<1>& verifica, const host::Services& host)
+      : list_(qprc), QPRC(qprc.Current()), verifica_(verifica), host_(host) {}
+
+  // Builds the whole list; expects it empty.
+  void CargarMenu();
+  void CargarAdministracion();
+  void CargarCatalogo();
+  void CargarAyuda();
+  // Adds the current record, subject to the access check.
+  void AgregarOpcion();
+  void ColoresOpcion();
+
+ private:
+  void SetEntry(const CatalogueRow& row, std::string_view proceso);
+  bool Allowed(std::string_view key);
+  bool SuministrosEnabled();
+
+  MenuList& list_;
+  MenuEntry& QPRC;
+  const qx::Text<1>& verifica_;
+  const host::Services& host_;
+};
+
+}  // namespace qxdrm::menu

@@ -1,0 +1,35 @@
+// One node of the tree menu: the record QPRC, its twelve fields in order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "qx/text.h"
+
+namespace qxdrm::menu {
+
+struct MenuEntry {
+  qx::Text<100> TEXTO;             // label of the tree row
+  std::int32_t NORMALFG = 0;       // colours: blue-green-red, lowest byte red; -1 = none
+  std::int32_t NORMALBG = 0;
+  std::int32_t SELECTEDFG = 0;
+  std::int32_t SELECTEDBG = 0;
+  std::int32_t ICONO = 0;          // 0 = no icon
+  std::int32_t LEVEL = 0;          // |LEVEL| is the depth; negative marks a collapsed branch
+  std::uint8_t BOTON = 0;          // activation gate: position in GLO:BOTON, 0 = none
+  qx::Text<3> ORDEN;               // "001" for the first entry of the finished list
+  qx::Text<255> PROCEDIMIENTO;     // procedure key, stored upper-cased
+  qx::Text<30> PROCESO;            // process code, carried for the help module
+  qx::Text<30> MODULO;             // functional group: decides what activation does
+};
+
+// The record travels whole to the help module, so its layout is part of the binary interface.
+static_assert(offsetof(MenuEntry, NORMALFG) == 100);
+static_assert(offsetof(MenuEntry, BOTON) == 124);
+static_assert(offsetof(MenuEntry, ORDEN) == 125);
+static_assert(offsetof(MenuEntry, PROCEDIMIENTO) == 128);
+static_assert(offsetof(MenuEntry, PROCESO) == 383);
+static_assert(offsetof(MenuEntry, MODULO) == 413);
+static_assert(sizeof(MenuEntry) == 444);
+
+}  // namespace qxdrm::menu

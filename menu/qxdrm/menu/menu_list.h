@@ -1,0 +1,45 @@
+// The menu list: entries in the order they were added, and one current record through which
+// every read and write passes. Each TreeApp call owns one; nothing here locks.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "qxdrm/menu/menu_entry.h"
+
+namespace qxdrm::menu {
+
+class MenuList {
+ public:
+  // The current record. Builders assign only the fields they change, so a field left alone
+  // keeps the value of the entry handled before.
+  MenuEntry& Current() { return current_; }
+  const MenuEntry& Current() const { return current_; }
+
+  // Appends a copy of the current record; it becomes the current position.
+  void Add();
+  // Loads the entry at `position` (1 to Count()) into the current record. Any other position
+  // finds no entry and returns false, leaving record and position as they were.
+  [[nodiscard]] bool Get(std::int32_t position);
+  // Loads the first entry whose PROCEDIMIENTO equals the current record's (trailing spaces
+  // ignored, case as stored); false when none does.
+  [[nodiscard]] bool GetByKey();
+  // Writes the current record over the entry at the current position; false when the
+  // position names no entry (nothing got since the list was freed).
+  bool Put();
+  std::int32_t Count() const { return static_cast<std::int32_t>(entries_.size()); }
+  // The entry last got, added or put; 0 when there is none.
+  std::int32_t Position() const { return position_; }
+  // Removes every entry; the current record keeps its contents.
+  void Free();
+
+  std::span<const MenuEntry> Entries() const { return entries_; }
+
+ private:
+  std::vector<MenuEntry> entries_;
+  MenuEntry current_;
+  std::int32_t position_ = 0;
+};
+
+}  // namespace qxdrm::menu
