@@ -1,0 +1,64 @@
+// The seam between the runtime and a front end: immutable snapshots and message boxes go out,
+// input comes in as events posted to a window's queue. A front end never reads live window
+// state, and nothing the module holds is visible through here.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "qx/runtime/constants.h"
+#include "qx/runtime/snapshot.h"
+
+namespace qx::runtime {
+
+struct MessageRequest {
+  std::int32_t window_id = 0;   // the window of the asking thread, 0 when it has none open
+  std::int32_t thread = 0;
+  std::string text;             // Windows-1252; "|" and CR LF both start a new line
+  std::string caption;
+  Icon icon = Icon::kNone;
+  std::int32_t buttons = button::kOk;
+  std::int32_t default_button = 0;  // 0: none named
+  std::int32_t style = 0;
+};
+
+// A person's (or a script's) input for one window, applied on the window's own thread.
+struct Input {
+  enum class Kind {
+    kAccept,   // a button pressed, a list row double-clicked, Enter in an entry
+    kSelect,   // a list row chosen: `row`
+    kSetText,  // an entry's or check box's new value: `text`; no event of its own
+    kToggle,   // a check box clicked: flips its value and accepts it
+    kKey,      // a key pressed: `key_code`; only alerted keys reach the window
+    kClose,    // the window's close box
+    kResize,   // the window's new size: `width`, `height`
+  };
+  Kind kind = Kind::kAccept;
+  std::int32_t control = 0;
+  std::int32_t row = 0;
+  std::string text;
+  std::int32_t key_code = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  // A window opened or changed. Called on the window's thread; must not block for long.
+  virtual void Publish(std::shared_ptr<const WindowSnapshot> snapshot) = 0;
+  virtual void Closed(std::int32_t window_id) = 0;
+  // Blocks the asking thread until the front end answers; returns the button pressed.
+  virtual std::int32_t Ask(const MessageRequest& request) = 0;
+};
+
+// The process's front end; nullptr (the default) leaves windows unseen and answers each
+// message box with its default button, or its first button when none is named.
+void SetPresenter(Presenter* presenter);
+
+// Queues input for a window; safe from any thread. Input for a window that is not open is
+// dropped and false returned.
+bool PostInput(std::int32_t window_id, Input input);
+
+}  // namespace qx::runtime

@@ -1,0 +1,47 @@
+// Threads with numbers, and a mailbox of notifications for each. The process's main thread is
+// 1; every other thread gets the next number the first time it is started or seen.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace qx::runtime {
+
+// Procedures as sibling modules export them for starting on a thread of their own.
+using Procedure = void (*)();
+using TextProcedure = void (*)(const char* parameter);
+
+// Requested stack sizes below this are raised to it: 25000 bytes is too little for a thread
+// of ours (and for a sanitizer's).
+inline constexpr std::uint32_t kSafeMinimumStack = 256 * 1024;
+
+// Starts the procedure on a new thread and returns its number, or 0 when no thread could be
+// started. Journalled with the procedure's exported name, the stack size asked for, the
+// parameter and the number.
+std::int32_t Start(Procedure procedure, std::uint32_t stack_size);
+std::int32_t Start(TextProcedure procedure, std::uint32_t stack_size, std::string_view parameter);
+
+// The calling thread's number.
+std::int32_t ThreadNumber();
+
+struct Notification {
+  std::uint32_t code = 0;
+  std::int32_t sender = 0;  // the number of the notifying thread
+  std::int32_t parameter = 0;
+  friend bool operator==(const Notification&, const Notification&) = default;
+};
+
+// Queues a notification in a thread's mailbox and goes on without waiting. Journalled.
+void Notify(std::int32_t thread, std::uint32_t code, std::int32_t parameter);
+// The calling thread's next notification, if one is waiting.
+std::optional<Notification> TakeNotification();
+// Blocks until the calling thread has a notification, or the time runs out.
+std::optional<Notification> WaitNotification(std::chrono::milliseconds timeout);
+
+// Waits for every thread that Start() started to end. For a host's orderly shutdown and for
+// tests.
+void JoinStartedThreads();
+
+}  // namespace qx::runtime

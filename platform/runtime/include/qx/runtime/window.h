@@ -1,0 +1,94 @@
+// A window made from a stored definition, bound to the variables and lists of the procedure
+// that opened it. It belongs to the thread that created it: only that thread touches its
+// controls and bound data; other threads only post to its queue.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qx/runtime/constants.h"
+#include "qx/runtime/definition.h"
+#include "qx/runtime/snapshot.h"
+
+namespace qx::runtime {
+
+// The rows a list control shows, read on the window's thread. Rows count from 1.
+class ListSource {
+ public:
+  virtual ~ListSource() = default;
+  virtual std::int32_t RowCount() const = 0;
+  virtual RowSnapshot Row(std::int32_t row) const = 0;
+};
+
+// The variable an entry or a check box edits, read and written on the window's thread.
+class FieldBinding {
+ public:
+  virtual ~FieldBinding() = default;
+  virtual std::string Value() const = 0;
+  virtual void SetValue(std::string_view value) = 0;
+};
+
+struct Binding {
+  std::int32_t control = 0;
+  ListSource* list = nullptr;
+  FieldBinding* field = nullptr;
+};
+
+class Window {
+ public:
+  // Created closed; `definition` and the bound data must outlive the window.
+  Window(const WindowDefinition& definition, std::vector<Binding> bindings);
+  ~Window();  // closes the window if it is open
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Shows the window to the front end and queues kOpenWindow as its first event.
+  void Open();
+  // Ends the event loop; NextEvent() returns false from then on.
+  void Close();
+  bool IsOpen() const;
+  std::int32_t Id() const;
+  const WindowDefinition& Definition() const;
+
+  // Properties by number; control 0 is the window. 7C02h..7C05h are x, y, width and height;
+  // every other number keeps the value it is set to. Setting one is journalled.
+  void SetProperty(std::int32_t control, std::int32_t property, std::string_view value);
+  void SetProperty(std::int32_t control, std::int32_t property, std::int32_t value);
+  std::string Property(std::int32_t control, std::int32_t property) const;
+  // The property read as a number; 0 when unset or not a number.
+  std::int32_t PropertyNumber(std::int32_t control, std::int32_t property) const;
+  Rect Position(std::int32_t control) const;
+  void SetPosition(std::int32_t control, const Rect& rect);
+
+  // A list's selected row (0 for none), and selecting a row, which also takes the focus.
+  std::int32_t Choice(std::int32_t control) const;
+  void Select(std::int32_t control, std::int32_t row);
+  // Gives the focus to a control without changing any selection.
+  void Select(std::int32_t control);
+
+  void Alert(std::int32_t key_code);
+  // Publishes a snapshot now, with the bound variables' current values.
+  void Display();
+
+  // The event loop, on the owning thread: publishes a snapshot of what the last event left,
+  // then blocks until the next event. False once the window is closed.
+  bool NextEvent();
+  std::int32_t Event() const;     // the current event
+  std::int32_t Accepted() const;  // the control accepted, for kAccepted; else 0
+  std::int32_t Field() const;     // the control the current event concerns; else 0
+  std::int32_t KeyCode() const;   // the key of the current event; else 0
+
+  // Queues an event for a control (0: the window); safe from any thread.
+  void Post(std::int32_t event, std::int32_t control = 0);
+  // As if the user pressed the key: an alerted key becomes kAlertKey, any other is dropped.
+  void PressKey(std::int32_t key_code);
+
+ private:
+  class State;
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace qx::runtime

@@ -1,0 +1,1 @@
+# target_sources(qx_runtime PRIVATE ...) for threads, the module registry and programs

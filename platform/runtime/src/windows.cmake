@@ -1,0 +1,1 @@
+# target_sources(qx_runtime PRIVATE ...) for windows, snapshots, input and message boxes
