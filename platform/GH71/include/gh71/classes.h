@@ -66,12 +66,16 @@ class INIClass {
   void Kill();
   std::string FileName() const;
   std::optional<std::string> Fetch(std::string_view section, std::string_view key) const;
-  // False, with nothing changed on disk, when the file cannot be written.
+  // False, with nothing changed on disk, when the file cannot be written, or when the entry
+  // could not be read back as written (a line break, an "=" in the key, surrounding blanks).
   bool Update(std::string_view section, std::string_view key, std::string_view value);
+  // Why the last Fetch or Update failed, naming the file; empty when it succeeded.
+  std::string LastError() const;
 
  private:
   mutable std::mutex mutex_;
   std::string file_name_;
+  mutable std::string last_error_;
 };
 
 class TranslatorClass {

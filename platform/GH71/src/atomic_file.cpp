@@ -1,0 +1,143 @@
+#include "atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace gh71 {
+namespace {
+
+std::string Failure(std::string_view what, const std::string& path, int error) {
+  return std::string(what) + " '" + path + "': " + std::strerror(error);
+}
+
+// Closes the descriptor it holds when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  // Closes now, reporting the error a delayed write may only show here.
+  int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t written = ::write(fd, content.data(), content.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    content.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+// A name beside `path` that no other writer in this process or another one picks: the
+// process id and a counter, with O_EXCL to be sure.
+std::string TemporaryName(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  const std::filesystem::path p(path);
+  const std::string name = "." + p.filename().string() + "." + std::to_string(::getpid()) + "." +
+                           std::to_string(counter.fetch_add(1)) + ".tmp";
+  return (p.parent_path() / name).string();
+}
+
+}  // namespace
+
+FileRead ReadWholeFile(const std::string& path) {
+  FileRead read;
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) {
+    if (errno != ENOENT) {
+      read.exists = true;
+      read.error = Failure("cannot open", path, errno);
+    }
+    return read;
+  }
+  read.exists = true;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      read.error = Failure("cannot read", path, errno);
+      read.content.clear();
+      return read;
+    }
+    if (got == 0) break;
+    read.content.append(buffer, static_cast<std::size_t>(got));
+  }
+  return read;
+}
+
+std::optional<std::string> ReplaceFile(const std::string& link_or_path,
+                                       std::string_view content) {
+  // A settings file that is a link to one elsewhere is replaced where it lies, not by a file
+  // in the link's place.
+  std::string path = link_or_path;
+  std::error_code ec;
+  if (std::filesystem::is_symlink(link_or_path, ec)) {
+    const std::filesystem::path target = std::filesystem::weakly_canonical(link_or_path, ec);
+    if (!ec) path = target.string();
+  }
+
+  // The new file keeps the old one's permissions; a first file gets the process's default.
+  struct stat old_status {};
+  const bool had_old = ::stat(path.c_str(), &old_status) == 0;
+
+  std::string temporary;
+  int fd_value = -1;
+  for (int attempt = 0; attempt < 100 && fd_value < 0; ++attempt) {
+    temporary = TemporaryName(path);
+    fd_value = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_value < 0 && errno != EEXIST) break;
+  }
+  if (fd_value < 0) return Failure("cannot create a file in", DirectoryOf(path), errno);
+  Descriptor fd(fd_value);
+
+  const auto fail = [&](std::string_view what, const std::string& where) {
+    const int error = errno;
+    if (fd.Valid()) fd.Close();
+    ::unlink(temporary.c_str());
+    return Failure(what, where, error);
+  };
+  if (had_old && ::fchmod(fd.Get(), old_status.st_mode & 07777) != 0) {
+    return fail("cannot set the permissions of", temporary);
+  }
+  if (!WriteAll(fd.Get(), content)) return fail("cannot write", temporary);
+  if (::fsync(fd.Get()) != 0) return fail("cannot flush", temporary);
+  if (fd.Close() != 0) return fail("cannot close", temporary);
+  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot replace", path);
+
+  // Without this the rename itself may not survive a crash. The new content is in place
+  // either way, so a failure here is not reported as a failed update.
+  const std::string directory = DirectoryOf(path);
+  Descriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.Valid()) ::fsync(dir.Get());
+  return std::nullopt;
+}
+
+}  // namespace gh71

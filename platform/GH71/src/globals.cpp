@@ -1,0 +1,133 @@
+// The host's shared globals, each group behind its own lock, and the per-thread globals.
+#include "gh71/globals.h"
+
+#include <mutex>
+#include <new>
+
+#include "qx/runtime/journal.h"
+#include "qx/utf8.h"
+
+extern "C" {
+unsigned char gh71_glo_qvaria[gh71::kQvariaSize] = {};
+}
+
+namespace gh71 {
+namespace {
+
+struct Shared {
+  std::mutex kpz_mutex;
+  KpzContext kpz;
+  std::mutex glo_mutex;
+  GloContext glo;
+  std::mutex qvaria_mutex;
+};
+
+// Never destroyed: a thread may still read a global while the process exits.
+Shared& TheShared() {
+  static Shared* shared = new Shared;
+  return *shared;
+}
+
+// A zero-terminated text ends at its first zero byte.
+void CutAtZero(std::string& text) {
+  const std::size_t zero = text.find('\0');
+  if (zero != std::string::npos) text.erase(zero);
+}
+
+bool QvariaFits(std::size_t offset) {
+  return offset <= kQvariaSize && kQvariaSize - offset >= sizeof(std::int32_t);
+}
+
+void ConstructByte(void* instance, const void*) { ::new (instance) std::uint8_t(0); }
+void DestroyByte(void*) {}
+
+std::uint8_t* ThreadByte(qx::runtime::ThreadVariable& variable) {
+  return static_cast<std::uint8_t*>(QxThrGetInstance(&variable, nullptr));
+}
+
+}  // namespace
+
+KpzContext ReadKpz() {
+  Shared& s = TheShared();
+  std::lock_guard lock(s.kpz_mutex);
+  return s.kpz;
+}
+
+void EditKpz(const std::function<void(KpzContext&)>& edit) {
+  Shared& s = TheShared();
+  std::lock_guard lock(s.kpz_mutex);
+  edit(s.kpz);
+}
+
+void SetKpzProceso(std::string_view value) {
+  Shared& s = TheShared();
+  std::lock_guard lock(s.kpz_mutex);
+  s.kpz.PROCESO = value;
+  if (qx::journal::Enabled()) {
+    qx::journal::Record("KPZ:PROCESO set " + qx::ToUtf8(s.kpz.PROCESO.Trimmed()));
+  }
+}
+
+GloContext ReadGlo() {
+  Shared& s = TheShared();
+  std::lock_guard lock(s.glo_mutex);
+  return s.glo;
+}
+
+void EditGlo(const std::function<void(GloContext&)>& edit) {
+  Shared& s = TheShared();
+  std::lock_guard lock(s.glo_mutex);
+  // Edited on a copy and the zero-terminated texts cut before it is kept, so no reader ever
+  // sees a text that runs past its terminator.
+  GloContext edited = s.glo;
+  edit(edited);
+  CutAtZero(edited.USUARIO);
+  CutAtZero(edited.PASSWORD);
+  CutAtZero(edited.GRUPO);
+  CutAtZero(edited.COMPANIA);
+  s.glo = std::move(edited);
+}
+
+void SetGloModulo(std::string_view value) {
+  Shared& s = TheShared();
+  std::lock_guard lock(s.glo_mutex);
+  s.glo.MODULO = value;
+  if (qx::journal::Enabled()) qx::journal::Record("GLO:MODULO set " + qx::ToUtf8(s.glo.MODULO.View()));
+}
+
+std::optional<std::int32_t> ReadQvariaInt32(std::size_t offset) {
+  if (!QvariaFits(offset)) return std::nullopt;
+  Shared& s = TheShared();
+  std::lock_guard lock(s.qvaria_mutex);
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < sizeof value; ++i) {
+    value |= static_cast<std::uint32_t>(gh71_glo_qvaria[offset + i]) << (8 * i);
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+bool WriteQvariaInt32(std::size_t offset, std::int32_t value) {
+  if (!QvariaFits(offset)) return false;
+  Shared& s = TheShared();
+  std::lock_guard lock(s.qvaria_mutex);
+  const auto bits = static_cast<std::uint32_t>(value);
+  for (std::size_t i = 0; i < sizeof bits; ++i) {
+    gh71_glo_qvaria[offset + i] = static_cast<unsigned char>(bits >> (8 * i));
+  }
+  return true;
+}
+
+std::uint8_t* ThreadGlobalRequest() { return ThreadByte(gh71_global_request); }
+std::uint8_t* ThreadGlobalResponse() { return ThreadByte(gh71_global_response); }
+std::uint8_t* ThreadVCRRequest() { return ThreadByte(gh71_vcr_request); }
+
+}  // namespace gh71
+
+extern "C" {
+qx::runtime::ThreadVariable gh71_global_request = {1, 1, &gh71::ConstructByte, &gh71::DestroyByte,
+                                                   "GlobalRequest"};
+qx::runtime::ThreadVariable gh71_global_response = {1, 1, &gh71::ConstructByte,
+                                                    &gh71::DestroyByte, "GlobalResponse"};
+qx::runtime::ThreadVariable gh71_vcr_request = {1, 1, &gh71::ConstructByte, &gh71::DestroyByte,
+                                                "VCRRequest"};
+}
