@@ -1,0 +1,54 @@
+// The menu list as the help module's GenAyuda receives it: records laid out as the menu entry
+// record, handed over whole. DYV reads the records through its own view of that layout; the
+// offsets are fixed, so that view and the menu's record agree byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "qx/text.h"
+
+namespace qx::siblings {
+
+struct HelpMenuList {
+  const void* records;       // `count` records, `record_size` bytes apart
+  std::int32_t count;
+  std::int32_t record_size;  // at least sizeof(HelpMenuRecord)
+};
+
+// DYV's view of one menu entry record.
+struct HelpMenuRecord {
+  qx::Text<100> TEXTO;
+  std::int32_t NORMALFG;
+  std::int32_t NORMALBG;
+  std::int32_t SELECTEDFG;
+  std::int32_t SELECTEDBG;
+  std::int32_t ICONO;
+  std::int32_t LEVEL;
+  std::uint8_t BOTON;
+  qx::Text<3> ORDEN;
+  qx::Text<255> PROCEDIMIENTO;
+  qx::Text<30> PROCESO;
+  qx::Text<30> MODULO;
+};
+
+static_assert(sizeof(qx::Text<100>) == 100 && alignof(qx::Text<100>) == 1);
+static_assert(offsetof(HelpMenuRecord, TEXTO) == 0);
+static_assert(offsetof(HelpMenuRecord, NORMALFG) == 100);
+static_assert(offsetof(HelpMenuRecord, NORMALBG) == 104);
+static_assert(offsetof(HelpMenuRecord, SELECTEDFG) == 108);
+static_assert(offsetof(HelpMenuRecord, SELECTEDBG) == 112);
+static_assert(offsetof(HelpMenuRecord, ICONO) == 116);
+static_assert(offsetof(HelpMenuRecord, LEVEL) == 120);
+static_assert(offsetof(HelpMenuRecord, BOTON) == 124);
+static_assert(offsetof(HelpMenuRecord, ORDEN) == 125);
+static_assert(offsetof(HelpMenuRecord, PROCEDIMIENTO) == 128);
+static_assert(offsetof(HelpMenuRecord, PROCESO) == 383);
+static_assert(offsetof(HelpMenuRecord, MODULO) == 413);
+static_assert(sizeof(HelpMenuRecord) == 444);
+static_assert(std::is_trivially_copyable_v<HelpMenuRecord>);  // read with memcpy
+
+inline constexpr std::int32_t kHelpMenuRecordSize = sizeof(HelpMenuRecord);
+
+}  // namespace qx::siblings

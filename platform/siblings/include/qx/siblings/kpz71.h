@@ -1,0 +1,108 @@
+// KPZ71, the security service: whether a user may run a procedure, a procedure's switches and
+// the restrictions of single controls, and the definition tool for them. In this stand-in the
+// answers come from a policy, set through SetPolicy or loaded from a file; until then every
+// key is allowed and LEERSPR and LEERSCC answer "". Every call and its answer is journalled,
+// e.g. "KPZ71 O_VERIFI usuario=ana aplicacion=FAC key=RVJEL -> allow", texts without their
+// trailing spaces. Texts passed in are Windows-1252. Safe from any thread.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qx/text.h"
+
+namespace qx::siblings::kpz71 {
+
+// A control whose security the definition tool edits (KPZQUEUECTL).
+struct ControlRecord {
+  qx::Text<41> NOMBRECONTROL;
+};
+using ControlsList = std::vector<ControlRecord>;
+
+// A field of a data file (KPZQUEUECMP).
+struct FieldRecord {
+  qx::Text<41> NOMBRECAMPO;
+  qx::Text<41> ARCHIVO;
+};
+using FieldsList = std::vector<FieldRecord>;
+
+// What the service answers. Keys, procedures and control names are compared upper-cased and
+// without trailing spaces; user, application and group play no part.
+class Policy {
+ public:
+  // The answer of O_VERIFI for a key not named one by one; true unless set.
+  void SetDefault(bool allow) { allow_by_default_ = allow; }
+  void Allow(std::string_view key) { keys_[Key(key)] = true; }
+  void Deny(std::string_view key) { keys_[Key(key)] = false; }
+  // LEERSPR's answer for a procedure.
+  void SetSwitch(std::string_view procedimiento, std::string_view value);
+  // LEERSCC's answer for a control: two characters, a shorter value padded with a space, a
+  // longer one cut.
+  void SetControl(std::string_view control, std::string_view value);
+
+  bool Verify(std::string_view key) const;
+  std::string Switch(std::string_view procedimiento) const;
+  std::string Control(std::string_view control) const;
+
+  // A policy file, UTF-8, one rule a line; blank lines and lines starting with "#" are
+  // skipped, words are separated by spaces:
+  //   default allow|deny            O_VERIFI for keys not named
+  //   allow KEY / deny KEY          O_VERIFI for one key
+  //   switch PROCEDURE VALUE        LEERSPR
+  //   control NAME VALUE            LEERSCC, VALUE of one or two characters
+  // A name given twice is an error. On error: nullopt, and `error` names the source, the line
+  // and the value at fault.
+  static std::optional<Policy> Parse(std::string_view utf8_text, std::string_view source,
+                                     std::string& error);
+
+ private:
+  static std::string Key(std::string_view text);
+
+  bool allow_by_default_ = true;
+  std::map<std::string, bool> keys_;
+  std::map<std::string, std::string> switches_;
+  std::map<std::string, std::string> controls_;
+};
+
+void SetPolicy(Policy policy);
+// Back to the policy of a service with nothing loaded.
+void ResetPolicy();
+// Replaces the policy by the file's; on any error returns false with `error` set and keeps the
+// policy as it was.
+bool LoadPolicy(const std::string& path, std::string& error);
+
+}  // namespace qx::siblings::kpz71
+
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
+
+extern "C" {
+
+// Whether `usuario` may run the procedure named by `key` in `aplicacion`.
+bool O_VERIFI(std::string_view usuario, std::string_view aplicacion, std::string_view key);
+// The procedure's switch text.
+std::string LEERSPR(std::string_view aplicacion, std::string_view procedimiento);
+// Two characters for one control of a procedure and the user's group: the restriction and
+// its kind; "" when the policy says nothing of the control.
+std::string LEERSCC(std::string_view aplicacion, std::string_view procedimiento,
+                    std::string_view control, std::string_view grupo,
+                    std::optional<std::uint8_t> opcion = std::nullopt);
+// Loads the procedure's definitions; journalled only.
+void O_TRAERTF(std::string_view nombre, std::string_view aplicacion, std::string_view modulo,
+               std::string_view procedimiento);
+// The definition tool for the given controls. The stand-in journals the lists and returns at
+// once, as if the user had closed it without a change.
+void KPZ045(qx::siblings::kpz71::ControlsList& controls,
+            qx::siblings::kpz71::FieldsList& fields);
+
+}  // extern "C"
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif

@@ -1,0 +1,46 @@
+// QXRB, the reader of the application's system variables. In this stand-in the values come
+// from variables set through the functions below or loaded from a file; a variable never set
+// answers the default the caller passes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// LEERVSV returns a C++ text across its C name; every library of ours is built by one
+// toolchain, so the layout agrees on both sides.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
+
+// The value of the variable named `identificador` (compared upper-cased, trailing spaces
+// ignored), or `defecto` ("" when left out) for a variable never set. `option`, `descripcion`,
+// `tipo` and the two extra texts describe the variable to the real reader; this one only
+// journals the call: "QXRB LEERVSV MCH:MNJ_Convenio -> 1". Texts are Windows-1252.
+extern "C" std::string LEERVSV(std::string_view identificador,
+                               std::optional<std::uint8_t> option = std::nullopt,
+                               std::optional<std::string_view> descripcion = std::nullopt,
+                               std::optional<std::string_view> tipo = std::nullopt,
+                               std::optional<std::string_view> defecto = std::nullopt,
+                               std::optional<std::string_view> extra1 = std::nullopt,
+                               std::optional<std::string_view> extra2 = std::nullopt);
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
+
+namespace qx::siblings::qxrb {
+
+// Windows-1252 texts. Safe from any thread.
+void SetVariable(std::string_view identificador, std::string_view value);
+void ClearVariables();
+
+// Replaces every variable by those of a UTF-8 file of lines "identifier=value" (spaces around
+// either are dropped; blank lines and lines starting with "#" are skipped). On a bad line
+// returns false with `error` naming the file, the line and its text, and keeps the variables
+// as they were.
+bool LoadVariables(const std::string& path, std::string& error);
+
+}  // namespace qx::siblings::qxrb

@@ -1,0 +1,102 @@
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "qx/cp1252.h"
+#include "qx/utf8.h"
+#include "support.h"
+
+namespace qx::siblings::detail {
+namespace {
+
+constexpr std::string_view kSpaces = " \t";
+
+std::string_view Trim(std::string_view text) {
+  const std::size_t begin = text.find_first_not_of(kSpaces);
+  if (begin == std::string_view::npos) return {};
+  const std::size_t end = text.find_last_not_of(kSpaces);
+  return text.substr(begin, end - begin + 1);
+}
+
+// The Windows-1252 form of a line, or nullopt when it is not valid UTF-8 or holds a character
+// that the code page lacks (FromUtf8 would turn either into a "?" that nobody wrote).
+std::optional<std::string> ToCp1252(std::string_view utf8) {
+  std::string out;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const Utf8Step step = DecodeUtf8(utf8, at);
+    if (!step.ok) return std::nullopt;
+    const int byte = cp1252::FromCodePoint(step.code_point);
+    if (byte < 0) return std::nullopt;
+    out += static_cast<char>(byte);
+    at += step.length;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<ConfigLine>> ReadConfigLines(std::string_view utf8_text,
+                                                       std::string_view source,
+                                                       std::string& error) {
+  std::vector<ConfigLine> lines;
+  int number = 0;
+  for (std::size_t at = 0; at < utf8_text.size();) {
+    std::size_t end = utf8_text.find('\n', at);
+    if (end == std::string_view::npos) end = utf8_text.size();
+    std::string_view raw = utf8_text.substr(at, end - at);
+    at = end + 1;
+    ++number;
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+
+    const std::optional<std::string> text = ToCp1252(raw);
+    if (!text) {
+      // Shown as the code page would read it, so that the message itself stays valid UTF-8.
+      error = std::string(source) + ":" + std::to_string(number) +
+              ": not UTF-8 text of Windows-1252 characters '" + ToUtf8(FromUtf8(raw)) + "'";
+      return std::nullopt;
+    }
+    const std::string_view rule = Trim(*text);
+    if (rule.empty() || rule.front() == '#') continue;
+    lines.push_back({number, std::string(rule), std::string(Trim(raw))});
+  }
+  return lines;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                             &std::fclose);
+  if (!file) {
+    error = "cannot open '" + path + "': " + std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string content;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, n);
+  // A directory opens but cannot be read: that must not pass for an empty file.
+  if (std::ferror(file.get())) {
+    error = "cannot read '" + path + "': " + std::strerror(errno);
+    return std::nullopt;
+  }
+  return content;
+}
+
+std::string LineError(std::string_view source, const ConfigLine& line, std::string_view what) {
+  return std::string(source) + ":" + std::to_string(line.number) + ": " + std::string(what) +
+         " in '" + line.utf8 + "'";
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  for (std::size_t at = text.find_first_not_of(kSpaces); at != std::string_view::npos;
+       at = text.find_first_not_of(kSpaces, at)) {
+    const std::size_t end = std::min(text.find_first_of(kSpaces, at), text.size());
+    words.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+}  // namespace qx::siblings::detail

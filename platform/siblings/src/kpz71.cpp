@@ -1,0 +1,115 @@
+// KPZ71, the security service, answering from the policy in force.
+#include <mutex>
+#include <string>
+
+#include "qx/runtime/journal.h"
+#include "qx/siblings/entries.h"
+#include "qx/siblings/kpz71.h"
+#include "qx/utf8.h"
+#include "support.h"
+
+using qx::siblings::detail::ForJournal;
+
+namespace qx::siblings::kpz71 {
+namespace {
+
+struct Current {
+  std::mutex mutex;
+  Policy policy;
+};
+
+Current& TheCurrent() {
+  static Current* current = new Current;  // outlives every static that might ask
+  return *current;
+}
+
+template <typename Answer>
+auto Ask(Answer answer) {
+  Current& current = TheCurrent();
+  std::lock_guard lock(current.mutex);
+  return answer(current.policy);
+}
+
+}  // namespace
+
+void SetPolicy(Policy policy) {
+  Current& current = TheCurrent();
+  std::lock_guard lock(current.mutex);
+  current.policy = std::move(policy);
+}
+
+void ResetPolicy() { SetPolicy(Policy()); }
+
+bool LoadPolicy(const std::string& path, std::string& error) {
+  const std::optional<std::string> text = detail::ReadWholeFile(path, error);
+  if (!text) return false;
+  std::optional<Policy> policy = Policy::Parse(*text, path, error);
+  if (!policy) return false;
+  SetPolicy(std::move(*policy));
+  return true;
+}
+
+}  // namespace qx::siblings::kpz71
+
+using qx::siblings::kpz71::Policy;
+
+void Kpz71Init(gh71::ErrorClass* errors, gh71::INIClass* settings) {
+  qx::siblings::detail::EnterInit("KPZ71", errors, settings);
+}
+void Kpz71Kill() { qx::siblings::detail::EnterKill("KPZ71"); }
+
+bool O_VERIFI(std::string_view usuario, std::string_view aplicacion, std::string_view key) {
+  const bool allowed = qx::siblings::kpz71::Ask([&](const Policy& p) { return p.Verify(key); });
+  if (qx::journal::Enabled()) {
+    qx::journal::Record("KPZ71 O_VERIFI usuario=" + ForJournal(usuario) +
+                        " aplicacion=" + ForJournal(aplicacion) + " key=" + ForJournal(key) +
+                        " -> " + (allowed ? "allow" : "deny"));
+  }
+  return allowed;
+}
+
+std::string LEERSPR(std::string_view aplicacion, std::string_view procedimiento) {
+  std::string answer =
+      qx::siblings::kpz71::Ask([&](const Policy& p) { return p.Switch(procedimiento); });
+  if (qx::journal::Enabled()) {
+    qx::journal::Record("KPZ71 LEERSPR aplicacion=" + ForJournal(aplicacion) +
+                        " procedimiento=" + ForJournal(procedimiento) + " -> " +
+                        qx::ToUtf8(answer));
+  }
+  return answer;
+}
+
+std::string LEERSCC(std::string_view aplicacion, std::string_view procedimiento,
+                    std::string_view control, std::string_view grupo,
+                    std::optional<std::uint8_t> opcion) {
+  std::string answer =
+      qx::siblings::kpz71::Ask([&](const Policy& p) { return p.Control(control); });
+  if (qx::journal::Enabled()) {
+    qx::journal::Record("KPZ71 LEERSCC aplicacion=" + ForJournal(aplicacion) +
+                        " procedimiento=" + ForJournal(procedimiento) +
+                        " control=" + ForJournal(control) + " grupo=" + ForJournal(grupo) +
+                        (opcion ? " opcion=" + std::to_string(*opcion) : std::string()) +
+                        " -> " + qx::ToUtf8(answer));
+  }
+  return answer;
+}
+
+void O_TRAERTF(std::string_view nombre, std::string_view aplicacion, std::string_view modulo,
+               std::string_view procedimiento) {
+  if (!qx::journal::Enabled()) return;
+  qx::journal::Record("KPZ71 O_TRAERTF nombre=" + ForJournal(nombre) +
+                      " aplicacion=" + ForJournal(aplicacion) + " modulo=" + ForJournal(modulo) +
+                      " procedimiento=" + ForJournal(procedimiento));
+}
+
+void KPZ045(qx::siblings::kpz71::ControlsList& controls,
+            qx::siblings::kpz71::FieldsList& fields) {
+  if (!qx::journal::Enabled()) return;
+  std::string names;
+  for (const qx::siblings::kpz71::ControlRecord& record : controls) {
+    if (!names.empty()) names += ',';
+    names += ForJournal(record.NOMBRECONTROL.View());
+  }
+  qx::journal::Record("KPZ71 KPZ045 controls=" + names +
+                      " fields=" + std::to_string(fields.size()));
+}

@@ -1,0 +1,16 @@
+#include "qx/siblings/entries.h"
+#include "qx/siblings/procedures.h"
+#include "support.h"
+
+using qx::siblings::detail::JournalCalled;
+
+void Qx2drInit(gh71::ErrorClass* errors, gh71::INIClass* settings) {
+  qx::siblings::detail::EnterInit("QX2DR", errors, settings);
+}
+void Qx2drKill() { qx::siblings::detail::EnterKill("QX2DR"); }
+
+void Qx2drRptCnvCptv() { JournalCalled("QX2DR:RPTCNVCPTV"); }
+void Qx2drRptCptv() { JournalCalled("QX2DR:RPTCPTV"); }
+void Qx2drRptCvrv() { JournalCalled("QX2DR:RPTCVRV"); }
+void Qx2drWinCnv() { JournalCalled("QX2DR:WINCNV"); }
+void Qx2drWinCvrv() { JournalCalled("QX2DR:WINCVRV"); }

@@ -1,0 +1,125 @@
+// QXRB, the reader of system variables, answering from the variables set or loaded.
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "qx/runtime/journal.h"
+#include "qx/siblings/entries.h"
+#include "qx/siblings/qxrb.h"
+#include "qx/utf8.h"
+#include "support.h"
+
+namespace qx::siblings::qxrb {
+namespace {
+
+using detail::ConfigLine;
+using detail::NameKey;
+
+// Keyed by the identifier upper-cased and without trailing spaces.
+using Variables = std::map<std::string, std::string>;
+
+struct Current {
+  std::mutex mutex;
+  Variables variables;
+};
+
+Current& TheCurrent() {
+  static Current* current = new Current;  // outlives every static that might read
+  return *current;
+}
+
+std::optional<Variables> Parse(std::string_view utf8_text, std::string_view source,
+                               std::string& error) {
+  const std::optional<std::vector<ConfigLine>> lines =
+      detail::ReadConfigLines(utf8_text, source, error);
+  if (!lines) return std::nullopt;
+  Variables variables;
+  std::map<std::string, int> first_line;
+  for (const ConfigLine& line : *lines) {
+    const std::size_t equals = line.text.find('=');
+    if (equals == std::string::npos) {
+      error = detail::LineError(source, line, "expected identifier=value");
+      return std::nullopt;
+    }
+    const std::vector<std::string_view> name =
+        detail::Words(std::string_view(line.text).substr(0, equals));
+    if (name.size() != 1) {
+      error = detail::LineError(source, line,
+                                name.empty() ? "no identifier before '='"
+                                             : "an identifier holds no space");
+      return std::nullopt;
+    }
+    const std::string key = NameKey(name.front());
+    if (const auto [it, inserted] = first_line.emplace(key, line.number); !inserted) {
+      error = detail::LineError(source, line,
+                                "variable already given on line " + std::to_string(it->second));
+      return std::nullopt;
+    }
+    const std::vector<std::string_view> after =
+        detail::Words(std::string_view(line.text).substr(equals + 1));
+    // The value as written between its first and last word, inner spaces kept.
+    std::string value;
+    if (!after.empty()) {
+      value.assign(after.front().data(),
+                   after.back().data() + after.back().size() - after.front().data());
+    }
+    variables[key] = std::move(value);
+  }
+  return variables;
+}
+
+}  // namespace
+
+void SetVariable(std::string_view identificador, std::string_view value) {
+  Current& current = TheCurrent();
+  std::lock_guard lock(current.mutex);
+  current.variables[NameKey(identificador)] = std::string(value);
+}
+
+void ClearVariables() {
+  Current& current = TheCurrent();
+  std::lock_guard lock(current.mutex);
+  current.variables.clear();
+}
+
+bool LoadVariables(const std::string& path, std::string& error) {
+  const std::optional<std::string> text = detail::ReadWholeFile(path, error);
+  if (!text) return false;
+  std::optional<Variables> variables = Parse(*text, path, error);
+  if (!variables) return false;
+  Current& current = TheCurrent();
+  std::lock_guard lock(current.mutex);
+  current.variables = std::move(*variables);
+  return true;
+}
+
+}  // namespace qx::siblings::qxrb
+
+void QxrbInit(gh71::ErrorClass* errors, gh71::INIClass* settings) {
+  qx::siblings::detail::EnterInit("QXRB", errors, settings);
+}
+void QxrbKill() { qx::siblings::detail::EnterKill("QXRB"); }
+
+std::string LEERVSV(std::string_view identificador, std::optional<std::uint8_t> /*option*/,
+                    std::optional<std::string_view> /*descripcion*/,
+                    std::optional<std::string_view> /*tipo*/,
+                    std::optional<std::string_view> defecto,
+                    std::optional<std::string_view> /*extra1*/,
+                    std::optional<std::string_view> /*extra2*/) {
+  std::string value;
+  {
+    qx::siblings::qxrb::Current& current = qx::siblings::qxrb::TheCurrent();
+    std::lock_guard lock(current.mutex);
+    const auto it = current.variables.find(qx::siblings::detail::NameKey(identificador));
+    if (it != current.variables.end()) {
+      value = it->second;
+    } else if (defecto) {
+      value = std::string(*defecto);
+    }
+  }
+  if (qx::journal::Enabled()) {
+    qx::journal::Record("QXRB LEERVSV " + qx::siblings::detail::ForJournal(identificador) +
+                        " -> " + qx::ToUtf8(value));
+  }
+  return value;
+}

@@ -1,0 +1,12 @@
+#include "qx/siblings/entries.h"
+#include "qx/siblings/procedures.h"
+#include "support.h"
+
+using qx::siblings::detail::JournalCalled;
+
+void Qxwk2Init(gh71::ErrorClass* errors, gh71::INIClass* settings) {
+  qx::siblings::detail::EnterInit("QXWK2", errors, settings);
+}
+void Qxwk2Kill() { qx::siblings::detail::EnterKill("QXWK2"); }
+
+void Wk2BrwLgj() { JournalCalled("WK2:BRWLGJ"); }

@@ -1,0 +1,53 @@
+// What every dependency module of ours shares: journalling its entries and calls, running the
+// hooks a test hangs on them, and reading the small line files that two of them load.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gh71/classes.h"
+
+namespace qx::siblings::detail {
+
+// Journals "MODULE:INIT errors=... settings=..." and then runs the module's INIT hook.
+void EnterInit(std::string_view module, gh71::ErrorClass* errors, gh71::INIClass* settings);
+// Journals "MODULE:KILL" and then runs the module's KILL hook.
+void EnterKill(std::string_view module);
+
+// Journals "NAME called thread=N", followed by a space and `details` when there are any.
+void JournalCalled(std::string_view exported_name, std::string_view details = {});
+
+// A Windows-1252 text as the journal shows it: UTF-8, without trailing spaces.
+std::string ForJournal(std::string_view cp1252_text);
+// The same for a zero-terminated text, "null" for a null one.
+std::string ForJournal(const char* cp1252_text);
+
+// Upper-cased and without trailing spaces: the form in which names are compared.
+std::string NameKey(std::string_view cp1252_text);
+
+// One line of a line file that carries a rule: its number, counted from 1, its text in
+// Windows-1252 without surrounding spaces, and the line as written, for messages.
+struct ConfigLine {
+  int number;
+  std::string text;
+  std::string utf8;
+};
+
+// The lines of a UTF-8 text that carry rules; blank lines and lines whose first character
+// other than a space is "#" are skipped. A line that is not valid UTF-8, or holds a character
+// Windows-1252 lacks, fails the whole text with `error` naming the source and the line.
+std::optional<std::vector<ConfigLine>> ReadConfigLines(std::string_view utf8_text,
+                                                       std::string_view source,
+                                                       std::string& error);
+// The whole file, or nullopt with `error` naming it and the reason.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error);
+
+// "source:line: what 'line as written'", the form of every message about a line file.
+std::string LineError(std::string_view source, const ConfigLine& line, std::string_view what);
+
+// The words of a line, split at spaces and tabs.
+std::vector<std::string_view> Words(std::string_view text);
+
+}  // namespace qx::siblings::detail
