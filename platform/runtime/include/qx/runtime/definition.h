@@ -32,23 +32,25 @@ struct Font {
   friend constexpr bool operator==(const Font&, const Font&) = default;
 };
 
+// Attributes a control does not have default to empty, so a definition names only the ones
+// it sets (designated initializers, without warnings for the rest).
 struct ControlDefinition {
   std::int32_t number;             // 1, 2, ... in definition order
   std::string_view name;           // "?BUTTON1"
   ControlKind kind;
   Rect rect;                       // for a tab: the sheet's area (all zero, default size)
-  std::string_view text;           // "&Definidos por Usuario"; "" for none
+  std::string_view text{};         // "&Definidos por Usuario"; "" for none
   std::int32_t parent = 0;         // the sheet of a tab, the tab of the controls on it; 0 = window
-  std::optional<Font> font;        // nullopt: the window's font
+  std::optional<Font> font{};      // nullopt: the window's font
   std::int32_t background = kNoColour;
-  std::string_view list_format;    // lists: "88L(2)*ITQ'Nombre del Procedimiento'"
+  std::string_view list_format{};  // lists: "88L(2)*ITQ'Nombre del Procedimiento'"
   std::int32_t drop_rows = 0;      // drop-down lists: rows visible when dropped
-  std::string_view message;        // status-bar message
-  std::string_view tip;
-  std::string_view picture;        // entry picture, such as "s255"
-  std::string_view icon;           // icon file of a button, such as "expandir.ico"
-  std::string_view true_value;     // check boxes: the variable's value when checked
-  std::string_view false_value;
+  std::string_view message{};      // status-bar message
+  std::string_view tip{};
+  std::string_view picture{};      // entry picture, such as "s255"
+  std::string_view icon{};         // icon file of a button, such as "expandir.ico"
+  std::string_view true_value{};   // check boxes: the variable's value when checked
+  std::string_view false_value{};
   friend constexpr bool operator==(const ControlDefinition&, const ControlDefinition&) = default;
 };
 
