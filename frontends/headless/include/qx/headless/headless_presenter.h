@@ -1,0 +1,96 @@
+// A front end without a screen: it keeps what the windows publish, answers message boxes
+// from a script, and posts input as a person would. Every wait ends after the timeout it was
+// built with, so a test whose window never gets there fails instead of hanging.
+//
+// While it lives it is the process's presenter: the constructor installs it and the
+// destructor removes it (one at a time). All members are safe from any thread.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "qx/runtime/presenter.h"
+
+namespace qx::headless {
+
+class HeadlessPresenter : public runtime::Presenter {
+ public:
+  using Snapshot = std::shared_ptr<const runtime::WindowSnapshot>;
+  using Predicate = std::function<bool(const runtime::WindowSnapshot&)>;
+
+  explicit HeadlessPresenter(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  ~HeadlessPresenter() override;
+  HeadlessPresenter(const HeadlessPresenter&) = delete;
+  HeadlessPresenter& operator=(const HeadlessPresenter&) = delete;
+
+  std::chrono::milliseconds Timeout() const { return timeout_; }
+
+  // The presenter's side of the seam, called by the runtime.
+  void Publish(Snapshot snapshot) override;
+  void Closed(std::int32_t window_id) override;
+  // The next scripted answer; with none queued, waits up to the timeout for one, then answers
+  // 0 and keeps the request among the unanswered.
+  std::int32_t Ask(const runtime::MessageRequest& request) override;
+
+  // Message boxes.
+  void AnswerNext(std::int32_t button);
+  std::vector<runtime::MessageRequest> Messages() const;  // every one asked, in order
+  std::vector<runtime::MessageRequest> UnansweredMessages() const;
+  // Until `count` message boxes have been asked; false on timeout.
+  bool WaitForMessages(std::size_t count) const;
+
+  // Snapshots.
+  // Keeps every snapshot published from now on, not only each window's latest.
+  void KeepAllSnapshots(bool keep);
+  std::vector<Snapshot> AllSnapshots() const;
+  Snapshot Latest(std::int32_t window_id) const;  // nullptr before the window published
+  // The latest snapshot of any window (lowest id first) that satisfies the predicate, as soon
+  // as there is one; nullptr on timeout. The predicate runs under the presenter's lock.
+  Snapshot WaitFor(const Predicate& predicate) const;
+  Snapshot WaitFor(std::int32_t window_id, const Predicate& predicate) const;
+  // A window's first snapshot published after `sequence`; nullptr on timeout.
+  Snapshot WaitForNewer(std::int32_t window_id, std::uint64_t sequence) const;
+  bool IsClosed(std::int32_t window_id) const;
+  bool WaitClosed(std::int32_t window_id) const;
+
+  // Input, as a person gives it. False when the window is not open.
+  bool Post(std::int32_t window_id, runtime::Input input) const;
+  bool Click(std::int32_t window_id, std::int32_t control) const;
+  bool Choose(std::int32_t window_id, std::int32_t list, std::int32_t row) const;
+  // Chooses the row, then accepts the list.
+  bool DoubleClick(std::int32_t window_id, std::int32_t list, std::int32_t row) const;
+  // `text` is Windows-1252, as the window keeps it.
+  bool Type(std::int32_t window_id, std::int32_t control, std::string_view text) const;
+  bool Toggle(std::int32_t window_id, std::int32_t check) const;
+  bool Key(std::int32_t window_id, std::int32_t key_code) const;
+  bool CloseBox(std::int32_t window_id) const;
+  bool Resize(std::int32_t window_id, std::int32_t width, std::int32_t height) const;
+
+ private:
+  template <typename Ready>
+  bool WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready) const;
+
+  const std::chrono::milliseconds timeout_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  bool closing_ = false;
+  bool keep_all_ = false;
+  std::map<std::int32_t, Snapshot> latest_;
+  std::vector<Snapshot> all_;
+  std::set<std::int32_t> closed_;
+  std::deque<std::int32_t> answers_;
+  std::vector<runtime::MessageRequest> messages_;
+  std::vector<runtime::MessageRequest> unanswered_;
+};
+
+}  // namespace qx::headless

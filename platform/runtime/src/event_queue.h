@@ -1,0 +1,44 @@
+// A window's queue of events and input: the one part of a window that other threads touch.
+// Filled from any thread, emptied by the window's own thread, which blocks while it is empty.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <variant>
+
+#include "qx/runtime/presenter.h"
+
+namespace qx::runtime {
+
+// An event posted as it is, for a control (0: the window).
+struct PostedEvent {
+  std::int32_t event = 0;
+  std::int32_t control = 0;
+};
+
+// Input is turned into an event (or dropped) only when the window's thread takes it.
+using QueueItem = std::variant<PostedEvent, Input>;
+
+class EventQueue {
+ public:
+  // Starts taking items, with an empty queue; false when it was open already.
+  bool Open();
+  // Drops what is queued and wakes the waiting thread; false when it was not open.
+  bool Close();
+  bool IsOpen() const;
+  // False, and the item dropped, when the queue is not open.
+  bool Push(QueueItem item);
+  // Blocks until an item arrives; nullopt once the queue is closed.
+  std::optional<QueueItem> Wait();
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<QueueItem> items_;
+  bool open_ = false;
+};
+
+}  // namespace qx::runtime

@@ -1,0 +1,77 @@
+// Input from a front end, applied on the window's own thread: each kind either changes the
+// window and yields the event a person's action makes, or is dropped.
+#include <variant>
+
+#include "qx/text.h"
+#include "window_state.h"
+
+namespace qx::runtime {
+
+std::optional<CurrentEvent> Window::State::Take(const QueueItem& item) {
+  if (const auto* posted = std::get_if<PostedEvent>(&item)) {
+    const std::int32_t accepted = posted->event == event::kAccepted ? posted->control : 0;
+    return CurrentEvent{posted->event, accepted, posted->control, 0};
+  }
+  return Apply(std::get<Input>(item));
+}
+
+// A control a person can reach: it exists, and is neither hidden nor disabled.
+ControlState* Window::State::Usable(std::int32_t control) {
+  ControlState* c = Find(control);
+  if (c == nullptr || c->definition == nullptr) return nullptr;
+  if (Flag(control, prop::kHide) || Flag(control, prop::kDisable)) return nullptr;
+  return c;
+}
+
+std::optional<CurrentEvent> Window::State::Apply(const Input& input) {
+  // Nobody can act on a window they cannot see.
+  if (Flag(kWindowControl, prop::kHide)) return std::nullopt;
+  const std::int32_t n = input.control;
+  switch (input.kind) {
+    case Input::Kind::kAccept: {
+      if (Usable(n) == nullptr) return std::nullopt;
+      focus = n;
+      return CurrentEvent{event::kAccepted, n, n, 0};
+    }
+    case Input::Kind::kSelect: {
+      ControlState* c = Usable(n);
+      if (c == nullptr || !c->IsList()) return std::nullopt;
+      SetSelection(*c, input.row);
+      focus = n;
+      return CurrentEvent{event::kNewSelection, 0, n, 0};
+    }
+    case Input::Kind::kSetText: {
+      ControlState* c = Usable(n);
+      if (c == nullptr || c->field == nullptr) return std::nullopt;
+      c->field->SetValue(input.text);
+      focus = n;
+      stale = true;
+      return std::nullopt;
+    }
+    case Input::Kind::kToggle: {
+      ControlState* c = Usable(n);
+      if (c == nullptr || c->field == nullptr || c->definition->kind != ControlKind::kCheck) {
+        return std::nullopt;
+      }
+      const bool checked = SameTrimmed(c->field->Value(), c->definition->true_value);
+      c->field->SetValue(checked ? c->definition->false_value : c->definition->true_value);
+      focus = n;
+      return CurrentEvent{event::kAccepted, n, n, 0};
+    }
+    case Input::Kind::kKey:
+      if (!alert_keys.contains(input.key_code)) return std::nullopt;
+      return CurrentEvent{event::kAlertKey, 0, 0, input.key_code};
+    case Input::Kind::kClose:
+      return CurrentEvent{event::kCloseWindow, 0, 0, 0};
+    case Input::Kind::kResize: {
+      if (!definition.resizable || input.width <= 0 || input.height <= 0) return std::nullopt;
+      Rect& rect = controls.at(kWindowControl).rect;
+      rect.width = input.width;
+      rect.height = input.height;
+      return CurrentEvent{event::kSized, 0, 0, 0};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace qx::runtime

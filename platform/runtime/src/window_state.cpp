@@ -1,0 +1,148 @@
+#include "window_state.h"
+
+#include <atomic>
+#include <charconv>
+#include <stdexcept>
+
+#include "control_geometry.h"
+#include "journal_text.h"
+#include "qx/runtime/journal.h"
+
+namespace qx::runtime {
+namespace {
+
+std::atomic<std::int32_t> next_window_id{1};
+
+std::string Describe(const WindowDefinition& window, std::int32_t control) {
+  return "window " + JournalText(window.label) + " (" + JournalText(window.name) + "), control " +
+         std::to_string(control);
+}
+
+}  // namespace
+
+bool ControlState::IsList() const {
+  return definition != nullptr &&
+         (definition->kind == ControlKind::kList || definition->kind == ControlKind::kDropList);
+}
+
+std::optional<std::int32_t> ParseNumber(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (text.front() == '+') text.remove_prefix(1);
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+Window::State::State(const WindowDefinition& window, std::vector<Binding> bindings)
+    : definition(window), id(next_window_id.fetch_add(1)) {
+  ControlState& self = controls[kWindowControl];
+  self.rect = InitialRect(window);
+  if (!window.title.empty()) self.properties[prop::kText] = std::string(window.title);
+
+  for (const ControlDefinition& c : window.controls) {
+    if (c.number == kWindowControl || controls.contains(c.number)) {
+      throw std::invalid_argument(Describe(window, c.number) +
+                                  ": the number is the window's or is used twice");
+    }
+    const auto parent = controls.find(c.parent);
+    const bool has_parent = c.parent != kWindowControl && parent != controls.end();
+    ControlState& state = controls[c.number];
+    state.definition = &c;
+    state.rect = InitialRect(c, has_parent ? &parent->second.rect : nullptr);
+    if (!c.text.empty()) state.properties[prop::kText] = std::string(c.text);
+  }
+
+  for (const Binding& b : bindings) {
+    ControlState* control = Find(b.control);
+    if (control == nullptr || control->definition == nullptr) {
+      throw std::invalid_argument(Describe(window, b.control) +
+                                  ": bound, but the definition has no such control");
+    }
+    const ControlKind kind = control->definition->kind;
+    const bool list_fits = b.list == nullptr || control->IsList();
+    const bool field_fits = b.field == nullptr || kind == ControlKind::kEntry ||
+                            kind == ControlKind::kCheck || kind == ControlKind::kDropList;
+    if (!list_fits || !field_fits) {
+      throw std::invalid_argument(Describe(window, b.control) +
+                                  (list_fits ? ": a variable bound to a control that edits none"
+                                             : ": rows bound to a control that is not a list"));
+    }
+    if (b.list != nullptr) control->list = b.list;
+    if (b.field != nullptr) control->field = b.field;
+  }
+}
+
+ControlState* Window::State::Find(std::int32_t control) {
+  const auto found = controls.find(control);
+  return found == controls.end() ? nullptr : &found->second;
+}
+
+const ControlState* Window::State::Find(std::int32_t control) const {
+  const auto found = controls.find(control);
+  return found == controls.end() ? nullptr : &found->second;
+}
+
+std::string Window::State::Property(std::int32_t control, std::int32_t property) const {
+  const ControlState* c = Find(control);
+  if (c == nullptr) return {};
+  switch (property) {
+    case prop::kX: return std::to_string(c->rect.x);
+    case prop::kY: return std::to_string(c->rect.y);
+    case prop::kWidth: return std::to_string(c->rect.width);
+    case prop::kHeight: return std::to_string(c->rect.height);
+    case prop::kSelected:
+      if (c->IsList()) return std::to_string(c->selected);
+      break;
+    default: break;
+  }
+  const auto found = c->properties.find(property);
+  return found == c->properties.end() ? std::string() : found->second;
+}
+
+std::optional<std::string> Window::State::Store(std::int32_t control, std::int32_t property,
+                                                std::string_view value) {
+  ControlState* c = Find(control);
+  if (c == nullptr) return "no such control";
+  std::int32_t* position = nullptr;
+  switch (property) {
+    case prop::kX: position = &c->rect.x; break;
+    case prop::kY: position = &c->rect.y; break;
+    case prop::kWidth: position = &c->rect.width; break;
+    case prop::kHeight: position = &c->rect.height; break;
+    default: break;
+  }
+  const bool selects = property == prop::kSelected && c->IsList();
+  if (position != nullptr || selects) {
+    const std::optional<std::int32_t> number = ParseNumber(value);
+    if (!number) return "not a number";
+    if (selects) {
+      SetSelection(*c, *number);
+    } else {
+      *position = *number;
+    }
+  } else {
+    c->properties[property] = std::string(value);
+  }
+  stale = true;
+  return std::nullopt;
+}
+
+bool Window::State::Flag(std::int32_t control, std::int32_t property) const {
+  return ParseNumber(Property(control, property)).value_or(0) != 0;
+}
+
+void Window::State::SetSelection(ControlState& list, std::int32_t row) {
+  const std::int32_t count = list.list != nullptr ? list.list->RowCount() : 0;
+  list.selected = row < 1 ? 0 : std::min(row, count);
+  stale = true;
+}
+
+void Window::State::Journal(std::string_view what) const {
+  if (!journal::Enabled()) return;
+  journal::Record("window " + JournalText(definition.label) + " " + std::string(what));
+}
+
+}  // namespace qx::runtime

@@ -1,0 +1,86 @@
+// The live state behind a Window. Everything here but the queue belongs to the window's own
+// thread; the queue is what other threads post to, and outlives the Window while a poster
+// still holds it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "event_queue.h"
+#include "qx/runtime/window.h"
+
+namespace qx::runtime {
+
+// One control's state; control 0 is the window, with no definition of its own.
+struct ControlState {
+  const ControlDefinition* definition = nullptr;
+  Rect rect;
+  std::map<std::int32_t, std::string> properties;  // all but 7C02h..7C05h, kept in `rect`
+  std::int32_t selected = 0;                      // lists: 0 for none
+  ListSource* list = nullptr;
+  FieldBinding* field = nullptr;
+
+  bool IsList() const;
+};
+
+// What NextEvent last returned.
+struct CurrentEvent {
+  std::int32_t event = 0;
+  std::int32_t accepted = 0;
+  std::int32_t field = 0;
+  std::int32_t key_code = 0;
+};
+
+class Window::State {
+ public:
+  // Throws std::invalid_argument, naming the window and the control, for a definition with a
+  // control number twice or a binding that fits no control of it.
+  State(const WindowDefinition& window, std::vector<Binding> bindings);
+
+  ControlState* Find(std::int32_t control);
+  const ControlState* Find(std::int32_t control) const;
+
+  std::string Property(std::int32_t control, std::int32_t property) const;
+  // Nullopt when stored; otherwise why the value was refused, and nothing changed.
+  std::optional<std::string> Store(std::int32_t control, std::int32_t property,
+                                   std::string_view value);
+  bool Flag(std::int32_t control, std::int32_t property) const;  // the property is nonzero
+  // Rows below 1 select none, rows past the last select the last.
+  void SetSelection(ControlState& list, std::int32_t row);
+
+  // Turns a queued item into the event it makes; nullopt for input that makes none.
+  std::optional<CurrentEvent> Take(const QueueItem& item);
+
+  std::shared_ptr<const WindowSnapshot> MakeSnapshot();
+  // To the presenter, if one is set and the window is open.
+  void Publish();
+
+  void Journal(std::string_view what) const;
+
+  const WindowDefinition& definition;
+  const std::int32_t id;
+  const std::shared_ptr<EventQueue> queue = std::make_shared<EventQueue>();
+  std::map<std::int32_t, ControlState> controls;
+  std::set<std::int32_t> alert_keys;
+  std::int32_t focus = 0;
+  CurrentEvent current;
+  bool stale = false;  // changed since the last snapshot was published
+  std::uint64_t sequence = 0;
+  std::int32_t owner_thread = 0;
+
+ private:
+  std::optional<CurrentEvent> Apply(const Input& input);
+  ControlState* Usable(std::int32_t control);
+  std::map<std::int32_t, std::string> Properties(const ControlState& control) const;
+};
+
+// A decimal number as the runtime reads property values: blanks around it allowed.
+std::optional<std::int32_t> ParseNumber(std::string_view text);
+
+}  // namespace qx::runtime

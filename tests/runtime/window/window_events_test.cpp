@@ -1,0 +1,305 @@
+// Input and posted events reach the window's loop as the events a procedure expects.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "qx/headless/headless_presenter.h"
+#include "window_fixture.h"
+
+namespace qx::runtime::testing {
+namespace {
+
+using headless::HeadlessPresenter;
+
+constexpr std::int32_t kNone = -1;
+
+// A marker posted after the input under test: when it comes next, the input made no event.
+constexpr std::int32_t kMarker = event::kUser + 1;
+
+Input MakeInput(Input::Kind kind, std::int32_t control = 0) {
+  Input input;
+  input.kind = kind;
+  input.control = control;
+  return input;
+}
+
+class WindowEvents : public ::testing::Test {
+ protected:
+  std::vector<Binding> Bindings() {
+    return {{.control = 2, .list = &tree},
+            {.control = 5, .field = &exact},
+            {.control = 6, .field = &find},
+            {.control = 7, .list = &flat}};
+  }
+
+  HeadlessPresenter presenter;
+  TestList tree = TestList::WithRows(5);
+  TestList flat = TestList::WithRows(5);
+  TestField exact{"0"};
+  TestField find;
+};
+
+TEST_F(WindowEvents, EachInputMakesItsEventOrNone) {
+  struct Case {
+    const char* what;
+    Input input;
+    std::int32_t hide = kNone;     // control hidden before the input; 0 is the window
+    std::int32_t disable = kNone;  // control disabled before the input
+    TakenEvent expected;       // kMarker: the input was dropped
+  };
+  Input select = MakeInput(Input::Kind::kSelect, 2);
+  select.row = 3;
+  Input alerted = MakeInput(Input::Kind::kKey);
+  alerted.key_code = key::kAltF12;
+  Input not_alerted = MakeInput(Input::Kind::kKey);
+  not_alerted.key_code = key::kAltF11;
+  Input resize = MakeInput(Input::Kind::kResize);
+  resize.width = 300;
+  resize.height = 400;
+  Input flat_resize = resize;
+  flat_resize.height = 0;
+  const TakenEvent dropped{kMarker};
+  const Case cases[] = {
+      {"button accepted", MakeInput(Input::Kind::kAccept, 1), kNone, kNone, {event::kAccepted, 1, 1}},
+      {"list accepted", MakeInput(Input::Kind::kAccept, 2), kNone, kNone, {event::kAccepted, 2, 2}},
+      {"row chosen", select, kNone, kNone, {event::kNewSelection, 0, 2}},
+      {"check box toggled", MakeInput(Input::Kind::kToggle, 5), kNone, kNone, {event::kAccepted, 5, 5}},
+      {"alerted key", alerted, kNone, kNone, {event::kAlertKey, 0, 0, key::kAltF12}},
+      {"close box", MakeInput(Input::Kind::kClose), kNone, kNone, {event::kCloseWindow}},
+      {"resized", resize, kNone, kNone, {event::kSized}},
+      {"key not alerted", not_alerted, kNone, kNone, dropped},
+      {"typing makes no event", MakeInput(Input::Kind::kSetText, 6), kNone, kNone, dropped},
+      {"no such control", MakeInput(Input::Kind::kAccept, 99), kNone, kNone, dropped},
+      {"the window itself", MakeInput(Input::Kind::kAccept, 0), kNone, kNone, dropped},
+      {"hidden control", MakeInput(Input::Kind::kAccept, 1), 1, kNone, dropped},
+      {"disabled control", MakeInput(Input::Kind::kAccept, 1), kNone, 1, dropped},
+      {"hidden window", MakeInput(Input::Kind::kAccept, 1), kWindowControl, kNone, dropped},
+      {"choosing in a button", MakeInput(Input::Kind::kSelect, 1), kNone, kNone, dropped},
+      {"toggling an entry", MakeInput(Input::Kind::kToggle, 6), kNone, kNone, dropped},
+      {"typing into a button", MakeInput(Input::Kind::kSetText, 1), kNone, kNone, dropped},
+      {"resized to nothing", flat_resize, kNone, kNone, dropped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowThread thread(kDefinition, Bindings());
+    const std::int32_t id = thread.Id();
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(thread.Do([&](Window& w) {
+      w.Alert(key::kAltF12);
+      if (c.hide != kNone) w.SetProperty(c.hide, prop::kHide, 1);
+      if (c.disable != kNone) w.SetProperty(c.disable, prop::kDisable, 1);
+    }));
+    ASSERT_TRUE(presenter.Post(id, c.input));
+    thread.Post(kMarker);  // refused when the input closed the window: that is its event
+    const std::optional<TakenEvent> taken = thread.WaitEvent(2);  // 1 is kOpenWindow
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->event, c.expected.event);
+    EXPECT_EQ(taken->accepted, c.expected.accepted);
+    EXPECT_EQ(taken->field, c.expected.field);
+    EXPECT_EQ(taken->key_code, c.expected.key_code);
+  }
+}
+
+TEST_F(WindowEvents, OpeningQueuesOpenWindowFirst) {
+  WindowThread thread(kDefinition, Bindings());
+  const std::optional<TakenEvent> first = thread.WaitEvent(1);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->event, event::kOpenWindow);
+  EXPECT_EQ(first->field, 0);
+}
+
+TEST_F(WindowEvents, ChoosingARowSelectsItAndTheFieldReadsIt) {
+  WindowThread thread(kDefinition, Bindings());
+  const std::int32_t id = thread.Id();
+  ASSERT_TRUE(presenter.Choose(id, 2, 4));
+  ASSERT_TRUE(thread.WaitEvent(2).has_value());
+  std::int32_t choice = 0;
+  std::int32_t selected = 0;
+  ASSERT_TRUE(thread.Do([&](Window& w) {
+    choice = w.Choice(2);
+    selected = w.PropertyNumber(2, prop::kSelected);
+  }));
+  EXPECT_EQ(choice, 4);
+  EXPECT_EQ(selected, 4);
+  const auto shown = presenter.WaitFor(id, [](const WindowSnapshot& s) {
+    return s.Control(2)->selected_row == 4 && s.focus == 2;
+  });
+  EXPECT_NE(shown, nullptr);
+}
+
+TEST_F(WindowEvents, TypedTextReachesTheBoundVariableBeforeTheEntryIsAccepted) {
+  WindowThread thread(kDefinition, Bindings());
+  const std::int32_t id = thread.Id();
+  ASSERT_TRUE(presenter.Type(id, 6, "conv"));
+  ASSERT_TRUE(presenter.Click(id, 6));
+  const std::optional<TakenEvent> accepted = thread.WaitEvent(2);
+  ASSERT_TRUE(accepted.has_value());
+  EXPECT_EQ(accepted->accepted, 6);
+  std::string value;
+  ASSERT_TRUE(thread.Do([&](Window&) { value = find.Value(); }));
+  EXPECT_EQ(value, "conv");
+  EXPECT_NE(presenter.WaitFor(id, [](const WindowSnapshot& s) {
+    return s.Control(6)->value == "conv";
+  }), nullptr);
+}
+
+TEST_F(WindowEvents, ToggleFlipsBetweenTheCheckBoxValues) {
+  WindowThread thread(kDefinition, Bindings());
+  const std::int32_t id = thread.Id();
+  std::vector<std::string> seen;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(presenter.Toggle(id, 5));
+    ASSERT_TRUE(thread.WaitEvent(2 + static_cast<std::size_t>(i)).has_value());
+    ASSERT_TRUE(thread.Do([&](Window&) { seen.push_back(exact.Value()); }));
+  }
+  EXPECT_THAT(seen, ::testing::ElementsAre("1", "0", "1"));
+}
+
+TEST_F(WindowEvents, ResizingChangesTheWindowsSize) {
+  WindowThread thread(kDefinition, Bindings());
+  ASSERT_TRUE(presenter.Resize(thread.Id(), 300, 400));
+  ASSERT_TRUE(thread.WaitEvent(2).has_value());
+  Rect rect;
+  std::int32_t width = 0;
+  ASSERT_TRUE(thread.Do([&](Window& w) {
+    rect = w.Position(kWindowControl);
+    width = w.PropertyNumber(kWindowControl, prop::kWidth);
+  }));
+  EXPECT_EQ(rect, (Rect{0, 0, 300, 400}));
+  EXPECT_EQ(width, 300);
+}
+
+TEST_F(WindowEvents, AWindowOfFixedSizeIgnoresResizing) {
+  WindowThread thread(kFixedSize, Bindings());
+  ASSERT_TRUE(presenter.Resize(thread.Id(), 300, 400));
+  ASSERT_TRUE(thread.Post(kMarker));
+  const std::optional<TakenEvent> next = thread.WaitEvent(2);
+  ASSERT_TRUE(next.has_value());
+  EXPECT_EQ(next->event, kMarker);
+}
+
+TEST_F(WindowEvents, PressedKeysKeepTheirPlaceAmongPostedEvents) {
+  WindowThread thread(kDefinition, Bindings());
+  ASSERT_TRUE(thread.Do([](Window& w) {
+    w.Alert(key::kAltF11);
+    w.PressKey(5);  // not alerted: dropped
+    w.Post(event::kAccepted, 2);
+    w.PressKey(key::kAltF11);
+  }));
+  const std::optional<TakenEvent> third = thread.WaitEvent(3);
+  ASSERT_TRUE(third.has_value());
+  const std::vector<TakenEvent> events = thread.Events();
+  EXPECT_EQ(events[1].event, event::kAccepted);
+  EXPECT_EQ(events[1].accepted, 2);
+  EXPECT_EQ(events[2].event, event::kAlertKey);
+  EXPECT_EQ(events[2].key_code, key::kAltF11);
+}
+
+TEST_F(WindowEvents, PostFromAnotherThreadWakesTheBlockedLoop) {
+  WindowThread thread(kDefinition, Bindings());
+  ASSERT_TRUE(thread.Do([](Window&) {}));  // the loop is back in NextEvent, or nearly
+  std::thread host([&] { thread.Post(event::kShowMenu); });
+  host.join();
+  const std::optional<TakenEvent> shown = thread.WaitEvent(2);
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->event, event::kShowMenu);
+  EXPECT_EQ(shown->accepted, 0);
+}
+
+TEST_F(WindowEvents, EventsFromManyThreadsArriveInEachThreadsOrder) {
+  WindowThread thread(kDefinition, Bindings());
+  ASSERT_NE(thread.Id(), 0);
+  constexpr int kPosters = 4;
+  constexpr int kEach = 50;
+  std::vector<std::thread> posters;
+  for (int p = 0; p < kPosters; ++p) {
+    posters.emplace_back([&, p] {
+      for (int i = 0; i < kEach; ++i) thread.Post(event::kUser + 0x10 + p, i);
+    });
+  }
+  for (std::thread& t : posters) t.join();
+  ASSERT_TRUE(thread.WaitEvent(1 + kPosters * kEach).has_value());
+  std::vector<int> next(kPosters, 0);
+  for (const TakenEvent& e : thread.Events()) {
+    if (e.event == event::kOpenWindow) continue;
+    const int p = e.event - (event::kUser + 0x10);
+    ASSERT_GE(p, 0);
+    ASSERT_LT(p, kPosters);
+    EXPECT_EQ(e.field, next[p]++);
+  }
+}
+
+TEST_F(WindowEvents, TheLoopUsesNoProcessorWhileIdle) {
+  WindowThread thread(kDefinition, Bindings());
+  ASSERT_TRUE(thread.Do([](Window&) {}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the idle time measured
+  ASSERT_TRUE(thread.Post(kMarker));
+  const std::optional<TakenEvent> woken = thread.WaitEvent(2);
+  ASSERT_TRUE(woken.has_value());
+  EXPECT_EQ(woken->event, kMarker);
+  EXPECT_LT(woken->cpu, std::chrono::milliseconds(20));
+}
+
+TEST_F(WindowEvents, ClosingEndsTheLoopAndDropsLaterInput) {
+  WindowThread thread(kDefinition, Bindings());
+  const std::int32_t id = thread.Id();
+  ASSERT_TRUE(presenter.CloseBox(id));
+  EXPECT_TRUE(presenter.WaitClosed(id));
+  EXPECT_TRUE(thread.WaitFinished());
+  EXPECT_FALSE(presenter.Click(id, 1));
+  EXPECT_FALSE(PostInput(id, MakeInput(Input::Kind::kClose)));
+}
+
+TEST(WindowLoop, NextEventIsFalseOnceClosedAndTheEventIsCleared) {
+  Window window(kDefinition, {});
+  window.Post(event::kUser);  // not open yet: dropped
+  window.Open();
+  ASSERT_TRUE(window.NextEvent());
+  EXPECT_EQ(window.Event(), event::kOpenWindow);
+  window.Post(event::kAccepted, 1);
+  ASSERT_TRUE(window.NextEvent());
+  EXPECT_EQ(window.Event(), event::kAccepted);
+  EXPECT_EQ(window.Accepted(), 1);
+  EXPECT_EQ(window.Field(), 1);
+  window.Post(event::kUser);
+  window.Close();
+  EXPECT_FALSE(window.IsOpen());
+  EXPECT_FALSE(window.NextEvent());
+  EXPECT_EQ(window.Event(), 0);
+  EXPECT_EQ(window.Accepted(), 0);
+}
+
+TEST(WindowLoop, AReopenedWindowStartsWithOpenWindowAgain) {
+  Window window(kDefinition, {});
+  window.Open();
+  window.Post(event::kUser);
+  window.Close();
+  window.Open();
+  ASSERT_TRUE(window.NextEvent());
+  EXPECT_EQ(window.Event(), event::kOpenWindow);
+}
+
+TEST(WindowLoop, TheDestructorClosesAnOpenWindow) {
+  HeadlessPresenter presenter;
+  std::int32_t id = 0;
+  {
+    Window window(kDefinition, {});
+    window.Open();
+    id = window.Id();
+    EXPECT_FALSE(presenter.IsClosed(id));
+  }
+  EXPECT_TRUE(presenter.IsClosed(id));
+  EXPECT_FALSE(presenter.Click(id, 1));
+}
+
+TEST(WindowLoop, InputForAWindowThatIsNotOpenIsRefused) {
+  Window window(kDefinition, {});
+  EXPECT_FALSE(PostInput(window.Id(), MakeInput(Input::Kind::kClose)));
+  EXPECT_FALSE(PostInput(-1, MakeInput(Input::Kind::kClose)));
+  window.Open();
+  EXPECT_TRUE(PostInput(window.Id(), MakeInput(Input::Kind::kClose)));
+}
+
+}  // namespace
+}  // namespace qx::runtime::testing

@@ -1,0 +1,152 @@
+// A small window definition, bound data for it, and a thread that runs a window the way a
+// procedure does, for the window runtime's tests.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "qx/runtime/window.h"
+
+namespace qx::runtime::testing {
+
+inline constexpr std::chrono::seconds kTimeout{5};
+
+inline constexpr ControlDefinition kControls[] = {
+    {.number = 1, .name = "?BUTTON1", .kind = ControlKind::kButton, .rect = {3, 57, 209, 14},
+     .text = "&Aceptar"},
+    {.number = 2, .name = "?LIST1", .kind = ControlKind::kList, .rect = {3, 71, 209, 298},
+     .text = "", .list_format = "88L(2)*ITQ'Nombre del Procedimiento'"},
+    {.number = 3, .name = "?SHEET1", .kind = ControlKind::kSheet, .rect = {2, 4, 210, 52},
+     .text = ""},
+    {.number = 4, .name = "?TAB1", .kind = ControlKind::kTab, .rect = {}, .text = "",
+     .parent = 3},
+    {.number = 5, .name = "?LOC:EXACT", .kind = ControlKind::kCheck, .rect = {195, 19},
+     .text = "", .parent = 4, .true_value = "1", .false_value = "0"},
+    {.number = 6, .name = "?LOC:FIND", .kind = ControlKind::kEntry, .rect = {7, 19, 13, 10},
+     .text = "", .parent = 4, .picture = "s255"},
+    {.number = 7, .name = "?LIST2", .kind = ControlKind::kDropList, .rect = {22, 19, 171, 10},
+     .text = "", .parent = 4, .list_format = "400L(2)|M@s100@", .drop_rows = 35},
+    {.number = 8, .name = "?BUTTON7", .kind = ControlKind::kButton, .rect = {79, 36},
+     .text = "&Expandir Todo", .parent = 4, .icon = "expandir.ico"},
+    {.number = 9, .name = "?ENTRY", .kind = ControlKind::kEntry, .rect = {7, 60}, .text = "",
+     .picture = "s255"},
+};
+
+inline constexpr WindowDefinition kDefinition{
+    .name = "Test$window",
+    .label = "TEST$WINDOW",
+    .x = std::nullopt,
+    .y = std::nullopt,
+    .width = 217,
+    .height = 374,
+    .title = "Prueba",
+    .font = {.face = "MS Sans Serif"},
+    .icon = "",
+    .resizable = true,
+    .controls = kControls,
+};
+
+inline constexpr WindowDefinition kFixedSize{
+    .name = "Test$fixed",
+    .label = "FIXED$WINDOW",
+    .x = 10,
+    .y = 20,
+    .width = 100,
+    .height = 50,
+    .title = "",
+    .font = {.face = "MS Sans Serif"},
+    .icon = "",
+    .resizable = false,
+    .controls = kControls,
+};
+
+class TestList : public ListSource {
+ public:
+  TestList() = default;
+  explicit TestList(std::vector<RowSnapshot> rows) : rows_(std::move(rows)) {}
+  static TestList WithRows(std::int32_t count) {
+    std::vector<RowSnapshot> rows;
+    for (std::int32_t i = 1; i <= count; ++i) rows.push_back({.text = "Fila " + std::to_string(i)});
+    return TestList(std::move(rows));
+  }
+  std::int32_t RowCount() const override {
+    ++reads_;
+    return static_cast<std::int32_t>(rows_.size());
+  }
+  RowSnapshot Row(std::int32_t row) const override {
+    ++reads_;
+    return rows_.at(static_cast<std::size_t>(row - 1));
+  }
+  std::vector<RowSnapshot>& Rows() { return rows_; }
+  int Reads() const { return reads_; }
+
+ private:
+  std::vector<RowSnapshot> rows_;
+  mutable int reads_ = 0;
+};
+
+class TestField : public FieldBinding {
+ public:
+  explicit TestField(std::string value = {}) : value_(std::move(value)) {}
+  std::string Value() const override { return value_; }
+  void SetValue(std::string_view value) override { value_ = std::string(value); }
+
+ private:
+  std::string value_;
+};
+
+// One event as the window's loop took it, with the thread CPU time NextEvent spent on it.
+struct TakenEvent {
+  std::int32_t event = 0;
+  std::int32_t accepted = 0;
+  std::int32_t field = 0;
+  std::int32_t key_code = 0;
+  std::chrono::nanoseconds cpu{0};
+};
+
+// Runs a window on a thread of its own: opens it, takes events until it closes (closing it on
+// kCloseWindow, as a window manager does) and keeps every event for the test to wait on.
+// The bound data must outlive this object.
+class WindowThread {
+ public:
+  WindowThread(const WindowDefinition& definition, std::vector<Binding> bindings);
+  ~WindowThread();
+  WindowThread(const WindowThread&) = delete;
+  WindowThread& operator=(const WindowThread&) = delete;
+
+  // The window's id, once it is open; 0 when it did not open in time.
+  std::int32_t Id();
+  // The n-th event the loop took (from 1; kOpenWindow is the first); nullopt on timeout.
+  std::optional<TakenEvent> WaitEvent(std::size_t n);
+  std::vector<TakenEvent> Events();
+  // Runs `action` on the window's thread between two events and waits for it; false on
+  // timeout. Its own event is not among Events().
+  bool Do(std::function<void(Window&)> action);
+  // Posts straight to the window from the calling thread; false once the window is gone.
+  bool Post(std::int32_t event, std::int32_t control = 0);
+  bool WaitFinished();
+
+ private:
+  void Run(const WindowDefinition& definition, std::vector<Binding> bindings);
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Window* window_ = nullptr;
+  std::int32_t id_ = 0;
+  bool finished_ = false;
+  std::vector<TakenEvent> events_;
+  std::deque<std::function<void(Window&)>> actions_;
+  std::size_t actions_posted_ = 0;
+  std::size_t actions_done_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace qx::runtime::testing
