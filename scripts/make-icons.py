@@ -117,6 +117,7 @@ def write_atomically(path, data):
     try:
         with os.fdopen(fd, "wb") as f:
             f.write(data)
+        os.chmod(temp, 0o644)  # mkstemp makes it private; an icon is for everyone to read
         os.replace(temp, path)
     except BaseException:
         os.unlink(temp)
