@@ -60,7 +60,6 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
 }
 
 void Window::State::Publish() {
-  stale = false;
   if (!queue->IsOpen()) return;
   PresenterUse presenter;
   if (!presenter) return;

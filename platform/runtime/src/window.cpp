@@ -115,7 +115,11 @@ void Window::Display() { state_->Publish(); }
 bool Window::NextEvent() {
   State& s = *state_;
   for (;;) {
-    if (s.stale) s.Publish();
+    // Even after a Display: the handler may have changed bound variables since.
+    if (s.stale) {
+      s.stale = false;
+      s.Publish();
+    }
     const std::optional<QueueItem> item = s.queue->Wait();
     if (!item) {
       s.current = {};

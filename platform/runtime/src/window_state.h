@@ -70,7 +70,7 @@ class Window::State {
   std::set<std::int32_t> alert_keys;
   std::int32_t focus = 0;
   CurrentEvent current;
-  bool stale = false;  // changed since the last snapshot was published
+  bool stale = false;  // an event was taken or something changed since the loop last published
   std::uint64_t sequence = 0;
   std::int32_t owner_thread = 0;
 

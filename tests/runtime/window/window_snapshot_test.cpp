@@ -173,5 +173,20 @@ TEST(WindowSnapshot, EachEventTakenIsPublishedBeforeTheNextWait) {
   }
 }
 
+TEST(WindowSnapshot, WhatAHandlerChangesAfterDisplayIsPublishedWhenTheLoopResumes) {
+  HeadlessPresenter presenter;
+  TestField find;
+  WindowThread thread(kDefinition, {{.control = 6, .field = &find}});
+  const std::int32_t id = thread.Id();
+  ASSERT_TRUE(thread.Do([&](Window& w) {
+    find.SetValue("antes");
+    w.Display();
+    find.SetValue("tarde");
+  }));
+  EXPECT_NE(presenter.WaitFor(id, [](const WindowSnapshot& s) {
+    return s.Control(6)->value == "tarde";
+  }), nullptr);
+}
+
 }  // namespace
 }  // namespace qx::runtime::testing
