@@ -23,7 +23,10 @@ struct MessageRequest {
   std::int32_t style = 0;
 };
 
-// A person's (or a script's) input for one window, applied on the window's own thread.
+// A person's (or a script's) input for one window, applied on the window's own thread. Input
+// nobody could give is dropped there: anything while the window is hidden, input for a control
+// that is hidden, disabled or missing, or of the wrong kind for it, resizing a window that is
+// not resizable.
 struct Input {
   enum class Kind {
     kAccept,   // a button pressed, a list row double-clicked, Enter in an entry

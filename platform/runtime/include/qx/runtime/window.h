@@ -39,7 +39,12 @@ struct Binding {
 
 class Window {
  public:
-  // Created closed; `definition` and the bound data must outlive the window.
+  // Created closed; `definition` and the bound data must outlive the window. Throws
+  // std::invalid_argument, naming the window and the control, when the definition uses a
+  // control number twice or a binding fits no control (rows on anything but a list or drop
+  // list, a variable on anything but an entry, check box or drop list, an unknown number).
+  // Controls whose width or height is kDefaultSize get one from their content (see
+  // src/control_geometry.h); a tab at 0, 0 without a size takes its sheet's area.
   Window(const WindowDefinition& definition, std::vector<Binding> bindings);
   ~Window();  // closes the window if it is open
   Window(const Window&) = delete;
@@ -54,7 +59,10 @@ class Window {
   const WindowDefinition& Definition() const;
 
   // Properties by number; control 0 is the window. 7C02h..7C05h are x, y, width and height;
-  // every other number keeps the value it is set to. Setting one is journalled.
+  // every other number keeps the value it is set to; on a list, 7C8Fh is its selected row.
+  // Setting one is journalled, as is SetPosition. A value for 7C02h..7C05h or a list's 7C8Fh
+  // that is not a number, or any property of a control the window lacks, changes nothing and
+  // the journal line says why.
   void SetProperty(std::int32_t control, std::int32_t property, std::string_view value);
   void SetProperty(std::int32_t control, std::int32_t property, std::int32_t value);
   std::string Property(std::int32_t control, std::int32_t property) const;
@@ -63,7 +71,8 @@ class Window {
   Rect Position(std::int32_t control) const;
   void SetPosition(std::int32_t control, const Rect& rect);
 
-  // A list's selected row (0 for none), and selecting a row, which also takes the focus.
+  // A list's selected row (0 for none), and selecting a row, which also takes the focus. A row
+  // below 1 selects none; a row past the last selects the last (none in an empty list).
   std::int32_t Choice(std::int32_t control) const;
   void Select(std::int32_t control, std::int32_t row);
   // Gives the focus to a control without changing any selection.
@@ -81,7 +90,8 @@ class Window {
   std::int32_t Field() const;     // the control the current event concerns; else 0
   std::int32_t KeyCode() const;   // the key of the current event; else 0
 
-  // Queues an event for a control (0: the window); safe from any thread.
+  // Queues an event for a control (0: the window); safe from any thread. Dropped while the
+  // window is not open.
   void Post(std::int32_t event, std::int32_t control = 0);
   // As if the user pressed the key: an alerted key becomes kAlertKey, any other is dropped.
   void PressKey(std::int32_t key_code);
