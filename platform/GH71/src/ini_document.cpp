@@ -25,10 +25,10 @@ bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 }  // namespace
 
 IniDocument::Line IniDocument::Classify(std::string text) {
+  Line line{{}, Kind::kMalformed, {}, {}};
   std::string_view content(text);
   if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
   content = Trim(content);
-  Line line{std::move(text), Kind::kMalformed, {}, {}};
   if (content.empty()) {
     line.kind = Kind::kBlank;
   } else if (content.front() == ';' || content.front() == '#') {
@@ -47,6 +47,7 @@ IniDocument::Line IniDocument::Classify(std::string text) {
       line.value = std::string(Trim(content.substr(equals + 1)));
     }
   }
+  line.text = std::move(text);  // last: `content` views it
   return line;
 }
 

@@ -1,0 +1,156 @@
+// The service classes: their journalled lifecycle, the error handler's procedure name under
+// concurrent use, and the file manager's error handler.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gh71/classes.h"
+#include "qx/literal.h"
+#include "qx/runtime/journal.h"
+
+namespace gh71 {
+namespace {
+
+using qx::journal::Pointer;
+using qx::operator""_w1252;
+using testing::ElementsAre;
+
+TEST(ServiceClasses, EachLifecycleStepIsOneLineNamingTheObject) {
+  qx::journal::Recorder journal;
+  std::string status, translator, fuzzy, errors, settings, toolbar;
+  {
+    ErrorStatusClass s;
+    TranslatorClass t;
+    FuzzyClass f;
+    ErrorClass e;
+    INIClass i;
+    ToolbarClass b;
+    status = Pointer(&s), translator = Pointer(&t), fuzzy = Pointer(&f), errors = Pointer(&e);
+    settings = Pointer(&i), toolbar = Pointer(&b);
+    e.Init(&s);
+    i.Init("Qxdrm.INI", 0, 0);
+    t.Init();
+    f.Init();
+    f.SetOption(1, 1);
+    f.SetOption(2, 0);
+    f.Kill();
+    t.Kill();
+    i.Kill();
+    e.Kill();
+  }
+  EXPECT_THAT(journal.Lines(),
+              ElementsAre("ErrorStatusClass construct " + status,
+                          "TranslatorClass construct " + translator,
+                          "FuzzyClass construct " + fuzzy,
+                          "ErrorClass construct " + errors,
+                          "INIClass construct " + settings,
+                          "ToolbarClass construct " + toolbar,
+                          "ErrorClass Init " + errors + " status=" + status,
+                          "INIClass Init " + settings + " file=Qxdrm.INI 0 0",
+                          "TranslatorClass Init " + translator,
+                          "FuzzyClass Init " + fuzzy,
+                          "FuzzyClass SetOption " + fuzzy + " option=1 value=1",
+                          "FuzzyClass SetOption " + fuzzy + " option=2 value=0",
+                          "FuzzyClass Kill " + fuzzy,
+                          "TranslatorClass Kill " + translator,
+                          "INIClass Kill " + settings,
+                          "ErrorClass Kill " + errors,
+                          "ToolbarClass destroy " + toolbar,
+                          "INIClass destroy " + settings,
+                          "ErrorClass destroy " + errors,
+                          "FuzzyClass destroy " + fuzzy,
+                          "TranslatorClass destroy " + translator,
+                          "ErrorStatusClass destroy " + status));
+}
+
+TEST(ServiceClasses, InitWithoutStatusJournalsNull) {
+  qx::journal::Recorder journal;
+  ErrorClass errors;
+  errors.Init(nullptr);
+  EXPECT_THAT(journal.LinesStartingWith("ErrorClass Init"),
+              ElementsAre("ErrorClass Init " + Pointer(&errors) + " status=null"));
+}
+
+TEST(Translator, TextsWithoutTranslationComeBackUnchanged) {
+  TranslatorClass translator;
+  for (std::string_view text : {std::string_view(""), "Facturacion"_w1252, "Liquidación"_w1252}) {
+    EXPECT_EQ(translator.Translate(text), text);
+  }
+}
+
+// Reports name the procedure set last, in UTF-8, and "-" once the name has been ended.
+TEST(ErrorClass, ReportsNameTheProcedureSetLast) {
+  ErrorClass errors;
+  qx::journal::Recorder journal;
+  const std::string at = Pointer(&errors);
+  errors.Report("before any name");
+  errors.SetProcedureName("Qxdrm:TreeApp");
+  EXPECT_EQ(errors.ProcedureName(), "Qxdrm:TreeApp");
+  errors.Report("Liquidación no encontrada"_w1252);
+  errors.SetProcedureName("Pudr:Liquidación"_w1252);
+  errors.SetProcedureName();
+  EXPECT_EQ(errors.ProcedureName(), "");
+  errors.Report("after the end");
+  EXPECT_THAT(journal.LinesStartingWith("ErrorClass "),
+              ElementsAre("ErrorClass Report " + at + " procedure=- message=before any name",
+                          "ErrorClass SetProcedureName " + at + " Qxdrm:TreeApp",
+                          "ErrorClass Report " + at +
+                              " procedure=Qxdrm:TreeApp message=Liquidación no encontrada",
+                          "ErrorClass SetProcedureName " + at + " Pudr:Liquidación",
+                          "ErrorClass SetProcedureName " + at + " -",
+                          "ErrorClass Report " + at + " procedure=- message=after the end"));
+}
+
+// Several menus on several threads set the name of the same error handler. Each read sees a
+// whole name, and the journal records the names in the order they took effect: the last line
+// names what the handler holds at the end. (Under ThreadSanitizer, any unguarded access fails.)
+TEST(ErrorClass, ProcedureNameIsSafeWhenThreadsSetItAtOnce) {
+  qx::journal::Recorder journal;
+  ErrorClass errors;
+  const std::vector<std::string> names = {"Qxdrm:TreeApp", "Qx1dr:BrwCNV", "Pudr:LiqCNV",
+                                          "Qxhnt:BrwBat"};
+  constexpr int kRounds = 200;
+  std::vector<std::thread> threads;
+  for (const std::string& name : names) {
+    threads.emplace_back([&errors, name] {
+      for (int i = 0; i < kRounds; ++i) {
+        errors.SetProcedureName(name);
+        const std::string seen = errors.ProcedureName();
+        EXPECT_TRUE(seen.empty() || seen == "Qxdrm:TreeApp" || seen == "Qx1dr:BrwCNV" ||
+                    seen == "Pudr:LiqCNV" || seen == "Qxhnt:BrwBat")
+            << "torn name: " << seen;
+        errors.Report("r");
+        if (i % 2 == 1) errors.SetProcedureName();
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+
+  const std::vector<std::string> set = journal.LinesStartingWith("ErrorClass SetProcedureName");
+  ASSERT_EQ(set.size(), names.size() * kRounds * 3 / 2);
+  const std::string last = set.back().substr(set.back().rfind(' ') + 1);
+  EXPECT_EQ(last, errors.ProcedureName().empty() ? "-" : errors.ProcedureName());
+  EXPECT_EQ(journal.LinesStartingWith("ErrorClass Report").size(), names.size() * kRounds);
+}
+
+TEST(FileManager, SetErrorsNamesTheTableAndTheHandler) {
+  ErrorClass errors;
+  FileManager manager("ACC");
+  EXPECT_EQ(manager.Table(), "ACC");
+  EXPECT_EQ(manager.Errors(), nullptr);
+
+  qx::journal::Recorder journal;
+  manager.SetErrors(&errors);
+  EXPECT_EQ(manager.Errors(), &errors);
+  manager.SetErrors(nullptr);
+  EXPECT_EQ(manager.Errors(), nullptr);
+  EXPECT_THAT(journal.LinesStartingWith("FileManager ACC SetErrors"),
+              ElementsAre("FileManager ACC SetErrors " + Pointer(&errors),
+                          "FileManager ACC SetErrors null"));
+}
+
+}  // namespace
+}  // namespace gh71
