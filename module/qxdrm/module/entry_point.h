@@ -1,0 +1,34 @@
+// The library's entry point: each loader notification goes to the runtime operation for its
+// code, with the module's descriptor.
+#pragma once
+
+#include <cstdint>
+
+#include "qx/runtime/module.h"
+
+namespace qxdrm::module {
+
+namespace notification {
+inline constexpr std::uint32_t kUnload = 0;
+inline constexpr std::uint32_t kLoad = 1;
+inline constexpr std::uint32_t kThreadStart = 2;
+inline constexpr std::uint32_t kThreadEnd = 3;
+}  // namespace notification
+
+using LoaderOperation = std::int32_t (*)(void* instance, qx::runtime::ModuleDescriptor* module,
+                                         void* reserved, std::uint32_t code);
+
+// The runtime's four operations, by the code each serves.
+struct LoaderOperations {
+  LoaderOperation unload;        // __systerm
+  LoaderOperation load;          // __sysinit
+  LoaderOperation thread_start;  // __systhrinit
+  LoaderOperation thread_end;    // __systhrterm
+};
+
+// Calls the operation for `code` and returns its result; any other code calls nothing and is
+// returned as it came.
+std::int32_t Dispatch(void* instance, std::uint32_t code, void* reserved,
+                      qx::runtime::ModuleDescriptor* module, const LoaderOperations& operations);
+
+}  // namespace qxdrm::module
