@@ -68,6 +68,15 @@ std::optional<Variables> Parse(std::string_view utf8_text, std::string_view sour
   return variables;
 }
 
+// The variable's value, or `defecto` ("" when left out) for one never set.
+std::string ValueOr(std::string_view identificador, std::optional<std::string_view> defecto) {
+  Current& current = TheCurrent();
+  std::lock_guard lock(current.mutex);
+  const auto it = current.variables.find(NameKey(identificador));
+  if (it != current.variables.end()) return it->second;
+  return std::string(defecto.value_or(std::string_view()));
+}
+
 }  // namespace
 
 void SetVariable(std::string_view identificador, std::string_view value) {
@@ -106,17 +115,7 @@ std::string LEERVSV(std::string_view identificador, std::optional<std::uint8_t> 
                     std::optional<std::string_view> defecto,
                     std::optional<std::string_view> /*extra1*/,
                     std::optional<std::string_view> /*extra2*/) {
-  std::string value;
-  {
-    qx::siblings::qxrb::Current& current = qx::siblings::qxrb::TheCurrent();
-    std::lock_guard lock(current.mutex);
-    const auto it = current.variables.find(qx::siblings::detail::NameKey(identificador));
-    if (it != current.variables.end()) {
-      value = it->second;
-    } else if (defecto) {
-      value = std::string(*defecto);
-    }
-  }
+  std::string value = qx::siblings::qxrb::ValueOr(identificador, defecto);
   if (qx::journal::Enabled()) {
     qx::journal::Record("QXRB LEERVSV " + qx::siblings::detail::ForJournal(identificador) +
                         " -> " + qx::ToUtf8(value));
