@@ -1,4 +1,9 @@
 #include "qxdrm/module/exports.h"
 #include "qxdrm/module/module_objects.h"
+#include "qxdrm/window/tree_app.h"
 
-void QxdrmTreeApp() { qxdrm::module::ThreadErrorStatus(); }
+void QxdrmTreeApp() {
+  using namespace qxdrm::module;
+  ThreadErrorStatus();
+  qxdrm::window::TreeApp({ModuleErrors(), ModuleTranslator()});
+}
