@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -271,16 +272,44 @@ TEST_F(Settings, AWriteFailingMidwayLeavesTheOldFile) {
   EXPECT_EQ(settings.Fetch("A", "a"), "old");
 }
 
+// Permissions do not bind root, so as root the update runs in a child process that has given
+// up root for the unprivileged "nobody" (65534).
 TEST_F(Settings, AnUnwritableDirectoryLeavesTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   const std::string before = "[A]\na=old\n";
   Write(before);
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  INIClass settings;
-  settings.Init(path_, 0, 0);
-  EXPECT_FALSE(settings.Update("A", "a", "new"));
-  EXPECT_THAT(settings.LastError(), HasSubstr(dir_.string()));
+  ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(path_.c_str(), 0644), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    INIClass settings;
+    settings.Init(path_, 0, 0);
+    const bool refused = !settings.Update("A", "a", "new");
+    const bool named = settings.LastError().find(dir_.string()) != std::string::npos;
+    ::_exit(refused && named ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the update was not refused with the directory named";
   EXPECT_EQ(Read(), before);
+  EXPECT_THAT(Listing(), ElementsAre("Qxdrm.INI"));
+}
+
+// The module's own settings name their file without a directory: it lies in the current one.
+TEST_F(Settings, AFileNamedWithoutADirectoryLiesInTheCurrentOne) {
+  const fs::path saved = fs::current_path();
+  fs::current_path(dir_);
+  INIClass settings;
+  settings.Init("Qxdrm.INI", 0, 0);
+  const bool updated = settings.Update("A", "a", "1");
+  const std::optional<std::string> fetched = settings.Fetch("A", "a");
+  fs::current_path(saved);
+  EXPECT_TRUE(updated) << settings.LastError();
+  EXPECT_EQ(fetched, "1");
+  EXPECT_EQ(Read(), "[A]\na=1\n");
+  EXPECT_THAT(Listing(), ElementsAre("Qxdrm.INI"));
 }
 
 TEST_F(Settings, AFileThatCannotBeReplacedIsLeftAloneAndNoTemporaryRemains) {

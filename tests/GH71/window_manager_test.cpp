@@ -351,7 +351,8 @@ TEST(WindowManager, AddItemAndSetAlertsAreJournalled) {
   manager.SetAlerts();
   const std::string at = qx::journal::Pointer(&manager);
   EXPECT_THAT(journal.LinesStartingWith("WindowManager "),
-              ElementsAre("WindowManager AddItem " + at + " toolbar=" + qx::journal::Pointer(&toolbar),
+              ElementsAre("WindowManager AddItem " + at + " toolbar=" +
+                              qx::journal::Pointer(&toolbar),
                           "WindowManager AddItem " + at + " translator=" +
                               qx::journal::Pointer(&translator),
                           "WindowManager SetAlerts " + at));

@@ -3,6 +3,7 @@
 // the instance when the thread ends.
 #include <new>
 
+#include "exported_data.h"
 #include "gh71/access.h"
 
 namespace gh71 {
@@ -22,7 +23,7 @@ void DestroyReference(void* instance) {
 }  // namespace
 
 #define GH71_DEFINE_ACCESS(code)                                                         \
-  qx::runtime::ThreadVariable gh71_access_##code = {                                     \
+  GH71_EXPORTED_DATA qx::runtime::ThreadVariable gh71_access_##code = {                  \
       sizeof(FileManagerReference), alignof(FileManagerReference), &ConstructReference, \
       &DestroyReference, #code};
 GH71_ACCESS_TABLES(GH71_DEFINE_ACCESS)

@@ -4,11 +4,12 @@
 #include <mutex>
 #include <new>
 
+#include "exported_data.h"
 #include "qx/runtime/journal.h"
 #include "qx/utf8.h"
 
 extern "C" {
-unsigned char gh71_glo_qvaria[gh71::kQvariaSize] = {};
+GH71_EXPORTED_DATA unsigned char gh71_glo_qvaria[gh71::kQvariaSize] = {};
 }
 
 namespace gh71 {
@@ -92,7 +93,9 @@ void SetGloModulo(std::string_view value) {
   Shared& s = TheShared();
   std::lock_guard lock(s.glo_mutex);
   s.glo.MODULO = value;
-  if (qx::journal::Enabled()) qx::journal::Record("GLO:MODULO set " + qx::ToUtf8(s.glo.MODULO.View()));
+  if (qx::journal::Enabled()) {
+    qx::journal::Record("GLO:MODULO set " + qx::ToUtf8(s.glo.MODULO.View()));
+  }
 }
 
 std::optional<std::int32_t> ReadQvariaInt32(std::size_t offset) {
@@ -124,10 +127,10 @@ std::uint8_t* ThreadVCRRequest() { return ThreadByte(gh71_vcr_request); }
 }  // namespace gh71
 
 extern "C" {
-qx::runtime::ThreadVariable gh71_global_request = {1, 1, &gh71::ConstructByte, &gh71::DestroyByte,
-                                                   "GlobalRequest"};
-qx::runtime::ThreadVariable gh71_global_response = {1, 1, &gh71::ConstructByte,
-                                                    &gh71::DestroyByte, "GlobalResponse"};
-qx::runtime::ThreadVariable gh71_vcr_request = {1, 1, &gh71::ConstructByte, &gh71::DestroyByte,
-                                                "VCRRequest"};
+GH71_EXPORTED_DATA qx::runtime::ThreadVariable gh71_global_request = {
+    1, 1, &gh71::ConstructByte, &gh71::DestroyByte, "GlobalRequest"};
+GH71_EXPORTED_DATA qx::runtime::ThreadVariable gh71_global_response = {
+    1, 1, &gh71::ConstructByte, &gh71::DestroyByte, "GlobalResponse"};
+GH71_EXPORTED_DATA qx::runtime::ThreadVariable gh71_vcr_request = {
+    1, 1, &gh71::ConstructByte, &gh71::DestroyByte, "VCRRequest"};
 }

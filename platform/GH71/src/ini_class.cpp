@@ -73,8 +73,8 @@ bool INIClass::Update(std::string_view section, std::string_view key, std::strin
     }
   }
   // The value is never journalled: a setting may be private to the user.
-  JournalObject("INIClass Update", this,
-                qx::ToUtf8(entry) + (last_error_.empty() ? "" : " failed: " + qx::ToUtf8(last_error_)));
+  const std::string outcome = last_error_.empty() ? "" : " failed: " + qx::ToUtf8(last_error_);
+  JournalObject("INIClass Update", this, qx::ToUtf8(entry) + outcome);
   return last_error_.empty();
 }
 

@@ -94,7 +94,9 @@ IniDocument::Line IniDocument::EntryLine(std::string_view key, std::string_view 
 void IniDocument::Update(std::string_view section, std::string_view key, std::string_view value) {
   const std::optional<std::size_t> header = FindSection(section);
   if (!header) {
-    if (!lines_.empty() && lines_.back().kind != Kind::kBlank) lines_.push_back(Classify(crlf_ ? "\r" : ""));
+    if (!lines_.empty() && lines_.back().kind != Kind::kBlank) {
+      lines_.push_back(Classify(crlf_ ? "\r" : ""));
+    }
     std::string text = "[" + std::string(section) + "]";
     if (crlf_) text += '\r';
     lines_.push_back(Classify(std::move(text)));
