@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "gh71/access.h"
 #include "gh71/classes.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/threads.h"
@@ -283,6 +285,24 @@ TEST_F(Module, OfTwoThreadsRacingInitExactlyOneDoesTheWork) {
   b.join();
   EXPECT_THAT(EntryLines("INIT"), ElementsAreArray(ExpectedInits("null", "null")));
   EXPECT_EQ(WiredCodes(own_errors_).size(), 350u);
+}
+
+// A thread may hold no file manager for a table: INIT skips that one and wires the rest.
+TEST_F(Module, InitSkipsAFileManagerReferenceThatIsNull) {
+  auto* reference = static_cast<gh71::FileManagerReference*>(
+      QxThrGetInstance(&gh71::gh71_access_ACC, nullptr));
+  ASSERT_NE(reference, nullptr);
+  gh71::FileManager* kept = reference->manager;
+  reference->manager = nullptr;
+  init_(nullptr, nullptr);
+  reference->manager = kept;
+
+  std::vector<std::string> expected = Words(kAccessOrder);
+  expected.erase(std::find(expected.begin(), expected.end(), "ACC"));
+  EXPECT_EQ(WiredCodes(own_errors_), expected);
+  EXPECT_THAT(Only(Lines(), "Qxdrm INIT skips"),
+              ElementsAreArray({"Qxdrm INIT skips $ACCESS:ACC: no file manager on this thread"}));
+  EXPECT_THAT(EntryLines("INIT"), ElementsAreArray(ExpectedInits("null", "null")));
 }
 
 void DoNothing() {}
