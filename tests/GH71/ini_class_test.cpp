@@ -266,7 +266,7 @@ TEST_F(Settings, AWriteFailingMidwayLeavesTheOldFile) {
     FileSizeLimit limit(before.size() + 8);
     EXPECT_FALSE(settings.Update("A", "a", std::string(4096, 'x')));
   }
-  EXPECT_THAT(settings.LastError(), HasSubstr("cannot write"));
+  EXPECT_THAT(settings.LastError(), HasSubstr("cannot write the new copy of '" + path_ + "'"));
   EXPECT_EQ(Read(), before);
   EXPECT_THAT(Listing(), ElementsAre("Qxdrm.INI"));
   EXPECT_EQ(settings.Fetch("A", "a"), "old");

@@ -118,19 +118,20 @@ std::optional<std::string> ReplaceFile(const std::string& link_or_path,
   if (fd_value < 0) return Failure("cannot create a file in", DirectoryOf(path), errno);
   Descriptor fd(fd_value);
 
-  const auto fail = [&](std::string_view what, const std::string& where) {
+  // Names the settings file, not the temporary one, which is gone by the time anyone reads it.
+  const auto fail = [&](std::string_view what) {
     const int error = errno;
     if (fd.Valid()) fd.Close();
     ::unlink(temporary.c_str());
-    return Failure(what, where, error);
+    return Failure(what, path, error);
   };
   if (had_old && ::fchmod(fd.Get(), old_status.st_mode & 07777) != 0) {
-    return fail("cannot set the permissions of", temporary);
+    return fail("cannot set the permissions of the new copy of");
   }
-  if (!WriteAll(fd.Get(), content)) return fail("cannot write", temporary);
-  if (::fsync(fd.Get()) != 0) return fail("cannot flush", temporary);
-  if (fd.Close() != 0) return fail("cannot close", temporary);
-  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot replace", path);
+  if (!WriteAll(fd.Get(), content)) return fail("cannot write the new copy of");
+  if (::fsync(fd.Get()) != 0) return fail("cannot flush the new copy of");
+  if (fd.Close() != 0) return fail("cannot close the new copy of");
+  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("cannot replace");
 
   // Without this the rename itself may not survive a crash. The new content is in place
   // either way, so a failure here is not reported as a failed update.
