@@ -6,6 +6,21 @@
 // itself: for threads it starts, when they start and end; for any other thread, on its first
 // THR$GetInstance for the module and at its exit. The thread that loads a module gets its
 // per-thread area before the module constructor runs.
+//
+// How the runtime delivers thread start and end: it calls the descriptor's entry point with
+// code 2 or 3 (with the descriptor's instance handle and a null reserved pointer), and the
+// entry point hands the code on to __systhrinit or __systhrterm, as it does a loader's.
+// For a thread Start() made, code 2 goes to every loaded module before the procedure runs and
+// code 3 after it returns. Any other thread (the main thread, a std::thread) gets code 2 from
+// its first THR$GetInstance for a module, and code 3 for each module it holds an area of when
+// it exits; its host-variable instances are destroyed then too, newest first.
+//
+// The runtime runs a module's code for it (constructors, destructors, the entry point) under
+// a lock of its registry, which the module's code may re-enter on the same thread: a
+// lifecycle procedure must not wait for another thread that is entering the runtime, and
+// must not start threads. Faults (a null descriptor, a module that is not loaded, an address
+// outside the thread area) are journalled as "runtime error ..." lines and answered with 0 or
+// nullptr.
 #pragma once
 
 #include <cstddef>
@@ -43,7 +58,8 @@ struct ThreadVariable {
   const void* context;  // whatever the exporting library needs to build an instance
 };
 
-// The runtime's own start-up for a module, run first by the module constructor.
+// The runtime's own start-up for a module, run first by the module constructor; `value` is
+// the descriptor that construct was given. Journalled as "runtime start-up Qxdrm".
 void StartModule(void* value);
 
 }  // namespace qx::runtime
@@ -51,6 +67,15 @@ void StartModule(void* value);
 extern "C" {
 // Loader notifications, each called with the module instance handle, the descriptor, the
 // loader's reserved pointer and the notification code; they return nonzero on success.
+//
+// __sysinit registers the module, gives the calling thread its area (a copy of the bytes of
+// `thread_area`, then thread_construct on it) and then runs construct(descriptor); 0 when
+// the module is already loaded. __systerm runs destruct(), then thread_destruct on every
+// thread's area of the module still held (its code is about to go away), frees them and
+// unregisters the module; threads that end later find nothing of it. __systhrinit gives the
+// calling thread its area, unless it has one; __systhrterm destroys it, if it has one.
+// Journalled as "runtime __sysinit Qxdrm", "runtime __systerm Qxdrm",
+// "runtime __systhrinit Qxdrm thread=3" and "runtime __systhrterm Qxdrm thread=3".
 std::int32_t QxSysInit(void* instance, qx::runtime::ModuleDescriptor* module, void* reserved,
                        std::uint32_t code) QX_SYMBOL("__sysinit");
 std::int32_t QxSysTerm(void* instance, qx::runtime::ModuleDescriptor* module, void* reserved,
@@ -63,6 +88,12 @@ std::int32_t QxSysThrTerm(void* instance, qx::runtime::ModuleDescriptor* module,
 // The calling thread's instance of a per-thread variable: with a module, `variable` is an
 // address inside its thread area; with no module (null), it is a ThreadVariable exported by a
 // library.
+//
+// With a module the result is the same offset inside the calling thread's area, code 2 being
+// delivered first when the thread has none yet; an address outside the area gives nullptr.
+// With no module the thread's instance is constructed on first use and destroyed when the
+// thread ends: the exporting library must stay loaded while threads hold instances. Safe to
+// call from many threads at once.
 void* QxThrGetInstance(void* variable, qx::runtime::ModuleDescriptor* module)
     QX_SYMBOL("THR$GetInstance");
 }

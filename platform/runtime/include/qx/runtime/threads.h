@@ -1,5 +1,7 @@
 // Threads with numbers, and a mailbox of notifications for each. The process's main thread is
-// 1; every other thread gets the next number the first time it is started or seen.
+// 1; every other thread gets the next number the first time it is started or seen. The main
+// thread is the one whose thread id is the process id, so it is 1 whichever thread asks first.
+// Numbers are never reused.
 #pragma once
 
 #include <chrono>
@@ -19,7 +21,10 @@ inline constexpr std::uint32_t kSafeMinimumStack = 256 * 1024;
 
 // Starts the procedure on a new thread and returns its number, or 0 when no thread could be
 // started. Journalled with the procedure's exported name, the stack size asked for, the
-// parameter and the number.
+// parameter and the number, before the new thread runs anything:
+//   thread start procedure=PUDR:LIQCNV stack=25000 parameter=Qxdrm:TreeApp number=3
+// (parameter "-" when there is none; the procedure's address when it has no exported name).
+// The parameter is copied before Start returns, and the procedure sees it zero-terminated.
 std::int32_t Start(Procedure procedure, std::uint32_t stack_size);
 std::int32_t Start(TextProcedure procedure, std::uint32_t stack_size, std::string_view parameter);
 
@@ -33,15 +38,17 @@ struct Notification {
   friend bool operator==(const Notification&, const Notification&) = default;
 };
 
-// Queues a notification in a thread's mailbox and goes on without waiting. Journalled.
+// Queues a notification in a thread's mailbox and goes on without waiting. Journalled as
+// "notify thread=1 code=2 parameter=5". A thread number below 1 drops it (journalled).
 void Notify(std::int32_t thread, std::uint32_t code, std::int32_t parameter);
 // The calling thread's next notification, if one is waiting.
 std::optional<Notification> TakeNotification();
 // Blocks until the calling thread has a notification, or the time runs out.
 std::optional<Notification> WaitNotification(std::chrono::milliseconds timeout);
 
-// Waits for every thread that Start() started to end. For a host's orderly shutdown and for
-// tests.
+// Waits for every thread that Start() started to end, including those started meanwhile. For a
+// host's orderly shutdown and for tests. A started thread that calls it does not wait for
+// itself.
 void JoinStartedThreads();
 
 }  // namespace qx::runtime

@@ -1,0 +1,84 @@
+// A mailbox of notifications for each thread number.
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "core_journal.h"
+#include "qx/runtime/journal.h"
+#include "qx/runtime/threads.h"
+
+namespace qx::runtime {
+namespace {
+
+struct Mailbox {
+  std::deque<Notification> waiting;
+  std::condition_variable arrived;
+};
+
+struct PostOffice {
+  // Thread 1's mailbox exists from the start: the menu notifies it before it ever reads.
+  PostOffice() { boxes.emplace(1, std::make_unique<Mailbox>()); }
+
+  std::mutex mutex;
+  std::unordered_map<std::int32_t, std::unique_ptr<Mailbox>> boxes;
+
+  // Called with the lock held.
+  Mailbox& BoxOf(std::int32_t thread) {
+    std::unique_ptr<Mailbox>& box = boxes[thread];
+    if (box == nullptr) box = std::make_unique<Mailbox>();
+    return *box;
+  }
+};
+
+PostOffice& ThePostOffice() {
+  static PostOffice* office = new PostOffice;  // threads may still notify during exit
+  return *office;
+}
+
+std::optional<Notification> TakeFrom(Mailbox& box) {
+  if (box.waiting.empty()) return std::nullopt;
+  Notification first = box.waiting.front();
+  box.waiting.pop_front();
+  return first;
+}
+
+}  // namespace
+
+void Notify(std::int32_t thread, std::uint32_t code, std::int32_t parameter) {
+  journal::Record("notify thread=" + std::to_string(thread) + " code=" + std::to_string(code) +
+                  " parameter=" + std::to_string(parameter));
+  if (thread < 1) {
+    detail::RecordError("notify: there is no thread " + std::to_string(thread) +
+                        "; the notification is dropped");
+    return;
+  }
+  const Notification notification{code, ThreadNumber(), parameter};
+  PostOffice& office = ThePostOffice();
+  std::lock_guard lock(office.mutex);
+  Mailbox& box = office.BoxOf(thread);
+  box.waiting.push_back(notification);
+  box.arrived.notify_all();
+}
+
+std::optional<Notification> TakeNotification() {
+  const std::int32_t self = ThreadNumber();
+  PostOffice& office = ThePostOffice();
+  std::lock_guard lock(office.mutex);
+  auto found = office.boxes.find(self);
+  if (found == office.boxes.end()) return std::nullopt;
+  return TakeFrom(*found->second);
+}
+
+std::optional<Notification> WaitNotification(std::chrono::milliseconds timeout) {
+  const std::int32_t self = ThreadNumber();
+  PostOffice& office = ThePostOffice();
+  std::unique_lock lock(office.mutex);
+  Mailbox& box = office.BoxOf(self);
+  box.arrived.wait_for(lock, timeout, [&] { return !box.waiting.empty(); });
+  return TakeFrom(box);
+}
+
+}  // namespace qx::runtime

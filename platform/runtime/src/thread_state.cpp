@@ -1,0 +1,70 @@
+#include "thread_state.h"
+
+#include <cstring>
+#include <string>
+
+#include "core_journal.h"
+#include "module_registry.h"
+#include "qx/runtime/journal.h"
+
+namespace qx::runtime::detail {
+namespace {
+
+// Trivially destructible, so still readable after the state itself is gone.
+thread_local bool t_ended = false;
+
+// A thread destructor or a destroy may make a new area or instance; a few rounds end those
+// too without looping for ever on one that always makes another.
+constexpr int kEndRounds = 4;
+
+}  // namespace
+
+ThreadState* ThreadState::Current() {
+  if (t_ended) return nullptr;
+  thread_local ThreadState state;
+  return &state;
+}
+
+ThreadState::~ThreadState() {
+  for (int round = 0; round < kEndRounds; ++round) {
+    const bool areas = EndThreadAreas(false);
+    const bool instances = DestroyInstances();
+    if (!areas && !instances) break;
+  }
+  t_ended = true;
+}
+
+void* ThreadState::InstanceOf(const ThreadVariable& variable) {
+  if (auto found = index_.find(&variable); found != index_.end()) return found->second;
+  std::optional<AlignedBlock> block = AllocateBlock(variable.size, variable.align);
+  if (!block) {
+    RecordError("THR$GetInstance: the per-thread variable at " + journal::Pointer(&variable) +
+                " asks for alignment " + std::to_string(variable.align) +
+                ", which is not a power of two");
+    return nullptr;
+  }
+  void* instance = block->get();
+  if (variable.construct != nullptr) {
+    variable.construct(instance, variable.context);
+  } else {
+    std::memset(instance, 0, variable.size);
+  }
+  // Kept only once constructed: a constructor that throws leaves nothing behind.
+  instances_.push_back({&variable, std::move(*block)});
+  index_.emplace(&variable, instance);
+  return instance;
+}
+
+// Newest first, one at a time, so that a destroy may still use an older instance.
+bool ThreadState::DestroyInstances() {
+  if (instances_.empty()) return false;
+  while (!instances_.empty()) {
+    Instance last = std::move(instances_.back());
+    instances_.pop_back();
+    index_.erase(last.variable);
+    if (last.variable->destroy != nullptr) last.variable->destroy(last.block.get());
+  }
+  return true;
+}
+
+}  // namespace qx::runtime::detail

@@ -1,0 +1,80 @@
+// Mailboxes of notifications, one per thread number.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "qx/runtime/journal.h"
+#include "qx/runtime/threads.h"
+
+using namespace std::chrono_literals;
+using qx::runtime::Notification;
+
+namespace {
+
+class Mailbox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    while (qx::runtime::TakeNotification()) {
+    }
+  }
+  void TearDown() override { qx::runtime::JoinStartedThreads(); }
+  qx::journal::Recorder journal_;
+};
+
+TEST_F(Mailbox, NotificationsArriveInOrderWithTheirSender) {
+  qx::runtime::Notify(1, 1, 0);
+  qx::runtime::Notify(1, 2, 7);
+  std::thread other([] { qx::runtime::Notify(1, 3, -4); });
+  other.join();
+
+  const std::optional<Notification> a = qx::runtime::TakeNotification();
+  const std::optional<Notification> b = qx::runtime::TakeNotification();
+  const std::optional<Notification> c = qx::runtime::TakeNotification();
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(*a, (Notification{1, 1, 0}));
+  EXPECT_EQ(*b, (Notification{2, 1, 7}));
+  EXPECT_EQ(c->code, 3u);
+  EXPECT_EQ(c->parameter, -4);
+  EXPECT_GT(c->sender, 1) << "the other thread's own number";
+  EXPECT_FALSE(qx::runtime::TakeNotification().has_value());
+
+  EXPECT_THAT(journal_.LinesStartingWith("notify "),
+              ::testing::ElementsAre("notify thread=1 code=1 parameter=0",
+                                     "notify thread=1 code=2 parameter=7",
+                                     "notify thread=1 code=3 parameter=-4"));
+}
+
+TEST_F(Mailbox, EachThreadReadsOnlyItsOwn) {
+  std::int32_t other_number = 0;
+  std::optional<Notification> other_got;
+  std::thread other([&] {
+    other_number = qx::runtime::ThreadNumber();
+    qx::runtime::Notify(1, 5, other_number);  // tells thread 1 whom to write to
+    other_got = qx::runtime::WaitNotification(5s);
+  });
+  const std::optional<Notification> hello = qx::runtime::WaitNotification(5s);
+  ASSERT_TRUE(hello.has_value());
+  qx::runtime::Notify(hello->parameter, 6, 60);
+  other.join();
+
+  ASSERT_TRUE(other_got.has_value()) << "the other thread never received its notification";
+  EXPECT_EQ(*other_got, (Notification{6, 1, 60}));
+  EXPECT_FALSE(qx::runtime::TakeNotification().has_value()) << "thread 1 got another's mail";
+}
+
+TEST_F(Mailbox, WaitingOnAnEmptyMailboxEndsEmptyHanded) {
+  EXPECT_FALSE(qx::runtime::TakeNotification().has_value());
+  EXPECT_FALSE(qx::runtime::WaitNotification(20ms).has_value());
+  EXPECT_FALSE(qx::runtime::WaitNotification(-5ms).has_value());
+}
+
+TEST_F(Mailbox, ANotificationToNoThreadIsDropped) {
+  qx::runtime::Notify(0, 2, 5);
+  EXPECT_THAT(journal_.Lines(),
+              ::testing::ElementsAre("notify thread=0 code=2 parameter=5",
+                                     ::testing::StartsWith("runtime error notify: there is no thread 0")));
+}
+
+}  // namespace
