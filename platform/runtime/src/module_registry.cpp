@@ -99,11 +99,10 @@ void Deliver(ModuleDescriptor* module, std::uint32_t code) {
   }
 }
 
+// A thread whose end has been handled (the main thread during exit, say) may still reach its
+// area: any area made then is ended at the module's unload.
 void* ModuleInstance(void* variable, ModuleDescriptor* module) {
-  if (ThreadState::Current() == nullptr) {
-    RecordError("THR$GetInstance: thread " + std::to_string(ThreadNumber()) + " has already ended");
-    return nullptr;
-  }
+  ThreadState::Current();  // the guard that ends the area at the thread's exit
   const std::int32_t thread = ThreadNumber();
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
@@ -190,10 +189,7 @@ std::int32_t SysTerm(ModuleDescriptor* module) {
 
 std::int32_t SysThrInit(ModuleDescriptor* module) {
   const std::int32_t thread = ThreadNumber();
-  if (ThreadState::Current() == nullptr) {
-    RecordError("__systhrinit: thread " + std::to_string(thread) + " has already ended");
-    return 0;
-  }
+  ThreadState::Current();
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
   ModuleRecord* record = Find(registry, module);

@@ -6,6 +6,7 @@
 #include "core_journal.h"
 #include "module_registry.h"
 #include "qx/runtime/journal.h"
+#include "qx/runtime/threads.h"
 
 namespace qx::runtime::detail {
 namespace {
@@ -25,9 +26,12 @@ ThreadState* ThreadState::Current() {
   return &state;
 }
 
+// The main thread ends only with the process: its areas are left to the modules' unloads that
+// follow, which end them after the module destructors, as a loader does at process exit.
 ThreadState::~ThreadState() {
+  const bool process_exit = ThreadNumber() == 1;
   for (int round = 0; round < kEndRounds; ++round) {
-    const bool areas = EndThreadAreas(false);
+    const bool areas = !process_exit && EndThreadAreas(false);
     const bool instances = DestroyInstances();
     if (!areas && !instances) break;
   }

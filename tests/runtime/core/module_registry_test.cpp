@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <set>
 #include <thread>
@@ -230,6 +232,29 @@ TEST_F(Registry, AModuleWithoutEntryPointOrThreadProceduresStillGetsAreas) {
   EXPECT_THAT(journal_.LinesStartingWith("runtime __systhr"),
               ElementsAre(::testing::StartsWith("runtime __systhrinit Bare thread="),
                           ::testing::StartsWith("runtime __systhrterm Bare thread=")));
+}
+
+}  // namespace
+
+namespace {
+
+// At process exit the main thread's area outlives the module destructor: the unload, which
+// comes after the main thread's end, ends it, as a loader does.
+TEST(RegistryAtExit, TheMainThreadsAreaIsEndedByTheUnloadAfterTheModuleDestructor) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static TestModule* module = new TestModule;  // unloaded by the static below, at exit
+        struct UnloadAtExit {
+          ~UnloadAtExit() {
+            module->Unload();
+            for (const LifecycleEvent& e : module->Events()) std::fprintf(stderr, "%s,", e.what.c_str());
+          }
+        };
+        static UnloadAtExit unload;
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "^thread_construct,construct,destruct,thread_destruct,$");
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 // For a thread Start() made, code 2 goes to every loaded module before the procedure runs and
 // code 3 after it returns. Any other thread (the main thread, a std::thread) gets code 2 from
 // its first THR$GetInstance for a module, and code 3 for each module it holds an area of when
-// it exits; its host-variable instances are destroyed then too, newest first.
+// it exits; its host-variable instances are destroyed then too, newest first. The main thread
+// ends only with the process: its areas are ended by the modules' unloads that follow, after
+// the module destructors, as a loader does at process exit.
 //
 // The runtime runs a module's code for it (constructors, destructors, the entry point) under
 // a lock of its registry, which the module's code may re-enter on the same thread: a
