@@ -1,4 +1,6 @@
 // A mailbox of notifications for each thread number.
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -73,6 +75,9 @@ std::optional<Notification> TakeNotification() {
 }
 
 std::optional<Notification> WaitNotification(std::chrono::milliseconds timeout) {
+  // A wait "for ever" must not overflow the clock's deadline into the past.
+  constexpr std::chrono::milliseconds kLongest = std::chrono::hours(24 * 365);
+  timeout = std::min(timeout, kLongest);
   const std::int32_t self = ThreadNumber();
   PostOffice& office = ThePostOffice();
   std::unique_lock lock(office.mutex);
