@@ -6,33 +6,17 @@
 #include <mutex>
 #include <string>
 
+#include "gh71/globals.h"
 #include "qx/text.h"
 #include "qxdrm/host/globals.h"
 
 namespace qxdrm::standins {
 
-struct KpzValues {
-  std::string USUARIO;
-  qx::Text<12> APLICACION;
-  qx::Text<4> GRUPO;
-  qx::Text<25> PROCESO;
-  std::string OCULTAARBOL;
-  qx::Text<1> PASO;
-  qx::Text<60> CNFOPCION;
-  std::uint8_t A_ADI = 0;
-  std::uint8_t A_MOD = 0;
-  std::uint8_t A_BOR = 0;
-  std::uint8_t A_VERONLY = 0;
-};
+// The same values the host library keeps, so a test's globals read like the host's.
+using KpzValues = gh71::KpzContext;
 
-struct GloValues {
-  std::string BOTON;
-  qx::HostText<8> MODULO;
-  std::string USUARIO;
-  std::string PASSWORD;
-  std::string GRUPO;
-  std::string COMPANIA;
-  std::int32_t QVARIA_AT_317 = 0;
+struct GloValues : gh71::GloContext {
+  std::int32_t QVARIA_AT_317 = 0;  // the field of the record GLO:QVARIA the menu reads
 };
 
 class KpzGlobalsStandin : public host::KpzGlobals {
