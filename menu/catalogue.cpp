@@ -112,6 +112,8 @@ bool Catalogue::Allowed(std::string_view key) {
   return host_.KPZ71.O_VERIFI(host_.KPZ.USUARIO(), host_.KPZ.APLICACION().View(), key);
 }
 
+// Only a value that reads as the integer 1 adds the entry: "1.0" does, "1e0" does not (see
+// ReadDecimalInteger).
 bool Catalogue::SuministrosEnabled() {
   const std::string value =
       host_.QXRB.LEERVSV(kSuministrosVariable, std::uint8_t{0}, kSuministrosDescripcion,
