@@ -1,3 +1,4 @@
+#include "qxdrm/host/platform_services.h"
 #include "qxdrm/module/exports.h"
 #include "qxdrm/module/module_objects.h"
 #include "qxdrm/window/tree_app.h"
@@ -5,5 +6,5 @@
 void QxdrmTreeApp() {
   using namespace qxdrm::module;
   ThreadErrorStatus();
-  qxdrm::window::TreeApp({ModuleErrors(), ModuleTranslator()});
+  qxdrm::window::TreeApp({ModuleErrors(), ModuleTranslator()}, qxdrm::host::PlatformServices());
 }

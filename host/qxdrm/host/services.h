@@ -4,6 +4,7 @@
 #include "qxdrm/host/globals.h"
 #include "qxdrm/host/security.h"
 #include "qxdrm/host/system_variables.h"
+#include "qxdrm/host/thread_globals.h"
 
 namespace qxdrm::host {
 
@@ -13,6 +14,8 @@ struct Services {
   KpzGlobals& KPZ;
   GloGlobals& GLO;
   SystemVariables& QXRB;
+  // Last, so that a catalogue test may leave it out: only the window reaches these.
+  ThreadGlobals* THREAD = nullptr;
 };
 
 }  // namespace qxdrm::host

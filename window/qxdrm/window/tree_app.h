@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gh71/classes.h"
+#include "qxdrm/host/services.h"
 
 namespace qxdrm::window {
 
@@ -11,8 +12,9 @@ struct ModuleServices {
   gh71::TranslatorClass& translator;
 };
 
-// Everything of one call (window, window manager, toolbar) is created here and released
-// before it returns; the window manager's response goes to the thread's GlobalResponse.
-void TreeApp(const ModuleServices& services);
+// Everything of one call (variables, menu list, window, window manager, toolbar) is created
+// here and released before it returns; the window manager's response goes to the thread's
+// GlobalResponse.
+void TreeApp(const ModuleServices& module, const host::Services& host);
 
 }  // namespace qxdrm::window

@@ -1,0 +1,49 @@
+// How the window's controls see the call's data: the menu list as rows of the tree list and
+// of the drop-down list, and the two search variables as the values of their controls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "qx/runtime/window.h"
+#include "qx/text.h"
+#include "qxdrm/menu/menu_list.h"
+
+namespace qxdrm::window {
+
+// Every entry of the menu list, in list order, with its text, colours, icon and level.
+class MenuRows : public qx::runtime::ListSource {
+ public:
+  explicit MenuRows(const menu::MenuList& list) : list_(list) {}
+  std::int32_t RowCount() const override { return list_.Count(); }
+  qx::runtime::RowSnapshot Row(std::int32_t row) const override;
+
+ private:
+  const menu::MenuList& list_;
+};
+
+// A text variable as an entry edits it: cut at its width, shown without trailing spaces.
+template <std::size_t N>
+class TextField : public qx::runtime::FieldBinding {
+ public:
+  explicit TextField(qx::Text<N>& text) : text_(text) {}
+  std::string Value() const override { return std::string(text_.Trimmed()); }
+  void SetValue(std::string_view value) override { text_ = value; }
+
+ private:
+  qx::Text<N>& text_;
+};
+
+// A one-byte flag as a check box edits it: "1" when checked, "0" when not.
+class FlagField : public qx::runtime::FieldBinding {
+ public:
+  explicit FlagField(std::uint8_t& flag) : flag_(flag) {}
+  std::string Value() const override { return flag_ != 0 ? "1" : "0"; }
+  void SetValue(std::string_view value) override { flag_ = value == "1" ? 1 : 0; }
+
+ private:
+  std::uint8_t& flag_;
+};
+
+}  // namespace qxdrm::window

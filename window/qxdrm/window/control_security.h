@@ -1,0 +1,28 @@
+// Control-level security: the five covered controls of the menu window hidden or disabled for
+// the user's group, applied once while the window initialises. Their names also go to the
+// controls list, which the security-definition tool receives.
+#pragma once
+
+#include <cstdint>
+
+#include "qx/runtime/window.h"
+#include "qxdrm/host/services.h"
+#include "qxdrm/window/tree_app_call.h"
+
+namespace qxdrm::window {
+
+class ControlSecurity {
+ public:
+  ControlSecurity(TreeAppCall& call, qx::runtime::Window& window, const host::Services& host)
+      : call_(call), window_(window), host_(host) {}
+
+  // `request` is the window manager's request, as the host's GlobalRequest gave it.
+  void Apply(std::uint8_t request);
+
+ private:
+  TreeAppCall& call_;
+  qx::runtime::Window& window_;
+  const host::Services& host_;
+};
+
+}  // namespace qxdrm::window
