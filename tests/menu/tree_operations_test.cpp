@@ -1,0 +1,1 @@
+#include "qxdrm/menu/tree_operations.h"
