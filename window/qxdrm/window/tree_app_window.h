@@ -37,7 +37,20 @@ class TreeAppWindow : public gh71::WindowManager {
   void ReopenAtCallingProcess();
   // The Alt+F12 question and what follows it; the result of TakeWindowEvent.
   std::uint8_t DefineSecurity(std::uint8_t result);
+  // The tree list accepted: activates the entry of its selected row; the result of
+  // TakeAccepted.
   std::uint8_t TakeListAccepted(std::uint8_t result);
+  // 231h: the tree list follows the window's size.
+  void FitTreeList();
+  // 400h: the host's user event shows a hidden menu when its GLO:QVARIA field asks for it.
+  void TakeHostEvent();
+  // Alt+F11: the security service's field tool for this procedure.
+  void TraerFormulario();
+  // Control 7 accepted: the chosen entry selected in the expanded tree, and activated too when
+  // the exact check box is set.
+  void TakeDropListAccepted();
+  // Control 9 accepted: the hide step without its conditions.
+  void OcultarVentana();
 
   TreeAppCall& call_;
   TreeAppVariables& LOC;
