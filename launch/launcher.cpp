@@ -1,11 +1,128 @@
 #include "qxdrm/launch/launcher.h"
 
-namespace qxdrm::launch {
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
 
-void Launcher::EjecutarOpcion() {}
-void Launcher::EjecutarProcedimiento() {}
-void Launcher::OcultarArbol() {}
-void Launcher::EjecutarAyuda() {}
-void Launcher::EjecutarAdministracion() {}
+#include "qx/literal.h"
+#include "qx/runtime/constants.h"
+#include "qx/runtime/program.h"
+#include "qx/runtime/threads.h"
+#include "qx/siblings/help_menu.h"
+#include "qx/siblings/procedures.h"
+#include "qxdrm/launch/procedures.h"
+
+namespace qxdrm::launch {
+namespace {
+
+using qx::operator""_w1252;
+using qx::siblings::HelpMenuRecord;
+using menu::MenuEntry;
+
+// GenAyuda reads our records through its own view of them: the two layouts must agree.
+static_assert(sizeof(MenuEntry) == sizeof(HelpMenuRecord));
+static_assert(offsetof(MenuEntry, TEXTO) == offsetof(HelpMenuRecord, TEXTO));
+static_assert(offsetof(MenuEntry, NORMALFG) == offsetof(HelpMenuRecord, NORMALFG));
+static_assert(offsetof(MenuEntry, NORMALBG) == offsetof(HelpMenuRecord, NORMALBG));
+static_assert(offsetof(MenuEntry, SELECTEDFG) == offsetof(HelpMenuRecord, SELECTEDFG));
+static_assert(offsetof(MenuEntry, SELECTEDBG) == offsetof(HelpMenuRecord, SELECTEDBG));
+static_assert(offsetof(MenuEntry, ICONO) == offsetof(HelpMenuRecord, ICONO));
+static_assert(offsetof(MenuEntry, LEVEL) == offsetof(HelpMenuRecord, LEVEL));
+static_assert(offsetof(MenuEntry, BOTON) == offsetof(HelpMenuRecord, BOTON));
+static_assert(offsetof(MenuEntry, ORDEN) == offsetof(HelpMenuRecord, ORDEN));
+static_assert(offsetof(MenuEntry, PROCEDIMIENTO) == offsetof(HelpMenuRecord, PROCEDIMIENTO));
+static_assert(offsetof(MenuEntry, PROCESO) == offsetof(HelpMenuRecord, PROCESO));
+static_assert(offsetof(MenuEntry, MODULO) == offsetof(HelpMenuRecord, MODULO));
+static_assert(std::is_trivially_copyable_v<MenuEntry>);
+
+constexpr std::string_view kModuloTabla = "RVDR";
+constexpr const char* kHelpCaller = "Qxdrm:TreeApp";
+constexpr std::string_view kGenAyudaKey = "DYV:GENAYUDA";
+constexpr std::string_view kHelpTitle = "Módulo de Facturación"_w1252;
+constexpr std::string_view kAdministracionKey = "RVJEL";
+constexpr std::string_view kAdministracionPrograma = "RvJEL.exe";
+
+bool SameKey(const std::string& upper_key, std::string_view table_key) {
+  return upper_key == qx::cp1252::Upper(table_key);
+}
+
+}  // namespace
+
+void Launcher::EjecutarOpcion() {
+  // The gate: a position past the end of GLO:BOTON reads as a blank, so it lets the entry by.
+  if (QPRC.BOTON != 0) {
+    const std::string boton = GLO.BOTON();
+    const std::size_t position = QPRC.BOTON;
+    const unsigned char flag =
+        position <= boton.size() ? static_cast<unsigned char>(boton[position - 1]) : ' ';
+    if (flag > ' ') return;
+  }
+  LOC.HILO = 0;
+  const std::string modulo = QPRC.MODULO.Upper();
+  if (modulo == "FACTURACION") {
+    EjecutarProcedimiento();
+  } else if (modulo == "SALIR") {
+    window_.Post(qx::runtime::event::kCloseWindow);
+  } else if (modulo == "AYUDA") {
+    EjecutarAyuda();
+  } else {
+    EjecutarAdministracion();
+  }
+  if (LOC.HILO != 0 && LOC.OCULTAARBOL == "1") OcultarArbol();
+}
+
+void Launcher::EjecutarProcedimiento() {
+  // Set whether or not a key matches: the host reads it as "the table was consulted".
+  GLO.SetMODULO(kModuloTabla);
+  LOC.HILO = 0;
+  const std::string key = QPRC.PROCEDIMIENTO.Upper();
+  for (const TableRow& row : ProcedureTable()) {
+    if (SameKey(key, row.key)) {
+      LOC.HILO = qx::runtime::Start(row.procedure, kProcedureStack);
+      break;
+    }
+  }
+  // EjecutarOpcion tests the same again, so the host hears of a table launch twice; it
+  // relies on that.
+  if (LOC.HILO != 0 && LOC.OCULTAARBOL == "1") OcultarArbol();
+}
+
+void Launcher::OcultarArbol() {
+  window_.SetProperty(qx::runtime::kWindowControl, qx::runtime::prop::kHide, 1);
+  qx::runtime::Notify(1, 2, LOC.HILO);
+}
+
+void Launcher::EjecutarAyuda() {
+  const std::string key = QPRC.PROCEDIMIENTO.Upper();
+  for (const HelpBrowser& row : HelpBrowsers()) {
+    if (SameKey(key, row.key)) {
+      LOC.HILO = qx::runtime::Start(row.procedure, kProcedureStack, kHelpCaller);
+      return;
+    }
+  }
+  if (key == kGenAyudaKey) {
+    const std::string title(kHelpTitle);  // DYV wants it zero-terminated
+    const std::span<const MenuEntry> entries = list_.Entries();
+    const qx::siblings::HelpMenuList records{entries.data(),
+                                             static_cast<std::int32_t>(entries.size()),
+                                             static_cast<std::int32_t>(sizeof(MenuEntry))};
+    DyvGenAyuda(kHelpCaller, title.c_str(), &records);
+  }
+}
+
+void Launcher::EjecutarAdministracion() {
+  if (QPRC.PROCEDIMIENTO.Upper() != kAdministracionKey) return;
+  LOC.PROGRAMA = kAdministracionPrograma;
+  // The line carries the password: it goes to the program only, never to a log of ours.
+  std::string comando(LOC.PROGRAMA.Trimmed());
+  comando += ' ';
+  comando += LOC.PARAMETROS.Trimmed();
+  LOC.COMANDO = comando;  // cut at its 255
+  // The whole field: its trailing blanks make no argument. The outcome is not looked at.
+  qx::runtime::RunProgram(LOC.COMANDO.View());
+}
 
 }  // namespace qxdrm::launch
