@@ -25,6 +25,7 @@
 #include "qx/runtime/constants.h"
 #include "qx/runtime/definition.h"
 #include "qx/runtime/journal.h"
+#include "qx/runtime/program.h"
 #include "qx/runtime/threads.h"
 #include "qx/runtime/window.h"
 #include "qx/utf8.h"
@@ -396,20 +397,25 @@ TEST_F(Administration, BothRowsRunTheProgramWithTheFiveFieldsAndNoPasswordInTheJ
     const char* texto;
     User user;
     std::string command;  // UTF-8
+    int arguments;        // as the launcher splits the line, at blanks
     std::string reported;
   };
   const Case cases[] = {
-      {"the block's root", "Administracion", {}, "RvJEL.exe ana,s3cr3t-Ñu,1,G01,ACME",
+      {"the block's root", "Administracion", {}, "RvJEL.exe ana,s3cr3t-Ñu,1,G01,ACME", 1,
        "RvJEL.exe user=ana step=1 group=G01 company=ACME password=given"},
-      {"its entry", "Modulo de Administracion", {}, "RvJEL.exe ana,s3cr3t-Ñu,1,G01,ACME",
+      {"its entry", "Modulo de Administracion", {}, "RvJEL.exe ana,s3cr3t-Ñu,1,G01,ACME", 1,
        "RvJEL.exe user=ana step=1 group=G01 company=ACME password=given"},
       {"an empty password", "Modulo de Administracion",
        {.usuario = "José", .password = "", .paso = "2", .grupo = "ADM", .compania = "Núñez"},
-       "RvJEL.exe José,,2,ADM,Núñez",
+       "RvJEL.exe José,,2,ADM,Núñez", 1,
        "RvJEL.exe user=José step=2 group=ADM company=Núñez password=empty"},
       {"a line cut at 255", "Modulo de Administracion", {.compania = long_company},
-       "RvJEL.exe ana,s3cr3t-Ñu,1,G01," + kept_company,
+       "RvJEL.exe ana,s3cr3t-Ñu,1,G01," + kept_company, 1,
        "RvJEL.exe user=ana step=1 group=G01 company=" + kept_company + " password=given"},
+      {"blanks inside the fields", "Modulo de Administracion",
+       {.usuario = "Ana María", .compania = "ACME SA"},
+       "RvJEL.exe Ana María,s3cr3t-Ñu,1,G01,ACME SA", 3,
+       "RvJEL.exe user=Ana María step=1 group=G01 company=ACME SA password=given"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -423,7 +429,7 @@ TEST_F(Administration, BothRowsRunTheProgramWithTheFiveFieldsAndNoPasswordInTheJ
     EXPECT_EQ(qx::ToUtf8(menu.comando_.Trimmed()), c.command);
     EXPECT_EQ(menu.hilo_, 0);
     EXPECT_THAT(menu.journal_.LinesStartingWith("run "),
-                ElementsAre("run program=RvJEL.exe arguments=1"));
+                ElementsAre("run program=RvJEL.exe arguments=" + std::to_string(c.arguments)));
     ASSERT_TRUE(menu.journal_.WaitFor("program ended program=RvJEL.exe"));
     EXPECT_THAT(menu.journal_.LinesStartingWith("program ended"),
                 ElementsAre("program ended program=RvJEL.exe status=0"));
@@ -457,6 +463,20 @@ TEST_F(Administration, OnlyTheAdministrationKeyRunsTheProgram) {
   EXPECT_THAT(menu.journal_.LinesStartingWith("run "),
               ElementsAre("run program=RvJEL.exe arguments=1"));
   ASSERT_TRUE(menu.journal_.WaitFor("program ended program=RvJEL.exe"));
+}
+
+// The stand-in itself refuses a line that is not five fields, without echoing any of them.
+TEST_F(Administration, TheProgramRefusesALineThatIsNotFiveFields) {
+  for (const char* line : {"RvJEL.exe ana,s3cr3t,1,G01", "RvJEL.exe ana,s3cr3t,1,G01,ACME,x",
+                           "RvJEL.exe"}) {
+    SCOPED_TRACE(line);
+    Journal journal;
+    ASSERT_TRUE(qx::runtime::RunProgram(line));
+    ASSERT_TRUE(journal.WaitFor("program ended program=RvJEL.exe"));
+    EXPECT_THAT(journal.LinesStartingWith("program ended"),
+                ElementsAre("program ended program=RvJEL.exe status=2"));
+    EXPECT_THAT(Recorded(), IsEmpty());
+  }
 }
 
 }  // namespace

@@ -37,7 +37,11 @@ class Launcher {
   void EjecutarProcedimiento();
   // Hides the menu window and tells the application's thread 1 which thread has the work.
   void OcultarArbol();
+  // Starts a help browser on its own thread (into LOC:HILO), or calls GenAyuda on this one
+  // with the whole list; any other key does nothing.
   void EjecutarAyuda();
+  // Runs the administration program, for the administration key only, without a shell; the
+  // command line carries the password and reaches no journal or log.
   void EjecutarAdministracion();
 
  private:
