@@ -36,7 +36,9 @@ class TreeOperations {
   // Makes every level positive; what follows is the caller's.
   void ExpandirTodo();
   // Selects the next entry after the selected row whose text matches LOC.FIND, or asks
-  // whether to search again from the first entry.
+  // whether to search again from the first entry. A hit posts a new selection to the tree
+  // list; Yes to the question selects row 1 and posts an accept to the search entry, whose
+  // handling runs the search again from entry 1, entry 1 included.
   void BuscarOpcion();
 
  private:
@@ -45,6 +47,9 @@ class TreeOperations {
   TreeVariables LOC;
   qx::runtime::Window& window_;
   TreeControls controls_;
+  // Set by Yes to the not-found question; the next search starts at entry 1 instead of after
+  // the selected row (which Yes made row 1), and clears it.
+  bool restart_at_first_ = false;
 };
 
 }  // namespace qxdrm::menu
