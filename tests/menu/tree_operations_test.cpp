@@ -306,7 +306,7 @@ TEST(BuscarOpcion, SelectsTheNextMatchingEntryAfterTheSelectedRow) {
       {0, "ayuda", 1, 36, "Ayuda"},  // the whole text, not "Buscar Ayuda sobre..."
       {0, "ayuda   ", 0, 36, "Ayuda"},  // the search text's trailing blanks do not count
       {0, " convenios", 0, 32, "Duplicacion de Convenios"},  // its leading blank does
-      {0, "liquidación"_w1252, 1, 7, "Liquidación"_w1252},
+      {0, "liquidaciÓn"_w1252, 1, 7, "Liquidación"_w1252},
       {3, "IMPRESIÓN DE"_w1252, 0, 8, "Impresión de Facturas"_w1252},
       {8, "IMPRESIÓN DE"_w1252, 0, 9, "Impresión de Facturas por Formato"_w1252},
       {0, "e...", 0, 38, "Buscar Ayuda sobre..."},
