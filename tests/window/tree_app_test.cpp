@@ -203,8 +203,9 @@ class Menu {
     thread_->Join();
   }
 
-  // A snapshot that shows every input given before it handled: the window resized to a size
-  // of its own. Only for a shown window: a hidden one takes no input.
+  // A snapshot published once every input given before has been handled: the window resized
+  // to a size of its own, as input queued behind the rest. Only for a shown window: a hidden
+  // one takes no input.
   Snapshot Sync() {
     const std::int32_t width = 400 + ++syncs_;
     if (!presenter.Resize(window_id_, width, 500)) return nullptr;
@@ -514,20 +515,28 @@ TEST(ControlSecurity, AButtonHiddenByTheHostFlagStaysHiddenWhenAlsoDisabled) {
   EXPECT_TRUE(menu.Close());
 }
 
-// The definition tool receives the five names whether control security is on or not.
+// The definition tool receives the five names whether control security is on or not; what it
+// defines applies from the next opening of the menu on.
 TEST(ControlSecurity, TheDefinitionToolGetsTheFiveCoveredNamesInOrder) {
   for (const char* leerspr : {"", "1"}) {
     SCOPED_TRACE(std::string("LEERSPR \"") + leerspr + "\"");
     Menu menu;
     menu.security.SetLEERSPR(kProcedure, leerspr);
     ASSERT_NE(menu.Start(), nullptr);
+    for (const Covered& covered : kCovered) menu.security.SetLEERSCC(covered.name, "1X");
+    menu.security.ClearQuestions();
     menu.presenter.AnswerNext(button::kYes);
     ASSERT_TRUE(menu.presenter.Key(menu.Id(), key::kAltF12));
-    ASSERT_NE(menu.Sync(), nullptr);
+    const Snapshot after = menu.Sync();
+    ASSERT_NE(after, nullptr);
     EXPECT_THAT(QuestionsNamed(menu.security, "KPZ045"),
                 ElementsAre(Question{"KPZ045",
                                      {"?Button1", "?loc:find", "?Button7", "?Button4",
                                       "?Button8", "fields=0"}}));
+    EXPECT_THAT(QuestionsNamed(menu.security, "LEERSCC"), IsEmpty());
+    for (const Covered& covered : kCovered) {
+      EXPECT_FALSE(after->Control(covered.control)->hidden) << covered.name;
+    }
     EXPECT_TRUE(menu.Close());
   }
 }
