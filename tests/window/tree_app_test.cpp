@@ -829,22 +829,37 @@ TEST(TreeAppAccepted, TheSearchEntryFindsAndShowsTheEntry) {
   EXPECT_TRUE(menu.Close());
 }
 
-// Hidden, the menu takes no input; the host's show request brings it back.
+// Hidden, the menu takes no input; the host's show request brings it back. Thread 1 learns
+// which thread has the work: none before a procedure was started, else the last one.
 TEST(TreeAppAccepted, TheHideButtonHidesTheMenuAndTellsThreadOne) {
-  Menu menu;
-  ASSERT_NE(menu.StartAssembled(), nullptr);
-  menu.journal.Clear();
-  ASSERT_TRUE(menu.presenter.Click(menu.Id(), kButton4));
-  ASSERT_NE(menu.WaitFor([](const WindowSnapshot& s) { return s.hidden; }), nullptr);
-  EXPECT_THAT(menu.journal.LinesStartingWith("WindowManager Update"), testing::SizeIs(1));
-  EXPECT_THAT(menu.WindowPropertyLines(), ElementsAre("7C65h=1"));
-  EXPECT_THAT(menu.journal.LinesStartingWith("notify"),
-              ElementsAre("notify thread=1 code=2 parameter=0"))
-      << "no procedure started yet";
+  for (const bool started_first : {false, true}) {
+    SCOPED_TRACE(started_first ? "after a launch" : "before any launch");
+    Menu menu;
+    const Snapshot opened = menu.StartAssembled();
+    ASSERT_NE(opened, nullptr);
+    std::string hilo = "0";
+    if (started_first) {
+      const std::int32_t row = RowOf(*opened, "Liquidación"_w1252);
+      ASSERT_NE(row, 0);
+      ASSERT_TRUE(menu.presenter.DoubleClick(menu.Id(), kList1, row));
+      ASSERT_NE(menu.Sync(), nullptr);
+      const auto started = menu.journal.LinesStartingWith("thread start");
+      ASSERT_EQ(started.size(), 1u);
+      hilo = started[0].substr(started[0].rfind('=') + 1);
+      ASSERT_NE(hilo, "0");
+    }
+    menu.journal.Clear();
+    ASSERT_TRUE(menu.presenter.Click(menu.Id(), kButton4));
+    ASSERT_NE(menu.WaitFor([](const WindowSnapshot& s) { return s.hidden; }), nullptr);
+    EXPECT_THAT(menu.journal.LinesStartingWith("WindowManager Update"), testing::SizeIs(1));
+    EXPECT_THAT(menu.WindowPropertyLines(), ElementsAre("7C65h=1"));
+    EXPECT_THAT(menu.journal.LinesStartingWith("notify"),
+                ElementsAre("notify thread=1 code=2 parameter=" + hilo));
 
-  menu.HostPost(event::kShowMenu);
-  ASSERT_NE(menu.WaitFor([](const WindowSnapshot& s) { return !s.hidden; }), nullptr);
-  EXPECT_TRUE(menu.Close());
+    menu.HostPost(event::kShowMenu);
+    ASSERT_NE(menu.WaitFor([](const WindowSnapshot& s) { return !s.hidden; }), nullptr);
+    EXPECT_TRUE(menu.Close());
+  }
 }
 
 }  // namespace
