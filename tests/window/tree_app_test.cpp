@@ -399,6 +399,9 @@ TEST(TreeAppInit, AUserWithoutRightsIsOnlyEverAskedToView) {
       {1, 0, 0, 0, "request=2"},
       {0, 0, 0, 1, "request=2"},
       {0, 3, 1, 0, "request=2"},
+      // Rights that would add up to 256 in one byte are still rights.
+      {128, 128, 0, 0, "request=2"},
+      {255, 1, 0, 0, "request=2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
