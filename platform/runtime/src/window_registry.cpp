@@ -1,5 +1,7 @@
 #include "window_registry.h"
 
+#include "qx/runtime/window.h"
+
 #include <algorithm>
 #include <mutex>
 #include <thread>
@@ -59,6 +61,11 @@ std::int32_t OpenWindowOfThisThread() {
 bool PostInput(std::int32_t window_id, Input input) {
   const std::shared_ptr<EventQueue> queue = FindOpenWindow(window_id);
   return queue != nullptr && queue->Push(std::move(input));
+}
+
+bool PostEvent(std::int32_t window_id, std::int32_t event, std::int32_t control) {
+  const std::shared_ptr<EventQueue> queue = FindOpenWindow(window_id);
+  return queue != nullptr && queue->Push(PostedEvent{event, control});
 }
 
 }  // namespace qx::runtime

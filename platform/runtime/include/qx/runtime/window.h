@@ -101,4 +101,9 @@ class Window {
   std::shared_ptr<State> state_;
 };
 
+// Queues an event for the open window `window_id`, as its Post does; safe from any thread. For
+// a host that has only the window's number, such as one asking its hidden menu back with
+// event::kShowMenu. False, and nothing queued, when no window of that number is open.
+bool PostEvent(std::int32_t window_id, std::int32_t event, std::int32_t control = 0);
+
 }  // namespace qx::runtime
