@@ -1,0 +1,42 @@
+// The module as the host loads it: libQxdrm.so opened with dlopen beside the host's own
+// libraries, its three entry points found by their exported names, closed when this goes.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace gh71 {
+class ErrorClass;
+class INIClass;
+}  // namespace gh71
+
+namespace qxdrm::apps {
+
+class ModuleLibrary {
+ public:
+  using Init = void (*)(gh71::ErrorClass*, gh71::INIClass*);
+  using Kill = void (*)();
+  using TreeApp = void (*)();
+
+  // The library in the folder "lib" beside the program's own folder (as the build lays them
+  // out), or else wherever the program's run path finds it. nullopt with `error` set when it
+  // cannot be loaded or lacks an entry point.
+  static std::optional<ModuleLibrary> Open(std::string& error);
+
+  ModuleLibrary(ModuleLibrary&& other) noexcept;
+  ModuleLibrary& operator=(ModuleLibrary&&) = delete;
+  ModuleLibrary(const ModuleLibrary&) = delete;
+  ModuleLibrary& operator=(const ModuleLibrary&) = delete;
+  ~ModuleLibrary();
+
+  Init init = nullptr;
+  Kill kill = nullptr;
+  TreeApp tree_app = nullptr;
+
+ private:
+  explicit ModuleLibrary(void* handle) : handle_(handle) {}
+  void* handle_;
+};
+
+}  // namespace qxdrm::apps

@@ -1,0 +1,65 @@
+// What a terminal shows: a grid of cells, each one character wide, with colours and
+// attributes. Built by the pure renderer and drawn by the terminal presenter; tests read it as
+// lines of text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx::terminal {
+
+// The eight colours every colour terminal has, and the terminal's own.
+enum class Colour : std::uint8_t { kDefault, kBlack, kRed, kGreen, kYellow, kBlue, kMagenta, kCyan, kWhite };
+
+namespace attribute {
+inline constexpr std::uint8_t kNone = 0;
+inline constexpr std::uint8_t kBold = 1;
+inline constexpr std::uint8_t kDim = 2;
+inline constexpr std::uint8_t kReverse = 4;
+inline constexpr std::uint8_t kUnderline = 8;
+}  // namespace attribute
+
+struct Cell {
+  std::string glyph = " ";  // one character, UTF-8
+  Colour fg = Colour::kDefault;
+  Colour bg = Colour::kDefault;
+  std::uint8_t attributes = attribute::kNone;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// A colour of the runtime's (blue-green-red, lowest byte red; -1 none) as the nearest of the
+// eight: each component counts as on from half its range.
+Colour NearestColour(std::int32_t bgr);
+
+class Grid {
+ public:
+  Grid(int columns, int rows);
+
+  int Columns() const { return columns_; }
+  int Rows() const { return rows_; }
+  bool Contains(int column, int row) const {
+    return column >= 0 && row >= 0 && column < columns_ && row < rows_;
+  }
+  // Cells outside the grid: At() is for cells inside only.
+  Cell& At(int column, int row) { return cells_[Index(column, row)]; }
+  const Cell& At(int column, int row) const { return cells_[Index(column, row)]; }
+
+  // A row's characters, without trailing spaces.
+  std::string Line(int row) const;
+  // Every row, as Line gives it, each ended by a newline.
+  std::string Text() const;
+
+ private:
+  std::size_t Index(int column, int row) const {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+           static_cast<std::size_t>(column);
+  }
+
+  int columns_;
+  int rows_;
+  std::vector<Cell> cells_;
+};
+
+}  // namespace qx::terminal

@@ -1,0 +1,54 @@
+// Decoding a key the terminal read into what it means for the window shown: input to post to
+// the window, a move of the terminal's focus, or the text typed so far into an entry. Pure:
+// it reads only the key, the latest snapshot and the terminal's view of it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qx/runtime/presenter.h"
+#include "qx/runtime/snapshot.h"
+#include "qx/terminal/render.h"
+
+namespace qx::terminal {
+
+// A key as ncurses gives it: a character (a Unicode code point) or, with `function_key`, one
+// of its KEY_ codes. `alt` when Escape came just before it, as terminals send Alt+key.
+struct KeyPress {
+  std::int32_t code = 0;
+  bool function_key = false;
+  bool alt = false;
+};
+
+// Whether the key is the function key Fn, without Alt.
+bool IsFunctionKey(const KeyPress& key, int n);
+
+struct Decoded {
+  std::vector<runtime::Input> inputs;     // for the window, in order
+  std::optional<std::int32_t> focus;      // the terminal's focus moves here
+  std::optional<std::string> typing;      // the focused entry's text now, Windows-1252
+  std::optional<std::int32_t> choosing;   // the row the focused list moves to
+  bool handled = false;                   // false: the key means nothing to the window
+};
+
+// Controls that take the focus, in the order Tab visits them: shown, enabled, and neither a
+// sheet nor a tab.
+std::vector<std::int32_t> FocusOrder(const runtime::WindowSnapshot& snapshot);
+
+Decoded DecodeKey(const KeyPress& key, const runtime::WindowSnapshot& snapshot, const View& view);
+
+// A message box's keys: arrows and Tab choose a button, Enter answers with the chosen one,
+// Escape with Cancel, or No, when the box has one.
+struct MessageKey {
+  std::int32_t chosen = 0;
+  std::optional<std::int32_t> answer;
+};
+MessageKey DecodeMessageKey(const KeyPress& key, const runtime::MessageRequest& request,
+                            std::int32_t chosen);
+// The button chosen when a box opens: its default, when it names one of its set, else the
+// first of the set.
+std::int32_t FirstChoice(const runtime::MessageRequest& request);
+
+}  // namespace qx::terminal

@@ -1,0 +1,96 @@
+// The terminal front end: it keeps the latest snapshot of each window, draws the one shown
+// (the newest open window that is not hidden) on the terminal, answers message boxes in a
+// small dialog and posts a person's keys to the window as input. The terminal is used only by
+// the thread that calls Run; the runtime's calls may come from any thread.
+//
+// While it lives it is the process's presenter: the constructor installs it and the
+// destructor removes it.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "qx/runtime/presenter.h"
+#include "qx/terminal/keys.h"
+#include "qx/terminal/render.h"
+
+namespace qx::terminal {
+
+// What the program around the terminal adds to a run. Called on Run's thread.
+class Session {
+ public:
+  virtual ~Session() = default;
+  // After every wake-up and every key: take in whatever arrived for the program.
+  virtual void Update() = 0;
+  // Whether Run should return.
+  virtual bool Finished() const = 0;
+  // The status line, UTF-8; "" for none.
+  virtual std::string Status() const = 0;
+  // A key no window took; returns whether it meant something to the program.
+  virtual bool TakeKey(const KeyPress& key) = 0;
+};
+
+class TerminalPresenter : public runtime::Presenter {
+ public:
+  using Snapshot = std::shared_ptr<const runtime::WindowSnapshot>;
+
+  TerminalPresenter();
+  ~TerminalPresenter() override;
+  TerminalPresenter(const TerminalPresenter&) = delete;
+  TerminalPresenter& operator=(const TerminalPresenter&) = delete;
+
+  void Publish(Snapshot snapshot) override;
+  void Closed(std::int32_t window_id) override;
+  // Waits for the person's answer; once Run has returned (or before it starts, when the
+  // presenter is going away), answers with the default button or the first of the set.
+  std::int32_t Ask(const runtime::MessageRequest& request) override;
+
+  // Turns the terminal on and runs until the session is finished, blocking while nothing
+  // happens. SIGWINCH should be blocked in every thread but this one; it is let through only
+  // while Run waits, so a resize wakes it.
+  void Run(Session& session);
+  // Makes Run look at its session again; safe from any thread.
+  void Wake();
+
+  Snapshot Latest(std::int32_t window_id) const;  // nullptr once closed or before publishing
+  bool IsClosed(std::int32_t window_id) const;
+  // Every window that has published and not closed, with its latest snapshot.
+  std::map<std::int32_t, Snapshot> OpenWindows() const;
+
+ private:
+  struct PendingAsk {
+    runtime::MessageRequest request;
+    std::optional<std::int32_t> answer;
+  };
+  // What the terminal keeps of a window besides its snapshot.
+  struct Local {
+    View view;
+    std::int32_t seen_focus = -1;  // the snapshot's focus when last looked at
+    std::pair<int, int> sized{0, 0};  // the terminal size last posted as the window's size
+  };
+
+  void Answer(const std::shared_ptr<PendingAsk>& ask, std::int32_t button);
+  void StopAsking();
+  Snapshot Shown() const;
+
+  mutable std::mutex mutex_;
+  std::condition_variable answered_;
+  std::map<std::int32_t, Snapshot> latest_;
+  std::set<std::int32_t> closed_;
+  std::deque<std::shared_ptr<PendingAsk>> asks_;
+  bool asking_ = true;
+  int wake_[2] = {-1, -1};
+
+  // Run's own, on its thread only.
+  std::map<std::int32_t, Local> local_;
+  std::int32_t chosen_ = 0;  // the button chosen in the message box shown
+};
+
+}  // namespace qx::terminal

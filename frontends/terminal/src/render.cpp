@@ -1,0 +1,423 @@
+#include "qx/terminal/render.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "qx/text.h"
+#include "qx/utf8.h"
+
+namespace qx::terminal {
+namespace {
+
+using runtime::ControlKind;
+using runtime::ControlSnapshot;
+using runtime::WindowSnapshot;
+
+struct Style {
+  Colour fg = Colour::kDefault;
+  Colour bg = Colour::kDefault;
+  std::uint8_t attributes = attribute::kNone;
+};
+
+Style With(Style style, std::uint8_t attributes) {
+  style.attributes |= attributes;
+  return style;
+}
+
+// One Windows-1252 character as the glyph of a cell; control characters show as spaces so
+// they never reach the terminal.
+std::string Glyph(char c) {
+  if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return " ";
+  return ToUtf8(std::string_view(&c, 1));
+}
+
+// Draws within a clip rectangle of the grid, at positions relative to an origin.
+class Painter {
+ public:
+  Painter(Grid& grid, int column, int row, int columns, int rows)
+      : grid_(grid), column_(column), row_(row), right_(column + columns), bottom_(row + rows) {}
+
+  // A painter for part of this one: positions relative to `area`, clipped to both.
+  Painter Within(const CellRect& area) const {
+    Painter inner(grid_, column_ + area.column, row_ + area.row, area.columns, area.rows);
+    inner.right_ = std::min(inner.right_, right_);
+    inner.bottom_ = std::min(inner.bottom_, bottom_);
+    inner.column_min_ = std::max(inner.column_, column_min_);
+    inner.row_min_ = std::max(inner.row_, row_min_);
+    return inner;
+  }
+
+  void Put(int column, int row, std::string glyph, const Style& style) const {
+    const int c = column_ + column;
+    const int r = row_ + row;
+    if (c < column_min_ || r < row_min_ || c >= right_ || r >= bottom_) return;
+    if (!grid_.Contains(c, r)) return;
+    grid_.At(c, r) = Cell{std::move(glyph), style.fg, style.bg, style.attributes};
+  }
+
+  // Windows-1252 text from `column`, cut at `width` cells.
+  void Text(int column, int row, std::string_view text, int width, const Style& style) const {
+    const int n = std::min(static_cast<int>(text.size()), std::max(width, 0));
+    for (int i = 0; i < n; ++i) Put(column + i, row, Glyph(text[static_cast<std::size_t>(i)]), style);
+  }
+
+  void Fill(const CellRect& area, const Style& style) const {
+    for (int r = 0; r < area.rows; ++r) {
+      for (int c = 0; c < area.columns; ++c) Put(area.column + c, area.row + r, " ", style);
+    }
+  }
+
+  void Box(const CellRect& area, const Style& style) const {
+    if (area.columns < 2 || area.rows < 2) return;
+    const int right = area.column + area.columns - 1;
+    const int bottom = area.row + area.rows - 1;
+    for (int c = area.column + 1; c < right; ++c) {
+      Put(c, area.row, "─", style);
+      Put(c, bottom, "─", style);
+    }
+    for (int r = area.row + 1; r < bottom; ++r) {
+      Put(area.column, r, "│", style);
+      Put(right, r, "│", style);
+    }
+    Put(area.column, area.row, "┌", style);
+    Put(right, area.row, "┐", style);
+    Put(area.column, bottom, "└", style);
+    Put(right, bottom, "┘", style);
+  }
+
+ private:
+  Grid& grid_;
+  int column_;
+  int row_;
+  int right_;
+  int bottom_;
+  int column_min_ = column_;
+  int row_min_ = row_;
+};
+
+// A control's own text without its hot-key marker, and where the marked letter is.
+struct Label {
+  std::string text;
+  int hot = -1;
+};
+
+Label StripHotKey(std::string_view text) {
+  Label label;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) {
+      ++i;
+      if (text[i] != '&') label.hot = static_cast<int>(label.text.size());
+    }
+    label.text += text[i];
+  }
+  return label;
+}
+
+// A button that shows only its icon shows a sign of what the icon means.
+std::string_view IconSign(const ControlSnapshot& c) {
+  const std::string_view icon = c.definition != nullptr ? c.definition->icon : std::string_view{};
+  if (icon == "expandir.ico") return "+";
+  if (icon == "contraer.ico") return "-";
+  if (icon == "subir1.ico") return "^";
+  return icon.empty() ? "" : "*";
+}
+
+const ControlSnapshot* Parent(const WindowSnapshot& s, const ControlSnapshot& c) {
+  if (c.definition == nullptr || c.definition->parent == 0) return nullptr;
+  return s.Control(c.definition->parent);
+}
+
+// A control is hidden, or greyed out, when it or a control that holds it is.
+bool Hidden(const WindowSnapshot& s, const ControlSnapshot& c) {
+  for (const ControlSnapshot* p = &c; p != nullptr; p = Parent(s, *p)) {
+    if (p->hidden) return true;
+  }
+  return false;
+}
+
+bool Disabled(const WindowSnapshot& s, const ControlSnapshot& c) {
+  for (const ControlSnapshot* p = &c; p != nullptr; p = Parent(s, *p)) {
+    if (p->disabled) return true;
+  }
+  return false;
+}
+
+Style ControlStyle(const ControlSnapshot& c, const Style& window) {
+  Style style = window;
+  if (c.definition != nullptr && c.definition->background != runtime::kNoColour) {
+    style.bg = NearestColour(c.definition->background);
+  }
+  if (c.definition != nullptr && c.definition->font && c.definition->font->weight >= 700) {
+    style.attributes |= attribute::kBold;
+  }
+  return style;
+}
+
+void DrawButton(const Painter& p, const ControlSnapshot& c, const CellRect& area, Style style,
+                bool focused) {
+  Label label = StripHotKey(c.text);
+  if (label.text.empty()) label.text = std::string(IconSign(c));
+  int hot = label.hot;
+  std::string shown = label.text;
+  if (static_cast<int>(shown.size()) + 2 <= area.columns) {
+    shown = "[" + shown + "]";
+    if (hot >= 0) ++hot;
+  }
+  const int width = std::min(static_cast<int>(shown.size()), area.columns);
+  const int start = area.column + (area.columns - width) / 2;
+  if (focused) style.attributes |= attribute::kReverse;
+  p.Text(start, area.row, shown, width, style);
+  if (hot >= 0 && hot < width) {
+    p.Put(start + hot, area.row, Glyph(shown[static_cast<std::size_t>(hot)]),
+          With(style, attribute::kUnderline));
+  }
+}
+
+void DrawCheck(const Painter& p, const ControlSnapshot& c, const CellRect& area, Style style,
+               bool focused) {
+  const std::string_view on =
+      c.definition != nullptr && !c.definition->true_value.empty() ? c.definition->true_value : "1";
+  const bool checked = TrimRight(c.value) == TrimRight(on);
+  const Style box = focused ? With(style, attribute::kReverse) : style;
+  p.Text(area.column, area.row, checked ? "[X]" : "[ ]", area.columns, box);
+  const Label label = StripHotKey(c.text);
+  if (!label.text.empty()) {
+    p.Text(area.column + 4, area.row, label.text, area.columns - 4, style);
+  }
+}
+
+void DrawEntry(const Painter& p, const ControlSnapshot& c, const CellRect& area, Style style,
+               bool focused, const std::optional<std::string>& typing) {
+  std::string_view value = focused && typing ? std::string_view(*typing) : std::string_view(c.value);
+  value = TrimRight(value);
+  style.attributes |= focused ? attribute::kReverse : attribute::kUnderline;
+  p.Fill({area.column, area.row, area.columns, 1}, style);
+  // The end of a long text stays in view, where typing goes on.
+  const std::size_t room = static_cast<std::size_t>(std::max(area.columns - (focused ? 1 : 0), 0));
+  if (value.size() > room) value = value.substr(value.size() - room);
+  p.Text(area.column, area.row, value, area.columns, style);
+}
+
+void DrawDropList(const Painter& p, const ControlSnapshot& c, const CellRect& area, Style style,
+                  bool focused, std::int32_t selected) {
+  if (focused) style.attributes |= attribute::kReverse;
+  p.Fill({area.column, area.row, area.columns, 1}, style);
+  if (selected >= 1 && selected <= static_cast<std::int32_t>(c.rows.size())) {
+    p.Text(area.column + 1, area.row, c.rows[static_cast<std::size_t>(selected - 1)].text,
+           area.columns - 2, style);
+  }
+  if (area.columns > 0) p.Put(area.column + area.columns - 1, area.row, "▼", style);
+}
+
+bool HasChildren(const ControlSnapshot& list, std::size_t index) {
+  return index + 1 < list.rows.size() && Depth(list.rows[index + 1]) > Depth(list.rows[index]);
+}
+
+void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, Style style,
+              bool focused, std::int32_t selected, int visible_height) {
+  p.Fill(area, style);
+  const std::vector<std::int32_t> rows = VisibleRows(c);
+  const int height = std::max(std::min(area.rows, visible_height), 1);
+  const auto at = std::find(rows.begin(), rows.end(), selected);
+  const int index = at == rows.end() ? 0 : static_cast<int>(at - rows.begin());
+  // Scrolled just far enough that the selected row is in view.
+  const int first = std::max(index - height + 1, 0);
+  for (int line = 0; line < area.rows && first + line < static_cast<int>(rows.size()); ++line) {
+    const std::int32_t number = rows[static_cast<std::size_t>(first + line)];
+    const std::size_t i = static_cast<std::size_t>(number - 1);
+    const runtime::RowSnapshot& row = c.rows[i];
+    Style row_style = style;
+    if (row.normal_fg != runtime::kNoColour) row_style.fg = NearestColour(row.normal_fg);
+    if (row.normal_bg != runtime::kNoColour) row_style.bg = NearestColour(row.normal_bg);
+    if (number == selected) {
+      if (row.selected_fg != runtime::kNoColour && row.selected_bg != runtime::kNoColour) {
+        row_style.fg = NearestColour(row.selected_fg);
+        row_style.bg = NearestColour(row.selected_bg);
+      } else {
+        row_style.attributes |= attribute::kReverse;
+      }
+      if (focused) row_style.attributes |= attribute::kReverse;
+      p.Fill({area.column, area.row + line, area.columns, 1}, row_style);
+    }
+    std::string shown = " ";
+    if (c.tree) {
+      shown += std::string(static_cast<std::size_t>(2 * (Depth(row) - 1)), ' ');
+      shown += row.level < 0 ? "+ " : HasChildren(c, i) ? "- " : "  ";
+    }
+    shown += TrimRight(row.text);
+    p.Text(area.column, area.row + line, shown, area.columns, row_style);
+  }
+}
+
+std::vector<std::string> MessageLines(std::string_view text) {
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '|') {
+      lines.emplace_back();
+    } else if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      lines.emplace_back();
+      ++i;
+    } else {
+      lines.back() += text[i];
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+CellRect CellsOf(const runtime::Rect& rect) {
+  const int column = ColumnOf(rect.x);
+  const int row = RowOf(rect.y);
+  return {column, row, std::max(ColumnOf(rect.x + rect.width) - column, 0),
+          std::max(RowOf(rect.y + rect.height) - row, 0)};
+}
+
+int Depth(const runtime::RowSnapshot& row) { return std::max(row.level < 0 ? -row.level : row.level, 1); }
+
+std::vector<std::int32_t> VisibleRows(const runtime::ControlSnapshot& list) {
+  std::vector<std::int32_t> visible;
+  visible.reserve(list.rows.size());
+  int collapsed_at = 0;  // the depth of the collapsed row whose descendants are being skipped
+  for (std::size_t i = 0; i < list.rows.size(); ++i) {
+    const runtime::RowSnapshot& row = list.rows[i];
+    const int depth = Depth(row);
+    if (list.tree && collapsed_at > 0 && depth > collapsed_at) continue;
+    collapsed_at = list.tree && row.level < 0 ? depth : 0;
+    visible.push_back(static_cast<std::int32_t>(i + 1));
+  }
+  return visible;
+}
+
+Grid Render(const WindowSnapshot& snapshot, int columns, int rows) {
+  return Render(snapshot, columns, rows, View{snapshot.focus, std::nullopt});
+}
+
+Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& view) {
+  Grid grid(columns, rows);
+  if (snapshot.hidden) return grid;
+  const int width = ColumnOf(snapshot.rect.width);
+  const int height = RowOf(snapshot.rect.height);
+
+  Style window{Colour::kBlack, Colour::kDefault, attribute::kNone};
+  if (snapshot.definition != nullptr && snapshot.definition->background != runtime::kNoColour) {
+    window.bg = NearestColour(snapshot.definition->background);
+  }
+  const Painter screen(grid, 0, 0, columns, rows);
+  const CellRect frame{0, 0, width + 2, height + 2};
+  screen.Fill(frame, window);
+  screen.Box(frame, window);
+  if (!snapshot.title.empty()) {
+    screen.Text(2, 0, " " + snapshot.title + " ", width - 2, With(window, attribute::kBold));
+  }
+
+  const Painter client(grid, 1, 1, width, height);
+  for (const ControlSnapshot& c : snapshot.controls) {
+    if (Hidden(snapshot, c)) continue;
+    const CellRect area = CellsOf(c.rect);
+    Style style = ControlStyle(c, window);
+    if (Disabled(snapshot, c)) style.attributes |= attribute::kDim;
+    const bool focused = view.focus == c.number;
+    switch (c.kind) {
+      case ControlKind::kSheet:
+        client.Box(area, style);
+        break;
+      case ControlKind::kTab:
+        if (!c.text.empty()) client.Text(area.column + 2, area.row, StripHotKey(c.text).text, area.columns - 4, style);
+        break;
+      case ControlKind::kButton:
+        DrawButton(client, c, area, style, focused);
+        break;
+      case ControlKind::kCheck:
+        DrawCheck(client, c, area, style, focused);
+        break;
+      case ControlKind::kEntry:
+        DrawEntry(client, c, area, style, focused, view.typing);
+        break;
+      case ControlKind::kDropList:
+        DrawDropList(client, c, area, style, focused,
+                     focused && view.choosing != 0 ? view.choosing : c.selected_row);
+        break;
+      case ControlKind::kList:
+        // The rows the terminal can show decide how far the list scrolls.
+        DrawList(client, c, area, style, focused,
+                 focused && view.choosing != 0 ? view.choosing : c.selected_row,
+                 std::min(height, rows - 1) - area.row);
+        break;
+    }
+  }
+  return grid;
+}
+
+std::vector<std::int32_t> MessageButtons(std::int32_t buttons) {
+  std::vector<std::int32_t> out;
+  for (std::int32_t b = runtime::button::kOk; b <= runtime::button::kHelp; b <<= 1) {
+    if ((buttons & b) != 0) out.push_back(b);
+  }
+  if (out.empty()) out.push_back(runtime::button::kOk);
+  return out;
+}
+
+std::string_view ButtonLabel(std::int32_t button) {
+  namespace b = runtime::button;
+  switch (button) {
+    case b::kOk: return "Aceptar";
+    case b::kYes: return "Sí";
+    case b::kNo: return "No";
+    case b::kAbort: return "Anular";
+    case b::kRetry: return "Reintentar";
+    case b::kIgnore: return "Omitir";
+    case b::kCancel: return "Cancelar";
+    case b::kHelp: return "Ayuda";
+  }
+  return "?";
+}
+
+void DrawMessage(Grid& grid, const runtime::MessageRequest& request, std::int32_t chosen) {
+  const std::vector<std::string> lines = MessageLines(request.text);
+  const std::vector<std::int32_t> buttons = MessageButtons(request.buttons);
+  // Labels are UTF-8; one cell each character, as they are all in Windows-1252.
+  std::vector<std::string> labels;
+  int buttons_width = 0;
+  for (const std::int32_t b : buttons) {
+    labels.push_back(FromUtf8(ButtonLabel(b)));
+    buttons_width += static_cast<int>(labels.back().size()) + 3;
+  }
+  int inner = std::max(static_cast<int>(request.caption.size()) + 2, buttons_width);
+  for (const std::string& line : lines) inner = std::max(inner, static_cast<int>(line.size()));
+  inner = std::min(inner, std::max(grid.Columns() - 4, 1));
+  const int box_columns = inner + 4;
+  const int box_rows = static_cast<int>(lines.size()) + 4;
+  const CellRect box{std::max((grid.Columns() - box_columns) / 2, 0),
+                     std::max((grid.Rows() - box_rows) / 2, 0), box_columns, box_rows};
+
+  const Style style{Colour::kBlack, Colour::kWhite, attribute::kNone};
+  const Painter p(grid, 0, 0, grid.Columns(), grid.Rows());
+  p.Fill(box, style);
+  p.Box(box, style);
+  if (!request.caption.empty()) {
+    p.Text(box.column + 2, box.row, " " + request.caption + " ", inner, With(style, attribute::kBold));
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    p.Text(box.column + 2, box.row + 1 + static_cast<int>(i), lines[i], inner, style);
+  }
+  int column = box.column + 2 + std::max((inner - buttons_width) / 2, 0);
+  const int row = box.row + box_rows - 2;
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const Style button = buttons[i] == chosen ? With(style, attribute::kReverse) : style;
+    const std::string shown = "[" + labels[i] + "]";
+    p.Text(column, row, shown, box.column + box_columns - 1 - column, button);
+    column += static_cast<int>(shown.size()) + 1;
+  }
+}
+
+void DrawStatus(Grid& grid, std::string_view utf8) {
+  if (grid.Rows() == 0) return;
+  const int row = grid.Rows() - 1;
+  const Painter p(grid, 0, 0, grid.Columns(), grid.Rows());
+  const Style style{Colour::kDefault, Colour::kDefault, attribute::kReverse};
+  p.Fill({0, row, grid.Columns(), 1}, style);
+  p.Text(0, row, FromUtf8(utf8), grid.Columns(), style);
+}
+
+}  // namespace qx::terminal

@@ -1,0 +1,240 @@
+// The host program end to end: started in a detached tmux session of a fixed size, read back
+// with capture-pane, driven with send-keys. Every wait ends with a failure after its timeout.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kTimeout = 15s;  // generous: sanitizer builds start slowly
+constexpr auto kPollEvery = 50ms;
+
+struct Outcome {
+  int exit_code = -1;  // -1: it did not end in time and was killed
+  std::string output;  // stdout and stderr together
+};
+
+// Runs a program without a shell, its output collected; killed if it outlives the timeout.
+Outcome RunProgram(const std::vector<std::string>& arguments) {
+  int out[2];
+  if (pipe(out) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  Outcome outcome;
+  if (spawned != 0) {
+    close(out[0]);
+    return outcome;
+  }
+  // Reads while it runs, so a full pipe never holds it up; what it leaves running (tmux's
+  // server keeps the pipe) is not waited for.
+  fcntl(out[0], F_SETFL, O_NONBLOCK);
+  const auto drain = [&] {
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0) outcome.output.append(buffer, static_cast<std::size_t>(n));
+  };
+  const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      status = -1;
+      break;
+    }
+    pollfd readable{out[0], POLLIN, 0};
+    poll(&readable, 1, 10);
+    drain();
+  }
+  drain();
+  close(out[0]);
+  if (status != -1 && WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
+  return outcome;
+}
+
+bool HaveTmux() { return RunProgram({"tmux", "-V"}).exit_code == 0; }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A tmux server of the test's own, so nothing else the machine runs is touched; gone with it.
+class TmuxHost {
+ public:
+  TmuxHost(const std::string& name, int columns, int rows)
+      : socket_("qxdrm-test-" + std::to_string(getpid()) + "-" + name),
+        exit_file_(::testing::TempDir() + socket_ + ".exit"),
+        journal_(::testing::TempDir() + socket_ + ".journal") {
+    std::remove(exit_file_.c_str());
+    std::remove(journal_.c_str());
+    const std::string command = std::string("'") + QXDRM_HOST + "' --journal '" + journal_ +
+                                "'; echo $? > '" + exit_file_ + "'";
+    started_ = RunProgram({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-s", "host",
+                    "-x", std::to_string(columns), "-y", std::to_string(rows), command})
+                   .exit_code == 0;
+  }
+  ~TmuxHost() {
+    RunProgram({"tmux", "-L", socket_, "kill-server"});
+    std::remove(exit_file_.c_str());
+    std::remove(journal_.c_str());
+  }
+
+  bool Started() const { return started_; }
+  std::string Screen() const {
+    return RunProgram({"tmux", "-L", socket_, "capture-pane", "-p", "-t", "host"}).output;
+  }
+  void Keys(const std::vector<std::string>& keys) const {
+    std::vector<std::string> command = {"tmux", "-L", socket_, "send-keys", "-t", "host"};
+    command.insert(command.end(), keys.begin(), keys.end());
+    RunProgram(command);
+  }
+  // Until the screen satisfies `ready`; false, with the last screen in `seen`, on timeout.
+  bool WaitForScreen(const std::function<bool(const std::string&)>& ready, std::string& seen) const {
+    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+    do {
+      seen = Screen();
+      if (ready(seen)) return true;
+      std::this_thread::sleep_for(kPollEvery);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
+  // The program's exit code once it has ended; -1 when it has not ended in time.
+  int WaitForExit() const {
+    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+    do {
+      const std::string code = ReadFile(exit_file_);
+      if (!code.empty() && code.back() == '\n') return std::stoi(code);
+      std::this_thread::sleep_for(kPollEvery);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return -1;
+  }
+  std::string Journal() const { return ReadFile(journal_); }
+
+ private:
+  std::string socket_;
+  std::string exit_file_;
+  std::string journal_;
+  bool started_ = false;
+};
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The title in the frame's top edge and the tree's collapsed root row.
+bool MenuShown(const std::string& screen) {
+  return Contains(screen, "─ Facturacion ─") && Contains(screen, "+ Facturacion");
+}
+
+TEST(HostInTerminal, ShowsTheMenuWindowAndEndsWhenEscapeClosesIt) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("escape", 80, 50);
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+  EXPECT_TRUE(Contains(screen, "[Definidos por Usuario]")) << screen;
+  EXPECT_TRUE(Contains(screen, "+ Administracion")) << screen;
+  EXPECT_FALSE(Contains(screen, "Liquidación")) << "collapsed branches hide their rows\n" << screen;
+
+  host.Keys({"Escape"});
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+  const std::string journal = host.Journal();
+  EXPECT_TRUE(Contains(journal, "thread start procedure=QXDRM:TREEAPP")) << journal;
+  EXPECT_TRUE(Contains(journal, "GH71:INIT errors=null settings=null")) << journal;
+  EXPECT_TRUE(Contains(journal, "GH71:KILL")) << journal;
+}
+
+TEST(HostInTerminal, AHiddenMenuComesBackOnF5) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("hide", 80, 50);
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+
+  // From the first control, six Tabs reach the button that hides the menu.
+  host.Keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Enter"});
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) { return Contains(s, "Menú oculto") && !Contains(s, "Facturacion"); },
+      screen))
+      << screen;
+  host.Keys({"F5"});
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+  EXPECT_FALSE(Contains(screen, "Menú oculto")) << screen;
+
+  host.Keys({"Escape"});
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+  EXPECT_TRUE(Contains(host.Journal(), "notify thread=1 code=2")) << host.Journal();
+}
+
+TEST(HostCommandLine, BadOptionsAndFilesEndWithTwoBeforeAnythingStarts) {
+  const std::string dir = ::testing::TempDir();
+  const std::string policy = dir + "qxdrm-host-test-policy.txt";
+  std::ofstream(policy) << "default allow\nperhaps KEY\n";
+  const std::string journal = dir + "qxdrm-host-test-unused.journal";
+  std::remove(journal.c_str());
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--user"}, "option '--user' needs a value"},
+      {{"--user", "a,b"}, "the name 'a,b' has a comma or a space"},
+      {{"--journal", journal, "--policy", dir + "no-such-policy.txt"}, "no-such-policy.txt"},
+      {{"--journal", journal, "--policy", policy}, "perhaps"},
+      {{"--journal", journal, "--variables", dir + "no-such-variables.txt"}, "no-such-variables.txt"},
+      {{"--journal", dir + "no-such-folder/j.log"}, "no-such-folder/j.log"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> command = {QXDRM_HOST};
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    const Outcome outcome = RunProgram(command);
+    EXPECT_EQ(outcome.exit_code, 2) << c.arguments[0] << "\n" << outcome.output;
+    EXPECT_TRUE(Contains(outcome.output, c.message)) << outcome.output;
+    EXPECT_FALSE(Contains(outcome.output, "\x1b[")) << "the terminal was started";
+  }
+  std::ifstream unused(journal);
+  EXPECT_FALSE(unused.good()) << "a journal was opened although a file was bad";
+  std::remove(policy.c_str());
+}
+
+TEST(HostCommandLine, ListMenuStillPrintsTheListing) {
+  const Outcome outcome = RunProgram({QXDRM_HOST, "--list-menu"});
+  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_TRUE(Contains(outcome.output, "003\t-1\tFACTURACION\tFacturacion\tRVDR\tFacturacion\n"))
+      << outcome.output;
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The renderer, without a terminal: snapshots made here, screens compared as text.
+#include "qx/terminal/render.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_window.h"
+
+namespace {
+
+using namespace qx::terminal;
+using namespace qx::terminal::testing;
+using qx::runtime::Rect;
+
+TEST(CellMapping, DialogUnitsRoundToTheNearestCell) {
+  struct Case { Rect rect; CellRect cells; };
+  const Case cases[] = {
+      {{0, 0, 217, 374}, {0, 0, 54, 47}},     // the menu window
+      {{3, 71, 209, 298}, {1, 9, 52, 37}},    // its tree list
+      {{3, 57, 209, 14}, {1, 7, 52, 2}},      // the button above the tree: they meet at row 9
+      {{7, 19, 13, 10}, {2, 2, 3, 2}},        // the narrow search entry still shows
+      {{0, 0, 1, 3}, {0, 0, 0, 0}},           // too small for a cell
+      {{10, 10, -1, -1}, {3, 1, 0, 0}},       // a size never comes out negative
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CellsOf(c.rect), c.cells) << c.rect.x << "," << c.rect.y << " " << c.rect.width
+                                        << "x" << c.rect.height;
+  }
+}
+
+TEST(Render, DrawsTheFrameTitleSheetControlsAndTreeAsText) {
+  qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  ControlOf(s, kDrop).selected_row = 4;
+  ControlOf(s, kEntry).value = "ab";
+  ControlOf(s, kCheck).value = "1";
+  const Grid grid = Render(s, 32, 17);
+  EXPECT_EQ(grid.Text(),
+            "┌─ Prueba ─────────────────────┐\n"
+            "│  [Aceptar]                   │\n"
+            "│                              │\n"
+            "│┌───────────────────────────┐ │\n"
+            "││ ab      Otra      ▼ [X]   │ │\n"
+            "││                           │ │\n"
+            "│└───────────────────────────┘ │\n"
+            "│  + Raíz                      │\n"
+            "│  - Otra                      │\n"
+            "│      Hoja                    │\n"
+            "│    Sola                      │\n"
+            "│                              │\n"
+            "│                              │\n"
+            "│                              │\n"
+            "│                              │\n"
+            "│                              │\n"
+            "└──────────────────────────────┘\n");
+}
+
+TEST(Render, LeavesOutHiddenControlsAndWhatTheyHold) {
+  qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  ControlOf(s, kHidden).hidden = false;
+  EXPECT_NE(Render(s, 32, 17).Line(1).find("Oculto"), std::string::npos);
+  ControlOf(s, kHidden).hidden = true;
+  EXPECT_EQ(Render(s, 32, 17).Line(1).find("Oculto"), std::string::npos);
+
+  // Hiding the sheet hides the controls on its tab too.
+  ControlOf(s, kCheck).value = "1";
+  ControlOf(s, kSheet).hidden = true;
+  const Grid grid = Render(s, 32, 17);
+  for (int row = 3; row <= 6; ++row) EXPECT_EQ(grid.Line(row), "│                              │") << row;
+}
+
+TEST(Render, DimsDisabledControls) {
+  qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  ControlOf(s, kButton).disabled = true;
+  const Grid grid = Render(s, 32, 17);
+  EXPECT_EQ(grid.Line(1), "│  [Aceptar]                   │");
+  EXPECT_NE(grid.At(4, 1).attributes & attribute::kDim, 0);
+  EXPECT_EQ(grid.At(3, 7).attributes & attribute::kDim, 0) << "the tree is not disabled";
+}
+
+TEST(Render, MarksTheFocusedControlAndTheSelectedRow) {
+  qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  ControlOf(s, kTree).selected_row = 4;  // "Otra", the second row shown
+  View view;
+  view.focus = kButton;
+  Grid grid = Render(s, 32, 17, view);
+  EXPECT_NE(grid.At(4, 1).attributes & attribute::kReverse, 0);
+  EXPECT_NE(grid.At(4, 8).attributes & attribute::kReverse, 0) << "the selection shows unfocused";
+  EXPECT_EQ(grid.At(4, 7).attributes & attribute::kReverse, 0);
+
+  // A list the keys are moving shows where they are going before the window catches up.
+  view.focus = kTree;
+  view.choosing = 6;
+  grid = Render(s, 32, 17, view);
+  EXPECT_NE(grid.At(4, 10).attributes & attribute::kReverse, 0);
+  EXPECT_EQ(grid.At(4, 8).attributes & attribute::kReverse, 0);
+
+  // What is being typed shows in the focused entry, its end in view.
+  view.focus = kEntry;
+  view.typing = "abcdefgh";
+  EXPECT_EQ(Render(s, 32, 17, view).Line(4).substr(0, 16), "││ defgh    ");
+}
+
+TEST(Render, ScrollsTheTreeSoTheSelectedRowShows) {
+  std::vector<Row> rows;
+  static const std::string kNames[] = {"r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8", "r9", "r10"};
+  for (const std::string& name : kNames) rows.push_back({name.c_str(), 1});
+  qx::runtime::WindowSnapshot s = TestWindow(rows);
+  ControlOf(s, kTree).selected_row = 10;
+  const Grid grid = Render(s, 32, 17);  // the tree has 8 rows
+  EXPECT_EQ(grid.Line(7), "│    r3                        │");
+  EXPECT_EQ(grid.Line(14), "│    r10                       │");
+}
+
+TEST(Render, ClipsToATerminalSmallerThanTheWindow) {
+  const qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  for (const auto& [columns, rows] : {std::pair{12, 5}, std::pair{1, 1}, std::pair{0, 0}, std::pair{32, 3}}) {
+    const Grid grid = Render(s, columns, rows);
+    EXPECT_EQ(grid.Columns(), columns);
+    EXPECT_EQ(grid.Rows(), rows);
+  }
+  EXPECT_EQ(Render(s, 12, 5).Text(),
+            "┌─ Prueba ──\n"
+            "│  [Aceptar]\n"
+            "│\n"
+            "│┌──────────\n"
+            "││\n");
+}
+
+TEST(Render, AHiddenWindowShowsNothing) {
+  qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  s.hidden = true;
+  EXPECT_EQ(Render(s, 10, 3).Text(), "\n\n\n");
+}
+
+TEST(VisibleRows, CollapsedBranchesHideTheirDescendantsInTreesOnly) {
+  struct Case {
+    std::vector<Row> rows;
+    bool tree;
+    std::vector<std::int32_t> visible;
+  };
+  const Case cases[] = {
+      {MixedTree(), true, {1, 4, 5, 6}},
+      {MixedTree(), false, {1, 2, 3, 4, 5, 6}},  // the drop list shows every row
+      {{{"a", -1}, {"b", -2}, {"c", 3}, {"d", 2}, {"e", 1}}, true, {1, 5}},
+      {{{"a", 1}, {"b", -2}, {"c", 3}, {"d", 2}}, true, {1, 2, 4}},
+      {{{"a", -1}}, true, {1}},  // a collapsed last row hides nothing after it
+      {{}, true, {}},
+  };
+  for (const Case& c : cases) {
+    qx::runtime::ControlSnapshot list;
+    list.tree = c.tree;
+    for (const Row& r : c.rows) list.rows.push_back({.text = r.text, .level = r.level});
+    EXPECT_EQ(VisibleRows(list), c.visible) << c.rows.size() << " rows, tree " << c.tree;
+  }
+}
+
+TEST(MessageBox, ShowsCaptionLinesAndButtonsWithTheChosenOneReversed) {
+  Grid grid(40, 9);
+  qx::runtime::MessageRequest request;
+  request.caption = "QXDRM";
+  request.text = "Primera|Segunda\r\nTercera";
+  request.buttons = qx::runtime::button::kYes + qx::runtime::button::kCancel;
+  DrawMessage(grid, request, qx::runtime::button::kCancel);
+  EXPECT_EQ(grid.Text(),
+            "\n"
+            "          ┌─ QXDRM ──────────┐\n"
+            "          │ Primera          │\n"
+            "          │ Segunda          │\n"
+            "          │ Tercera          │\n"
+            "          │                  │\n"
+            "          │ [Sí] [Cancelar]  │\n"
+            "          └──────────────────┘\n"
+            "\n");
+  EXPECT_EQ(grid.At(13, 6).attributes & attribute::kReverse, 0);
+  EXPECT_NE(grid.At(17, 6).attributes & attribute::kReverse, 0);
+}
+
+TEST(StatusLine, TakesTheLastRowInUtf8) {
+  Grid grid(30, 3);
+  DrawStatus(grid, "Menú oculto: F5 lo muestra");
+  EXPECT_EQ(grid.Line(2), "Menú oculto: F5 lo muestra");
+  EXPECT_NE(grid.At(29, 2).attributes & attribute::kReverse, 0);
+}
+
+}  // namespace
