@@ -190,12 +190,38 @@ TEST(HostInTerminal, AHiddenMenuComesBackOnF5) {
       screen))
       << screen;
   host.Keys({"F5"});
-  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
-  EXPECT_FALSE(Contains(screen, "Menú oculto")) << screen;
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) { return MenuShown(s) && !Contains(s, "Menú oculto"); }, screen))
+      << screen;
 
   host.Keys({"Escape"});
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
   EXPECT_TRUE(Contains(host.Journal(), "notify thread=1 code=2")) << host.Journal();
+}
+
+TEST(HostInTerminal, AnswersTheMenusMessageBoxInADialog) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("message", 80, 50);
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+
+  // Alt+F12 asks whether to define the menu's security, Yes or Cancel.
+  host.Keys({"M-F12"});
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) {
+        return Contains(s, "Define Seguridad en Qxdrm") && Contains(s, "[Sí] [Cancelar]");
+      },
+      screen))
+      << screen;
+  host.Keys({"Escape"});  // Cancel: the box goes, the menu stays
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) { return MenuShown(s) && !Contains(s, "Define Seguridad"); }, screen))
+      << screen;
+
+  host.Keys({"Escape"});
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+  EXPECT_TRUE(Contains(host.Journal(), "buttons=66 default=64 style=2 answer=64")) << host.Journal();
 }
 
 TEST(HostCommandLine, BadOptionsAndFilesEndWithTwoBeforeAnythingStarts) {

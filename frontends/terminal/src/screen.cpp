@@ -11,6 +11,7 @@ namespace {
 
 // How long Escape waits for the rest of a key's sequence: short, so Escape alone closes at once.
 constexpr int kEscapeDelayMs = 25;
+constexpr std::int32_t kEscape = 27;
 
 short CursesColour(Colour c) {
   switch (c) {
@@ -45,6 +46,10 @@ Screen::Screen() {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   curs_set(0);
+  // Alt+F11 and Alt+F12 as xterm and tmux send them, whatever the terminal's description
+  // says of them.
+  define_key("\033[23;3~", KEY_F(59));
+  define_key("\033[24;3~", KEY_F(60));
   if (has_colors()) {
     start_color();
     use_default_colors();
@@ -85,17 +90,31 @@ void Screen::Draw(const Grid& grid) {
 }
 
 std::optional<KeyPress> Screen::ReadKey() {
-  wint_t c = 0;
-  const int got = get_wch(&c);
-  if (got == ERR) return std::nullopt;
-  KeyPress key{static_cast<std::int32_t>(c), got == KEY_CODE_YES, false};
-  if (!key.function_key && key.code == 27) {
+  while (true) {
+    wint_t c = 0;
+    const int got = get_wch(&c);
+    if (got == ERR) return std::nullopt;
+    KeyPress key{static_cast<std::int32_t>(c), got == KEY_CODE_YES, false};
+    if (key.function_key || key.code != kEscape) return key;
     // Escape followed at once by another key is how terminals send Alt with that key.
     wint_t next = 0;
     const int more = get_wch(&next);
-    if (more != ERR) key = KeyPress{static_cast<std::int32_t>(next), more == KEY_CODE_YES, true};
+    if (more == ERR) return key;
+    if (more == KEY_CODE_YES || (next != '[' && next != 'O')) {
+      return KeyPress{static_cast<std::int32_t>(next), more == KEY_CODE_YES, true};
+    }
+    // A sequence the terminal's description does not know: dropped whole, so that none of it
+    // is taken for typing.
+    SkipSequence(next == '[');
   }
-  return key;
+}
+
+void Screen::SkipSequence(bool control_sequence) {
+  wint_t c = 0;
+  while (get_wch(&c) == OK) {
+    // "ESC O" takes one character more; "ESC [" runs to its final character.
+    if (!control_sequence || (c >= 0x40 && c <= 0x7E)) return;
+  }
 }
 
 }  // namespace qx::terminal

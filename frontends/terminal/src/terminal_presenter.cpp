@@ -124,7 +124,7 @@ TerminalPresenter::Snapshot TerminalPresenter::Shown() const {
 void TerminalPresenter::Run(Session& session) {
   sigset_t waiting_mask;
   pthread_sigmask(SIG_BLOCK, nullptr, &waiting_mask);
-  sigdelset(&waiting_mask, SIGWINCH);
+  for (const int s : {SIGWINCH, SIGINT, SIGTERM, SIGHUP}) sigdelset(&waiting_mask, s);
 
   Screen screen;
   std::shared_ptr<PendingAsk> shown_ask;

@@ -25,6 +25,7 @@ class Screen {
 
  private:
   int PairOf(Colour fg, Colour bg);
+  void SkipSequence(bool control_sequence);
   bool colours_ = false;
 };
 

@@ -53,8 +53,9 @@ class TerminalPresenter : public runtime::Presenter {
   std::int32_t Ask(const runtime::MessageRequest& request) override;
 
   // Turns the terminal on and runs until the session is finished, blocking while nothing
-  // happens. SIGWINCH should be blocked in every thread but this one; it is let through only
-  // while Run waits, so a resize wakes it.
+  // happens. SIGWINCH, SIGINT, SIGTERM and SIGHUP should be blocked in every thread: Run lets
+  // them through only while it waits, so that a resize, or a handler the program installed for
+  // the others, wakes it.
   void Run(Session& session);
   // Makes Run look at its session again; safe from any thread.
   void Wake();
