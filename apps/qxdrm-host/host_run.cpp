@@ -107,6 +107,7 @@ int RunHost(const HostOptions& options) {
   }
   module->init(nullptr, nullptr);
 
+  bool menu_started = false;
   bool menu_ran = false;
   {
     qx::terminal::TerminalPresenter presenter;
@@ -114,6 +115,7 @@ int RunHost(const HostOptions& options) {
     if (menu_thread == 0) {
       Complain("the menu's thread could not be started");
     } else {
+      menu_started = true;
       HostSession session(presenter, menu_thread, interrupted);
       // Waits for the menu's thread, and any it started, without holding up the terminal.
       std::thread joiner([&session] {
@@ -132,6 +134,7 @@ int RunHost(const HostOptions& options) {
   module->kill();
   qx::runtime::JoinStartedThreads();
   module.reset();
+  if (!menu_started) return kExitFailed;
   if (!menu_ran) {
     Complain("the menu did not open (is user '" + options.user + "' allowed to run it?)");
     return kExitFailed;

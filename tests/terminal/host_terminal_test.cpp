@@ -93,14 +93,15 @@ std::string ReadFile(const std::string& path) {
 // A tmux server of the test's own, so nothing else the machine runs is touched; gone with it.
 class TmuxHost {
  public:
-  TmuxHost(const std::string& name, int columns, int rows)
+  // `options` go on the program's command line as they are (no quoting needed in the tests).
+  TmuxHost(const std::string& name, int columns, int rows, const std::string& options = "")
       : socket_("qxdrm-test-" + std::to_string(getpid()) + "-" + name),
         exit_file_(::testing::TempDir() + socket_ + ".exit"),
         journal_(::testing::TempDir() + socket_ + ".journal") {
     std::remove(exit_file_.c_str());
     std::remove(journal_.c_str());
     const std::string command = std::string("'") + QXDRM_HOST + "' --journal '" + journal_ +
-                                "'; echo $? > '" + exit_file_ + "'";
+                                "' " + options + "; echo $? > '" + exit_file_ + "'";
     started_ = RunProgram({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-s", "host",
                     "-x", std::to_string(columns), "-y", std::to_string(rows), command})
                    .exit_code == 0;
@@ -222,6 +223,18 @@ TEST(HostInTerminal, AnswersTheMenusMessageBoxInADialog) {
   host.Keys({"Escape"});
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
   EXPECT_TRUE(Contains(host.Journal(), "buttons=66 default=64 style=2 answer=64")) << host.Journal();
+}
+
+TEST(HostInTerminal, EndsWithOneWhenTheUserMayNotRunTheMenu) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string policy = ::testing::TempDir() + "qxdrm-host-test-deny-" +
+                             std::to_string(getpid()) + ".txt";
+  std::ofstream(policy) << "deny Qxdrm:TreeApp\n";
+  const TmuxHost host("denied", 80, 50, "--policy " + policy);
+  ASSERT_TRUE(host.Started());
+  EXPECT_EQ(host.WaitForExit(), 1) << host.Screen();
+  EXPECT_TRUE(Contains(host.Journal(), "key=Qxdrm:TreeApp -> deny")) << host.Journal();
+  std::remove(policy.c_str());
 }
 
 TEST(HostCommandLine, BadOptionsAndFilesEndWithTwoBeforeAnythingStarts) {

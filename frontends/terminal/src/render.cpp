@@ -236,7 +236,8 @@ void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, 
       } else {
         row_style.attributes |= attribute::kReverse;
       }
-      if (focused) row_style.attributes |= attribute::kReverse;
+      // Reversing the row's own colours would dull it; the focus underlines it instead.
+      if (focused) row_style.attributes |= attribute::kUnderline;
       p.Fill({area.column, area.row + line, area.columns, 1}, row_style);
     }
     std::string shown = " ";
