@@ -19,8 +19,9 @@ struct Current {
 };
 
 Current& TheCurrent() {
-  static Current* current = new Current;  // outlives every static that might ask
-  return *current;
+  // Dies with the library: a module may be unloaded, and what it held must go with it.
+  static Current current;
+  return current;
 }
 
 template <typename Answer>

@@ -24,8 +24,9 @@ struct Current {
 };
 
 Current& TheCurrent() {
-  static Current* current = new Current;  // outlives every static that might read
-  return *current;
+  // Dies with the library: a module may be unloaded, and what it held must go with it.
+  static Current current;
+  return current;
 }
 
 std::optional<Variables> Parse(std::string_view utf8_text, std::string_view source,
