@@ -211,7 +211,10 @@ Decoded DecodeKey(const KeyPress& key, const WindowSnapshot& snapshot, const Vie
     input.key_code = runtime::key::kAltF12;
     return Post(std::move(input));
   }
-  if (IsChar(key, kEscape) && !key.alt) return Post(Make(Input::Kind::kClose, 0));
+  // Escape, or Alt+F4 as on the desktop, is the window's close box.
+  if ((IsChar(key, kEscape) && !key.alt) || IsAltFunction(key, 4)) {
+    return Post(Make(Input::Kind::kClose, 0));
+  }
   if (IsChar(key, kTab) && !key.alt) return MoveFocus(snapshot, view.focus, true);
   if (Is(key, KEY_BTAB)) return MoveFocus(snapshot, view.focus, false);
   if (key.alt && !key.function_key) {
