@@ -12,7 +12,7 @@ build: deps
 	cmake --build --preset default
 
 run: build
-	build/default/bin/qxdrm-host --list-menu
+	build/default/bin/qxdrm-host
 
 test: build
 	ctest --preset default

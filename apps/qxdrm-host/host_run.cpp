@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <memory>
 #include <thread>
 
@@ -21,6 +23,17 @@
 
 namespace qxdrm::apps {
 namespace {
+
+// The menu runs the administration executable by name; the programs installed with the host
+// (RvJEL.exe among them) are looked for first, before the rest of PATH. Done before any
+// thread starts, as the environment is not safe to change after.
+void FindCompanionsFirst() {
+  const std::string folder = ModuleLibrary::ProgramFolder();
+  if (folder.empty()) return;
+  const char* path = std::getenv("PATH");
+  const std::string rest = path != nullptr && *path != '\0' ? std::string(":") + path : "";
+  setenv("PATH", (folder + rest).c_str(), 1);
+}
 
 constexpr std::string_view kApplication = "FAC";
 constexpr std::string_view kGroup = "G1";
@@ -100,6 +113,7 @@ int RunHost(const HostOptions& options) {
 
   RouteSignals();
   SetHostGlobals(options);
+  FindCompanionsFirst();
   std::optional<ModuleLibrary> module = ModuleLibrary::Open(error);
   if (!module) {
     Complain(error);

@@ -13,16 +13,20 @@ constexpr std::string_view kLibraryName = "libQxdrm.so";
 
 // "<folder of the program>/../lib/libQxdrm.so", or "" when the program's path is unknown.
 std::string BesideTheProgram() {
-  char path[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "";
-  std::string exe(path, static_cast<std::size_t>(n));
-  const std::size_t slash = exe.rfind('/');
-  if (slash == std::string::npos) return "";
-  return exe.substr(0, slash) + "/../lib/" + std::string(kLibraryName);
+  const std::string folder = ModuleLibrary::ProgramFolder();
+  return folder.empty() ? "" : folder + "/../lib/" + std::string(kLibraryName);
 }
 
 }  // namespace
+
+std::string ModuleLibrary::ProgramFolder() {
+  char path[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "";
+  const std::string exe(path, static_cast<std::size_t>(n));
+  const std::size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? "" : exe.substr(0, slash);
+}
 
 std::optional<ModuleLibrary> ModuleLibrary::Open(std::string& error) {
   const std::string beside = BesideTheProgram();

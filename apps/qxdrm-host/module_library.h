@@ -19,6 +19,9 @@ class ModuleLibrary {
   using Kill = void (*)();
   using TreeApp = void (*)();
 
+  // The program's own folder, "" when it cannot be told.
+  static std::string ProgramFolder();
+
   // The library in the folder "lib" beside the program's own folder (as the build lays them
   // out), or else wherever the program's run path finds it. nullopt with `error` set when it
   // cannot be loaded or lacks an entry point.
