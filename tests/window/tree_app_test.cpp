@@ -47,6 +47,9 @@ namespace event = qx::runtime::event;
 namespace key = qx::runtime::key;
 namespace button = qx::runtime::button;
 using qx::operator""_w1252;
+
+// At namespace scope: clang 14 crashes on this literal inside a test body.
+constexpr std::string_view kLiquidacion = "Liquidación"_w1252;
 using qx::runtime::ControlSnapshot;
 using qx::runtime::WindowSnapshot;
 using standins::Question;
@@ -677,7 +680,7 @@ TEST(TreeAppEvents, ANewSelectionInTheTreePutsItsTextInTheSearchEntry) {
   Menu menu;
   const Snapshot opened = menu.Start();
   ASSERT_NE(opened, nullptr);
-  const std::string liquidacion("Liquidación"_w1252);
+  const std::string liquidacion(kLiquidacion);
   struct Step {
     const char* typed;  // typed into the search entry first, when given
     std::int32_t list;
@@ -738,7 +741,7 @@ TEST(TreeAppAccepted, TheTreeListActivatesTheSelectedEntry) {
   const Case cases[] = {
       {"", false, {}},
       {"Consultas", true, {}},  // a grouping node starts nothing
-      {std::string("Liquidación"_w1252), true, {"PUDR:LIQCNV"}},
+      {std::string(kLiquidacion), true, {"PUDR:LIQCNV"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry.empty() ? "no row selected" : c.entry);
@@ -827,8 +830,8 @@ TEST(TreeAppAccepted, TheSearchEntryFindsAndShowsTheEntry) {
   ASSERT_NE(menu.Sync(), nullptr);
   const Snapshot found = menu.Sync();
   ASSERT_NE(found, nullptr);
-  EXPECT_EQ(Tree(*found).selected_row, RowOf(*opened, "Liquidación"_w1252));
-  EXPECT_EQ(found->Control(kFind)->value, "Liquidación"_w1252);
+  EXPECT_EQ(Tree(*found).selected_row, RowOf(*opened, kLiquidacion));
+  EXPECT_EQ(found->Control(kFind)->value, kLiquidacion);
   EXPECT_TRUE(menu.Close());
 }
 
@@ -842,7 +845,7 @@ TEST(TreeAppAccepted, TheHideButtonHidesTheMenuAndTellsThreadOne) {
     ASSERT_NE(opened, nullptr);
     std::string hilo = "0";
     if (started_first) {
-      const std::int32_t row = RowOf(*opened, "Liquidación"_w1252);
+      const std::int32_t row = RowOf(*opened, kLiquidacion);
       ASSERT_NE(row, 0);
       ASSERT_TRUE(menu.presenter.DoubleClick(menu.Id(), kList1, row));
       ASSERT_NE(menu.Sync(), nullptr);
