@@ -286,7 +286,20 @@ struct CollapsedMenu : Menu {
     tree.ContraerTodo();
     journal.Clear();
   }
+
+  // A search about to run from `selected`, with a current row the search must not touch.
+  void PrepareSearch(std::int32_t selected, std::string_view text, std::uint8_t exact_flag) {
+    window.Select(kTree, selected);
+    find = text;
+    exact = exact_flag;
+    fila = 5;
+  }
 };
+
+std::string SearchTrace(std::int32_t selected, std::string_view find, std::uint8_t exact) {
+  return "selected " + std::to_string(selected) + " find '" + std::string(find) + "' exact " +
+         std::to_string(exact);
+}
 
 TEST(BuscarOpcion, SelectsTheNextMatchingEntryAfterTheSelectedRow) {
   struct Case {
@@ -315,14 +328,10 @@ TEST(BuscarOpcion, SelectsTheNextMatchingEntryAfterTheSelectedRow) {
       {20, "   ", 0, 21, "Conceptos por Convenio"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("selected ") + std::to_string(c.selected) + " find '" +
-                 std::string(c.find) + "' exact " + std::to_string(c.exact));
+    SCOPED_TRACE(SearchTrace(c.selected, c.find, c.exact));
     CollapsedMenu m;
     const std::vector<std::int32_t> levels = m.Levels();
-    m.window.Select(kTree, c.selected);
-    m.find = c.find;
-    m.exact = c.exact;
-    m.fila = 5;
+    m.PrepareSearch(c.selected, c.find, c.exact);
 
     m.tree.BuscarOpcion();
 
@@ -388,14 +397,10 @@ TEST(BuscarOpcion, WithoutHitAsksAndOnNoChangesNothing) {
        "'Generar Ayuda sobre...' not found.\r\n\r\nContinue search from beginning?"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("selected ") + std::to_string(c.selected) + " find '" +
-                 std::string(c.find) + "' exact " + std::to_string(c.exact));
+    SCOPED_TRACE(SearchTrace(c.selected, c.find, c.exact));
     CollapsedMenu m;
     const std::vector<std::int32_t> levels = m.Levels();
-    m.window.Select(kTree, c.selected);
-    m.find = c.find;
-    m.exact = c.exact;
-    m.fila = 5;
+    m.PrepareSearch(c.selected, c.find, c.exact);
     ASSERT_TRUE(m.list.Get(5));
     m.presenter.AnswerNext(c.answer);
 
