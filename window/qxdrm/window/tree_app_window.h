@@ -33,7 +33,7 @@ class TreeAppWindow : public gh71::WindowManager {
   std::uint8_t TakeWindowEvent() override;
 
  private:
-  // The two halves of Init: before the access check, and the setting up of the open window.
+  // Init's last step: the tree reopened at the procedure the menu was called from.
   void ReopenAtCallingProcess();
   // The Alt+F12 question and what follows it; the result of TakeWindowEvent.
   std::uint8_t DefineSecurity(std::uint8_t result);
