@@ -13,6 +13,8 @@
 #include "core_journal.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/program.h"
+#include "presenter_slot.h"
+#include "qx/runtime/threads.h"
 #include "qx/utf8.h"
 
 extern char** environ;
@@ -20,22 +22,35 @@ extern char** environ;
 namespace qx::runtime {
 namespace {
 
+void ReportProgram(Activity activity) {
+  PresenterUse presenter;
+  if (presenter) presenter->Report(activity);
+}
+
 // Only the program's name is journalled: its arguments carry a password.
-void Reap(pid_t child, const std::string& name) {
+void Reap(pid_t child, const std::string& name, std::int32_t starter) {
   int status = 0;
   pid_t reaped = 0;
   do {
     reaped = ::waitpid(child, &status, 0);
   } while (reaped == -1 && errno == EINTR);
+  Activity ended;
+  ended.kind = Activity::Kind::kProgramEnded;
+  ended.thread = starter;
+  ended.name = name;
   std::string outcome;
   if (reaped == -1) {
     outcome = "status=unknown";  // reaped elsewhere, e.g. with SIGCHLD ignored
+    ended.status = -1;
   } else if (WIFEXITED(status)) {
     outcome = "status=" + std::to_string(WEXITSTATUS(status));
+    ended.status = WEXITSTATUS(status);
   } else {
     outcome = "signal=" + std::to_string(WTERMSIG(status));
+    ended.signal = WTERMSIG(status);
   }
   journal::Record("program ended program=" + name + " " + outcome);
+  ReportProgram(ended);
 }
 
 }  // namespace
@@ -56,12 +71,20 @@ bool RunProgram(std::string_view command_line) {
   pid_t child = 0;
   const int failure =
       ::posix_spawnp(&child, arguments.front().c_str(), nullptr, nullptr, argv.data(), environ);
+  Activity activity;
+  activity.thread = ThreadNumber();
+  activity.name = name;
   if (failure != 0) {
-    detail::RecordError("run program=" + name + ": " + std::generic_category().message(failure));
+    activity.kind = Activity::Kind::kProgramFailed;
+    activity.reason = std::generic_category().message(failure);
+    detail::RecordError("run program=" + name + ": " + activity.reason);
+    ReportProgram(activity);
     return false;
   }
+  activity.kind = Activity::Kind::kProgramStarted;
+  ReportProgram(activity);
   try {
-    std::thread(Reap, child, name).detach();
+    std::thread(Reap, child, name, activity.thread).detach();
   } catch (const std::system_error& error) {
     detail::RecordError("run program=" + name + ": started, but cannot be watched: " +
                         error.what());

@@ -16,6 +16,7 @@
 
 #include "core_journal.h"
 #include "module_registry.h"
+#include "presenter_slot.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/threads.h"
 #include "qx/utf8.h"
@@ -32,6 +33,7 @@ std::atomic<std::int32_t> next_number{2};
 bool IsMainThread() { return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getpid(); }
 
 struct Launch {
+  std::string name;  // the procedure's exported name, for the front end
   Procedure procedure = nullptr;
   TextProcedure text_procedure = nullptr;
   std::string parameter;  // the caller's text may be gone before the thread reads it
@@ -80,10 +82,21 @@ std::string ProcedureName(void* address) {
   return journal::Pointer(address);
 }
 
+void ReportActivity(Activity::Kind kind, std::int32_t number, const std::string& name) {
+  PresenterUse presenter;
+  if (!presenter) return;
+  Activity activity;
+  activity.kind = kind;
+  activity.thread = number;
+  activity.name = name;
+  presenter->Report(activity);
+}
+
 void* Run(void* argument) {
   std::unique_ptr<Launch> launch(static_cast<Launch*>(argument));
   launch->released.wait();  // Start journals the thread before the thread does anything
   t_number = launch->number;
+  ReportActivity(Activity::Kind::kThreadStarted, launch->number, launch->name);
   detail::StartThreadAreas();
   if (launch->text_procedure != nullptr) {
     launch->text_procedure(launch->parameter.c_str());
@@ -91,6 +104,7 @@ void* Run(void* argument) {
     launch->procedure();
   }
   detail::EndThreadAreas(true);
+  ReportActivity(Activity::Kind::kThreadEnded, launch->number, launch->name);
   return nullptr;
 }
 
@@ -102,7 +116,8 @@ void JoinEnded(std::vector<pthread_t>& threads) {
 
 std::int32_t Begin(std::unique_ptr<Launch> launch, void* procedure, std::uint32_t stack_size,
                    const std::string& journalled_parameter) {
-  const std::string line_head = "thread start procedure=" + ProcedureName(procedure) +
+  launch->name = ProcedureName(procedure);
+  const std::string line_head = "thread start procedure=" + launch->name +
                                 " stack=" + std::to_string(stack_size) +
                                 " parameter=" + journalled_parameter + " number=";
   if (procedure == nullptr) {

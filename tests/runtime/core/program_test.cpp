@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "activity_recorder.h"
 #include "journal_waiter.h"
 #include "qx/runtime/program.h"
 
@@ -138,6 +139,33 @@ TEST_F(Programs, TheProgramGetsItsArgumentsSplitAndIsReaped) {
   }
   EXPECT_THAT(runs, ElementsAre("run program=RvJEL.exe arguments=1", "run program=RvJEL.exe arguments=7",
                                 "run program=RvJEL.exe arguments=3"));
+}
+
+TEST_F(Programs, TheFrontEndIsToldWhatStartedAndHowItEnded) {
+  using Kind = qx::runtime::Activity::Kind;
+  qx::runtime::testing::ActivityRecorder recorder;
+  {
+    ProbePipe probe(pipe_);
+    ASSERT_TRUE(probe.ok());
+    ASSERT_TRUE(qx::runtime::RunProgram("RvJEL.exe ANA,secreto,1,ADMIN,EMP01"));
+    ASSERT_TRUE(probe.Read().has_value());
+    ASSERT_TRUE(journal_.WaitFor("program ended program=RvJEL.exe status=0", 1, kPatience));
+  }
+  EXPECT_FALSE(qx::runtime::RunProgram("NoSuchProgram.exe ANA,secreto"));
+  const std::vector<qx::runtime::Activity> seen = recorder.Seen();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].kind, Kind::kProgramStarted);
+  EXPECT_EQ(seen[0].name, "RvJEL.exe");
+  EXPECT_EQ(seen[0].thread, 1);
+  EXPECT_EQ(seen[1].kind, Kind::kProgramEnded);
+  EXPECT_EQ(seen[1].status, 0);
+  EXPECT_EQ(seen[1].signal, 0);
+  EXPECT_EQ(seen[2].kind, Kind::kProgramFailed);
+  EXPECT_EQ(seen[2].name, "NoSuchProgram.exe");
+  EXPECT_EQ(seen[2].reason, "No such file or directory");
+  for (const qx::runtime::Activity& a : seen) {
+    EXPECT_EQ(a.reason.find("secreto"), std::string::npos) << "an argument reached the front end";
+  }
 }
 
 TEST_F(Programs, NothingStartsWithoutAProgram) {

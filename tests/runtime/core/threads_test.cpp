@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "activity_recorder.h"
 #include "qx/literal.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/symbol.h"
@@ -190,6 +191,22 @@ TEST_F(Threads, JoinWaitsAlsoForThreadsStartedMeanwhile) {
   ASSERT_NE(qx::runtime::Start(First, 25000), 0);
   qx::runtime::JoinStartedThreads();
   EXPECT_EQ(finished.load(), 2);
+}
+
+TEST_F(Threads, TheFrontEndIsToldOfEachStartedThreadAndItsEnd) {
+  qx::runtime::testing::ActivityRecorder recorder;
+  const std::int32_t number = qx::runtime::Start(TestLiqCnv, 25000);
+  ASSERT_NE(number, 0);
+  qx::runtime::JoinStartedThreads();
+  const std::vector<qx::runtime::Activity> seen = recorder.Seen();
+  ASSERT_EQ(seen.size(), 2u);
+  using Kind = qx::runtime::Activity::Kind;
+  EXPECT_EQ(seen[0].kind, Kind::kThreadStarted);
+  EXPECT_EQ(seen[1].kind, Kind::kThreadEnded);
+  for (const qx::runtime::Activity& a : seen) {
+    EXPECT_EQ(a.thread, number);
+    EXPECT_EQ(a.name, "PUDR:LIQCNV");
+  }
 }
 
 }  // namespace

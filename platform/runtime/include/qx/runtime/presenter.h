@@ -46,6 +46,24 @@ struct Input {
   std::int32_t height = 0;
 };
 
+// Work the runtime started on someone's behalf, and its end: what a front end's status line
+// tells the user, and what a host waits for. Texts are UTF-8.
+struct Activity {
+  enum class Kind {
+    kThreadStarted,   // `thread` started to run `name`, a procedure's exported name
+    kThreadEnded,     // the procedure of `thread` returned
+    kProgramStarted,  // `name`, a program, started (`thread` is the starting thread)
+    kProgramEnded,    // `name` ended with exit `status`, or by signal `signal` when not 0
+    kProgramFailed,   // `name` could not be started: `reason`
+  };
+  Kind kind = Kind::kThreadStarted;
+  std::int32_t thread = 0;
+  std::string name;
+  std::int32_t status = 0;
+  std::int32_t signal = 0;
+  std::string reason;
+};
+
 class Presenter {
  public:
   virtual ~Presenter() = default;
@@ -54,6 +72,8 @@ class Presenter {
   virtual void Closed(std::int32_t window_id) = 0;
   // Blocks the asking thread until the front end answers; returns the button pressed.
   virtual std::int32_t Ask(const MessageRequest& request) = 0;
+  // Work started or ended. Called on whichever thread saw it happen; must not block.
+  virtual void Report(const Activity& /*activity*/) {}
 };
 
 // The process's front end; nullptr (the default) leaves windows unseen and answers each
