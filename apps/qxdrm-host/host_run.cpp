@@ -14,6 +14,7 @@
 #include "module_library.h"
 #include "qx/runtime/constants.h"
 #include "qx/runtime/journal.h"
+#include "qx/runtime/program.h"
 #include "qx/runtime/threads.h"
 #include "qx/runtime/window.h"
 #include "qx/siblings/kpz71.h"
@@ -23,17 +24,6 @@
 
 namespace qxdrm::apps {
 namespace {
-
-// The menu runs the administration executable by name; the programs installed with the host
-// (RvJEL.exe among them) are looked for first, before the rest of PATH. Done before any
-// thread starts, as the environment is not safe to change after.
-void FindCompanionsFirst() {
-  const std::string folder = ModuleLibrary::ProgramFolder();
-  if (folder.empty()) return;
-  const char* path = std::getenv("PATH");
-  const std::string rest = path != nullptr && *path != '\0' ? std::string(":") + path : "";
-  setenv("PATH", (folder + rest).c_str(), 1);
-}
 
 constexpr std::string_view kApplication = "FAC";
 constexpr std::string_view kGroup = "G1";
@@ -113,7 +103,8 @@ int RunHost(const HostOptions& options) {
 
   RouteSignals();
   SetHostGlobals(options);
-  FindCompanionsFirst();
+  // The programs installed with the host (RvJEL.exe among them) are looked for first.
+  qx::runtime::SetProgramFolder(ModuleLibrary::ProgramFolder());
   std::optional<ModuleLibrary> module = ModuleLibrary::Open(error);
   if (!module) {
     Complain(error);

@@ -1,6 +1,7 @@
-// RvJEL.exe, the administration program as the menu expects it: its command line is
-// "user,password,step,group,company". It reports the fields it got, the password only as
-// given or empty, on stdout and, when QX_RVJEL_RECORD names a file, appended to that file.
+// RvJEL.exe, the administration program as the menu expects it: its command line after its
+// name is "user,password,step,group,company", and it arrives whole as argv[1]. It reports the
+// fields it got, the password only as given or empty, on stdout (the host's program log) and,
+// when QX_RVJEL_RECORD names a file, appended to that file.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,16 +16,9 @@ namespace {
 
 constexpr std::size_t kFieldCount = 5;  // user, password, step, group, company
 
-// What the program would read as its command line after its own name; the shell-less
-// launcher split it at blanks, so the blanks are put back as one each.
-std::string Rest(int argc, char** argv) {
-  std::string rest;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) rest += ' ';
-    rest += argv[i];
-  }
-  return rest;
-}
+// The runtime hands a program everything of its command line after the name as one argument,
+// byte for byte: that is the line to read the fields from.
+std::string_view Line(int argc, char** argv) { return argc >= 2 ? argv[1] : ""; }
 
 std::vector<std::string> SplitAtCommas(std::string_view text) {
   std::vector<std::string> fields;
@@ -39,7 +33,7 @@ std::vector<std::string> SplitAtCommas(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> fields = SplitAtCommas(Rest(argc, argv));
+  const std::vector<std::string> fields = SplitAtCommas(Line(argc, argv));
   if (fields.size() != kFieldCount) {
     // The values are not repeated: one of them may be the password.
     std::fprintf(stderr,

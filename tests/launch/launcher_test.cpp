@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <optional>
@@ -28,6 +29,7 @@
 #include "qx/runtime/program.h"
 #include "qx/runtime/threads.h"
 #include "qx/runtime/window.h"
+#include "qx/testing/program_probe.h"
 #include "qx/utf8.h"
 #include "qxdrm/menu/catalogue.h"
 #include "qxdrm/standins/globals_standin.h"
@@ -358,22 +360,18 @@ TEST(Activation, GenerarAyudaHandsGenAyudaTheWholeListAsItStands) {
   EXPECT_THAT(menu.journal_.Lines(), Not(testing::Contains(HasSubstr("7C65h"))));
 }
 
-// The administration program of our own, found on PATH, reporting what reached it.
+// The administration program of our own, in the program folder, reporting what reached it.
 class Administration : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    const char* path = std::getenv("PATH");
-    const std::string with_ours = std::string(QX_RVJEL_DIR) + ":" + (path ? path : "");
-    ASSERT_EQ(::setenv("PATH", with_ours.c_str(), 1), 0);
-  }
-
   void SetUp() override {
+    qx::runtime::SetProgramFolder(QX_RVJEL_DIR);
     record_ = ::testing::TempDir() + "rvjel_record_" + std::to_string(::getpid()) + "_" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::remove(record_.c_str());
     ASSERT_EQ(::setenv("QX_RVJEL_RECORD", record_.c_str(), 1), 0);
   }
   void TearDown() override {
+    qx::runtime::SetProgramFolder("");
     ::unsetenv("QX_RVJEL_RECORD");
     std::remove(record_.c_str());
   }
@@ -397,25 +395,29 @@ TEST_F(Administration, BothRowsRunTheProgramWithTheFiveFieldsAndNoPasswordInTheJ
     const char* texto;
     User user;
     std::string command;  // UTF-8
-    int arguments;        // as the launcher splits the line, at blanks
     std::string reported;
   };
   const Case cases[] = {
-      {"the block's root", "Administracion", {}, "RvJEL.exe ana,s3cr3t-Ñu,1,G01,ACME", 1,
+      {"the block's root", "Administracion", {}, "RvJEL.exe ana,s3cr3t-Ñu,1,G01,ACME",
        "RvJEL.exe user=ana step=1 group=G01 company=ACME password=given"},
-      {"its entry", "Modulo de Administracion", {}, "RvJEL.exe ana,s3cr3t-Ñu,1,G01,ACME", 1,
+      {"its entry", "Modulo de Administracion", {}, "RvJEL.exe ana,s3cr3t-Ñu,1,G01,ACME",
        "RvJEL.exe user=ana step=1 group=G01 company=ACME password=given"},
       {"an empty password", "Modulo de Administracion",
        {.usuario = "José", .password = "", .paso = "2", .grupo = "ADM", .compania = "Núñez"},
-       "RvJEL.exe José,,2,ADM,Núñez", 1,
+       "RvJEL.exe José,,2,ADM,Núñez",
        "RvJEL.exe user=José step=2 group=ADM company=Núñez password=empty"},
       {"a line cut at 255", "Modulo de Administracion", {.compania = long_company},
-       "RvJEL.exe ana,s3cr3t-Ñu,1,G01," + kept_company, 1,
+       "RvJEL.exe ana,s3cr3t-Ñu,1,G01," + kept_company,
        "RvJEL.exe user=ana step=1 group=G01 company=" + kept_company + " password=given"},
       {"blanks inside the fields", "Modulo de Administracion",
        {.usuario = "Ana María", .compania = "ACME SA"},
-       "RvJEL.exe Ana María,s3cr3t-Ñu,1,G01,ACME SA", 3,
+       "RvJEL.exe Ana María,s3cr3t-Ñu,1,G01,ACME SA",
        "RvJEL.exe user=Ana María step=1 group=G01 company=ACME SA password=given"},
+      // Quotes, backslashes, runs of blanks and tabs are the fields' own.
+      {"quotes and blanks", "Modulo de Administracion",
+       {.usuario = "bob\"", .password = "pa\"ss", .compania = "A  B\tC"},
+       "RvJEL.exe bob\",pa\"ss,1,G01,A  B\tC",
+       "RvJEL.exe user=bob\" step=1 group=G01 company=A  B\tC password=given"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -428,8 +430,7 @@ TEST_F(Administration, BothRowsRunTheProgramWithTheFiveFieldsAndNoPasswordInTheJ
     EXPECT_EQ(menu.programa_, "RvJEL.exe");
     EXPECT_EQ(qx::ToUtf8(menu.comando_.Trimmed()), c.command);
     EXPECT_EQ(menu.hilo_, 0);
-    EXPECT_THAT(menu.journal_.LinesStartingWith("run "),
-                ElementsAre("run program=RvJEL.exe arguments=" + std::to_string(c.arguments)));
+    EXPECT_THAT(menu.journal_.LinesStartingWith("run "), ElementsAre("run program=RvJEL.exe"));
     ASSERT_TRUE(menu.journal_.WaitFor("program ended program=RvJEL.exe"));
     EXPECT_THAT(menu.journal_.LinesStartingWith("program ended"),
                 ElementsAre("program ended program=RvJEL.exe status=0"));
@@ -460,8 +461,7 @@ TEST_F(Administration, OnlyTheAdministrationKeyRunsTheProgram) {
   menu.list_.Current().MODULO = "Otro";
   menu.list_.Current().PROCEDIMIENTO = "rvjel   ";
   menu.Activate();
-  EXPECT_THAT(menu.journal_.LinesStartingWith("run "),
-              ElementsAre("run program=RvJEL.exe arguments=1"));
+  EXPECT_THAT(menu.journal_.LinesStartingWith("run "), ElementsAre("run program=RvJEL.exe"));
   ASSERT_TRUE(menu.journal_.WaitFor("program ended program=RvJEL.exe"));
 }
 
@@ -477,6 +477,55 @@ TEST_F(Administration, TheProgramRefusesALineThatIsNotFiveFields) {
                 ElementsAre("program ended program=RvJEL.exe status=2"));
     EXPECT_THAT(Recorded(), IsEmpty());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The tests' probe in the program folder: what the module's line delivers, byte for byte.
+TEST(AdministrationLine, TheProgramReceivesTheModulesLineByteForByte) {
+  qx::testing::ProbePipe probe;
+  qx::runtime::SetProgramFolder(qx::testing::kProbeFolder);
+  const std::string marker = probe.folder() + "/shell-ran";
+  struct Case {
+    const char* what;
+    std::string password;  // UTF-8
+  };
+  const Case cases[] = {
+      {"ordinary", "s3cr3t-Ñu"},
+      {"empty", ""},
+      {"two blanks", "p  w"},
+      {"a tab", "p\tw"},
+      {"a quote", "pa\"ss"},
+      {"a quoted pair", "\"p w\""},
+      {"an escaped quote", "a\\\"b"},
+      {"an apostrophe", "bob'"},
+      {"a semicolon", "a;touch " + marker},
+      {"a command substitution", "$(touch " + marker + ")"},
+      {"backquotes", "`touch " + marker + "`"},
+      {"a pipe", "a|touch " + marker},
+      {"255 characters", std::string(255, 'x')},
+      {"blanks at the end", "pw  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Menu menu({.usuario = "ana", .password = c.password});
+    ASSERT_TRUE(probe.Arm());
+    menu.Activate("Modulo de Administracion", "RVJEL");
+    const std::optional<qx::testing::ProbeReport> report = probe.Read(kPatience);
+    ASSERT_TRUE(report.has_value()) << "the program never reported";
+    // What the line must hold, built apart from the module, and cut at the field's 255.
+    std::string line = "RvJEL.exe ana," + qx::FromUtf8(c.password) + ",1,G01,ACME";
+    line.resize(std::min<std::size_t>(line.size(), 255));
+    EXPECT_EQ(menu.comando_.Trimmed(), line);
+    EXPECT_THAT(report->arguments, ElementsAre(line.substr(std::string_view("RvJEL.exe ").size())));
+    EXPECT_EQ(report->facts.at("ppid"), std::to_string(::getpid())) << "a shell stood between";
+    ASSERT_TRUE(menu.journal_.WaitFor("program ended program=RvJEL.exe"));
+    EXPECT_THAT(menu.journal_.LinesStartingWith("run "), ElementsAre("run program=RvJEL.exe"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(marker)) << "a shell ran";
+  qx::runtime::SetProgramFolder("");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// Splitting a command line the way the Windows C runtime builds a program's arguments.
+// Cutting a command line into the program's name and its one argument, and the folders a
+// program is looked for in. Pure: no file is looked at here.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,61 +14,48 @@ constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-std::vector<std::string> SplitCommandLine(std::string_view command_line) {
+std::optional<ProgramLine> SplitProgramLine(std::string_view command_line) {
   // The receiving program sees a C string: nothing after a zero byte reaches it.
-  const std::string_view line = command_line.substr(0, command_line.find('\0'));
-  const std::size_t end = line.size();
-  std::vector<std::string> arguments;
+  std::string_view line = command_line.substr(0, command_line.find('\0'));
   std::size_t at = 0;
-  while (at < end && IsBlank(line[at])) ++at;
-  if (at == end) return arguments;
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  if (at == line.size()) return std::nullopt;
+  std::size_t name_end = at;
+  while (name_end < line.size() && !IsBlank(line[name_end])) ++name_end;
+  ProgramLine split{std::string(line.substr(at, name_end - at)), {}};
+  if (name_end == line.size()) return split;
+  // A fixed-width field pads the line with blanks; they are not part of what it says.
+  std::string_view rest = line.substr(name_end + 1);
+  rest = rest.substr(0, rest.find_last_not_of(' ') + 1);
+  split.argument = rest;
+  return split;
+}
 
-  // The program's name: a path, so quotes only group and backslashes are its own.
-  std::string program;
-  bool quoted = false;
-  for (; at < end && (quoted || !IsBlank(line[at])); ++at) {
-    if (line[at] == '"') {
-      quoted = !quoted;
-    } else {
-      program += line[at];
+std::vector<std::string> ProgramCandidates(std::string_view name, std::string_view folder,
+                                           std::optional<std::string_view> path) {
+  std::vector<std::string> candidates;
+  if (name.empty()) return candidates;
+  if (name.find('/') != std::string_view::npos) {
+    if (name.front() == '/') candidates.emplace_back(name);
+    return candidates;
+  }
+  const auto add = [&](std::string_view dir) {
+    if (dir.empty() || dir.front() != '/') return;  // the current folder, in one guise or another
+    std::string candidate(dir);
+    if (candidate.back() != '/') candidate += '/';
+    candidate += name;
+    candidates.push_back(std::move(candidate));
+  };
+  add(folder);
+  if (path) {
+    for (std::string_view rest = *path;;) {
+      const std::size_t colon = rest.find(':');
+      add(rest.substr(0, colon));
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
     }
   }
-  arguments.push_back(std::move(program));
-
-  for (;;) {
-    while (at < end && IsBlank(line[at])) ++at;
-    if (at == end) break;
-    std::string argument;
-    quoted = false;
-    while (at < end && (quoted || !IsBlank(line[at]))) {
-      if (line[at] == '\\') {
-        std::size_t backslashes = 0;
-        for (; at < end && line[at] == '\\'; ++at) ++backslashes;
-        if (at < end && line[at] == '"') {
-          argument.append(backslashes / 2, '\\');
-          if (backslashes % 2 == 1) {
-            argument += '"';
-            ++at;
-          }
-          // With an even count the quote keeps its meaning and is read next.
-        } else {
-          argument.append(backslashes, '\\');
-        }
-      } else if (line[at] == '"') {
-        if (quoted && at + 1 < end && line[at + 1] == '"') {
-          argument += '"';
-          at += 2;
-        } else {
-          quoted = !quoted;
-          ++at;
-        }
-      } else {
-        argument += line[at++];
-      }
-    }
-    arguments.push_back(std::move(argument));
-  }
-  return arguments;
+  return candidates;
 }
 
 }  // namespace qx::runtime

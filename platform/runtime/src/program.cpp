@@ -1,19 +1,27 @@
-// Running an external program: spawned directly, never through a shell, and reaped by a
-// watcher of its own so that the caller never waits and no zombie is left behind.
+// Running an external program: looked up in the host's folder then PATH, spawned directly with
+// its line as one argument, cut off from the terminal, and reaped by a watcher of its own so
+// that the caller never waits and no zombie is left behind.
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "core_journal.h"
+#include "presenter_slot.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/program.h"
-#include "presenter_slot.h"
 #include "qx/runtime/threads.h"
 #include "qx/utf8.h"
 
@@ -22,12 +30,73 @@ extern char** environ;
 namespace qx::runtime {
 namespace {
 
-void ReportProgram(Activity activity) {
+struct ProgramSettings {
+  std::mutex mutex;
+  std::string folder;
+  std::string log;
+};
+
+ProgramSettings& Settings() {
+  static ProgramSettings settings;
+  return settings;
+}
+
+void ReportProgram(const Activity& activity) {
   PresenterUse presenter;
   if (presenter) presenter->Report(activity);
 }
 
-// Only the program's name is journalled: its arguments carry a password.
+// A file descriptor closed when it goes out of scope.
+class OwnedFd {
+ public:
+  explicit OwnedFd(int fd) : fd_(fd) {}
+  ~OwnedFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+struct Found {
+  std::string path;    // empty when nothing can run
+  std::string reason;  // why, then
+};
+
+// The first candidate that is an executable file. One that exists but cannot run is passed
+// over, as a shell's search does, and its reason kept for when nothing else is found.
+Found FindProgram(const std::string& name, const std::string& folder) {
+  const char* path = std::getenv("PATH");
+  const std::vector<std::string> candidates = ProgramCandidates(
+      name, folder, path == nullptr ? std::nullopt : std::optional<std::string_view>(path));
+  std::string reason;
+  for (const std::string& candidate : candidates) {
+    struct stat info {};
+    if (::stat(candidate.c_str(), &info) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR && reason.empty()) {
+        reason = candidate + ": " + std::strerror(errno);
+      }
+      continue;
+    }
+    if (S_ISDIR(info.st_mode)) {
+      if (reason.empty()) reason = candidate + " is a folder";
+    } else if (!S_ISREG(info.st_mode) || ::access(candidate.c_str(), X_OK) != 0) {
+      if (reason.empty()) reason = candidate + " is not executable";
+    } else {
+      return {candidate, {}};
+    }
+  }
+  if (!reason.empty()) return {{}, reason};
+  if (name.find('/') != std::string::npos) {
+    return {{}, name.front() == '/' ? "no such file" : "a relative path is not looked up"};
+  }
+  return {{}, folder.empty() ? "not found on PATH" : "not found in the program folder or on PATH"};
+}
+
+// Only the program's name is journalled: its argument carries a password.
 void Reap(pid_t child, const std::string& name, std::int32_t starter) {
   int status = 0;
   pid_t reaped = 0;
@@ -53,33 +122,92 @@ void Reap(pid_t child, const std::string& name, std::int32_t starter) {
   ReportProgram(ended);
 }
 
+// Starts `path` with `argv`: standard input from /dev/null, output and errors to `log_fd`,
+// nothing else of ours open, a session of its own. A failure is returned as its reason.
+std::optional<std::string> Spawn(const std::string& path, char* const argv[], int log_fd,
+                                 pid_t& child) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  if (posix_spawn_file_actions_init(&actions) != 0) return "out of memory";
+  if (posix_spawnattr_init(&attributes) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return "out of memory";
+  }
+  // The host blocks its signals on every thread, and a child would inherit the mask.
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  int failure = posix_spawn_file_actions_adddup2(&actions, log_fd, STDOUT_FILENO);
+  if (failure == 0) failure = posix_spawn_file_actions_adddup2(&actions, log_fd, STDERR_FILENO);
+  if (failure == 0) {
+    failure = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  }
+  if (failure == 0) failure = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+  if (failure == 0) failure = posix_spawnattr_setsigmask(&attributes, &none);
+  if (failure == 0) failure = posix_spawnattr_setsigdefault(&attributes, &all);
+  if (failure == 0) {
+    failure = posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+  if (failure == 0) failure = ::posix_spawn(&child, path.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failure != 0) return path + ": " + std::generic_category().message(failure);
+  return std::nullopt;
+}
+
 }  // namespace
 
+void SetProgramFolder(std::string folder) {
+  ProgramSettings& s = Settings();
+  std::lock_guard lock(s.mutex);
+  s.folder = std::move(folder);
+}
+
+void SetProgramLog(std::string path) {
+  ProgramSettings& s = Settings();
+  std::lock_guard lock(s.mutex);
+  s.log = std::move(path);
+}
+
 bool RunProgram(std::string_view command_line) {
-  std::vector<std::string> arguments = SplitCommandLine(command_line);
-  if (arguments.empty()) {
+  std::optional<ProgramLine> line = SplitProgramLine(command_line);
+  if (!line) {
     detail::RecordError("run: the command line is empty; nothing is started");
     return false;
   }
-  const std::string name = ToUtf8(arguments.front());
-  journal::Record("run program=" + name + " arguments=" + std::to_string(arguments.size() - 1));
+  std::string folder, log;
+  {
+    ProgramSettings& s = Settings();
+    std::lock_guard lock(s.mutex);
+    folder = s.folder;
+    log = s.log;
+  }
+  const std::string name = ToUtf8(line->program);
+  journal::Record("run program=" + name);
 
-  std::vector<char*> argv;
-  argv.reserve(arguments.size() + 1);
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  const int failure =
-      ::posix_spawnp(&child, arguments.front().c_str(), nullptr, nullptr, argv.data(), environ);
   Activity activity;
   activity.thread = ThreadNumber();
   activity.name = name;
-  if (failure != 0) {
+  const auto fail = [&](std::string reason) {
     activity.kind = Activity::Kind::kProgramFailed;
-    activity.reason = std::generic_category().message(failure);
+    activity.reason = std::move(reason);
     detail::RecordError("run program=" + name + ": " + activity.reason);
     ReportProgram(activity);
     return false;
+  };
+
+  const Found found = FindProgram(line->program, folder);
+  if (found.path.empty()) return fail(found.reason);
+  const std::string log_path = log.empty() ? "/dev/null" : log;
+  const OwnedFd log_fd(::open(log_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+  if (log_fd.get() < 0) {
+    return fail("cannot open the program log " + log_path + ": " + std::strerror(errno));
+  }
+  char* argv[] = {line->program.data(), line->argument.data(), nullptr};
+  pid_t child = 0;
+  if (std::optional<std::string> reason = Spawn(found.path, argv, log_fd.get(), child)) {
+    return fail(std::move(*reason));
   }
   activity.kind = Activity::Kind::kProgramStarted;
   ReportProgram(activity);

@@ -1,7 +1,6 @@
-// Running external programs: no shell, the arguments split as the program expects, the child
-// reaped, and nothing of the arguments in the journal.
-#include <fcntl.h>
-#include <poll.h>
+// Running external programs: no shell, the line after the name as one argument, cut off from
+// the terminal, output to the program log, looked up in the program folder then PATH only, the
+// child reaped, and nothing of the argument in the journal.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,145 +11,225 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "activity_recorder.h"
 #include "journal_waiter.h"
 #include "qx/runtime/program.h"
+#include "qx/testing/program_probe.h"
 
-using namespace std::chrono;
 using namespace std::chrono_literals;
+using qx::runtime::testing::ActivityRecorder;
 using qx::runtime::testing::JournalWaiter;
+using qx::testing::ProbePipe;
+using qx::testing::ProbeReport;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
+namespace fs = std::filesystem;
 
 namespace {
 
 constexpr auto kPatience = 5s;
+const std::string kProbe = std::string(qx::testing::kProbeFolder) + "/RvJEL.exe";
 
-struct ProbeReport {
-  pid_t pid = 0;
-  std::vector<std::string> arguments;
-};
-
-// The reading end of the pipe the probe writes to, opened before the probe runs so that the
-// probe never waits for a reader.
-class ProbePipe {
- public:
-  explicit ProbePipe(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_NONBLOCK)) {}
-  ~ProbePipe() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ProbePipe(const ProbePipe&) = delete;
-  ProbePipe& operator=(const ProbePipe&) = delete;
-  bool ok() const { return fd_ >= 0; }
-
-  // Everything the probe wrote, once it has closed its end; nothing if that takes too long.
-  std::optional<ProbeReport> Read() {
-    std::string bytes;
-    const auto deadline = steady_clock::now() + kPatience;
-    for (;;) {
-      const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
-      if (left <= 0) return std::nullopt;
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-      char chunk[512];
-      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-      if (n > 0) {
-        bytes.append(chunk, static_cast<std::size_t>(n));
-      } else if (n == 0) {
-        break;  // the writer has closed
-      } else if (errno != EAGAIN && errno != EINTR) {
-        return std::nullopt;
-      }
-    }
-    std::vector<std::string> fields;
-    for (std::size_t at = 0; at < bytes.size();) {
-      const std::size_t end = bytes.find('\0', at);
-      if (end == std::string::npos) return std::nullopt;  // cut short
-      fields.push_back(bytes.substr(at, end - at));
-      at = end + 1;
-    }
-    if (fields.empty()) return std::nullopt;
-    ProbeReport report{static_cast<pid_t>(std::stoi(fields.front())), {}};
-    report.arguments.assign(fields.begin() + 1, fields.end());
-    return report;
-  }
-
- private:
-  int fd_;
-};
+std::string Contents(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 class Programs : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* path = std::getenv("PATH");
-    old_path_ = path == nullptr ? "" : path;
-    ::setenv("PATH", (std::string(QX_PROBE_DIR) + ":" + old_path_).c_str(), 1);
-    char folder[] = "/tmp/qx-programs-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    folder_ = folder;
-    pipe_ = folder_ + "/probe";
-    ASSERT_EQ(::mkfifo(pipe_.c_str(), 0600), 0);
-    ::setenv("QX_PROBE_OUTPUT", pipe_.c_str(), 1);
+    if (path != nullptr) old_path_ = path;
+    log_ = probe_.folder() + "/programs.log";
+    qx::runtime::SetProgramFolder(qx::testing::kProbeFolder);
+    qx::runtime::SetProgramLog(log_);
   }
   void TearDown() override {
-    ::setenv("PATH", old_path_.c_str(), 1);
-    ::unsetenv("QX_PROBE_OUTPUT");
-    ::unlink(pipe_.c_str());
-    ::rmdir(folder_.c_str());
+    if (old_path_) {
+      ::setenv("PATH", old_path_->c_str(), 1);
+    } else {
+      ::unsetenv("PATH");
+    }
+    qx::runtime::SetProgramFolder("");
+    qx::runtime::SetProgramLog("");
+    std::remove(log_.c_str());
   }
 
-  std::string old_path_, folder_, pipe_;
+  // Runs the line and waits for the probe's report and for the child to be reaped.
+  std::optional<ProbeReport> Run(const std::string& line) {
+    if (!probe_.Arm() || !qx::runtime::RunProgram(line)) return std::nullopt;
+    std::optional<ProbeReport> report = probe_.Read(kPatience);
+    if (report && !journal_.WaitFor("program ended program=RvJEL.exe status=0", ++ended_, kPatience)) {
+      ADD_FAILURE() << "the program was never reaped: " << line;
+    }
+    return report;
+  }
+
+  std::optional<std::string> old_path_;
+  ProbePipe probe_;
+  std::string log_;
   JournalWaiter journal_;
+  std::size_t ended_ = 0;
 };
 
-TEST_F(Programs, TheProgramGetsItsArgumentsSplitAndIsReaped) {
+TEST_F(Programs, TheProgramGetsItsLineAsOneArgumentWithoutAShellOrTheTerminal) {
+  const std::string marker = probe_.folder() + "/shell-ran";
   struct Case {
     std::string line;
-    std::vector<std::string> arguments;
+    std::string argument;
   };
   const Case cases[] = {
-      {"RvJEL.exe ANA,secreto,1,ADMIN,EMP01", {"ANA,secreto,1,ADMIN,EMP01"}},
+      {"RvJEL.exe ana,secreto,1,G01,ACME", "ana,secreto,1,G01,ACME"},
       // What a shell would act on arrives as plain text: there is no shell.
-      {"RvJEL.exe a;b $HOME 'q' `id` | > out", {"a;b", "$HOME", "'q'", "`id`", "|", ">", "out"}},
-      {"RvJEL.exe \"two words\" x\\\"y \"\"   ", {"two words", "x\"y", ""}},
+      {"RvJEL.exe a;touch " + marker + " $(touch " + marker + ") `touch " + marker + "` | >x",
+       "a;touch " + marker + " $(touch " + marker + ") `touch " + marker + "` | >x"},
+      {"RvJEL.exe \"p w\"  a\\\"b\t'q'    ", "\"p w\"  a\\\"b\t'q'"},
   };
-  std::size_t ended = 0;
   for (const Case& c : cases) {
-    ProbePipe probe(pipe_);
-    ASSERT_TRUE(probe.ok());
-    ASSERT_TRUE(qx::runtime::RunProgram(c.line)) << c.line;
-    const std::optional<ProbeReport> report = probe.Read();
+    const std::optional<ProbeReport> report = Run(c.line);
     ASSERT_TRUE(report.has_value()) << "the program never reported: " << c.line;
-    EXPECT_EQ(report->arguments, c.arguments) << c.line;
-
-    ASSERT_TRUE(journal_.WaitFor("program ended program=RvJEL.exe status=0", ++ended, kPatience))
-        << "the program was never reaped: " << c.line;
-    EXPECT_EQ(::kill(report->pid, 0), -1) << "no zombie is left of " << report->pid;
-    EXPECT_EQ(errno, ESRCH);
+    EXPECT_THAT(report->arguments, ElementsAre(c.argument)) << c.line;
+    const std::map<std::string, std::string>& facts = report->facts;
+    EXPECT_EQ(facts.at("ppid"), std::to_string(::getpid())) << "started by us, not by a shell";
+    EXPECT_EQ(facts.at("exe"), fs::canonical(kProbe).string());
+    EXPECT_EQ(facts.at("stdin"), "devnull");
+    EXPECT_EQ(facts.at("tty"), "none") << "the program could reach the terminal";
+    EXPECT_EQ(facts.at("blocked"), "0") << "the program inherited blocked signals";
+    EXPECT_EQ(facts.at("fds"), "0") << "the program inherited files of ours";
+    const pid_t pid = std::stoi(facts.at("pid"));
+    EXPECT_EQ(::kill(pid, 0), -1) << "no zombie is left of " << pid;
   }
-  std::vector<std::string> runs;
+  EXPECT_FALSE(fs::exists(marker)) << "a shell ran";
   for (const std::string& line : journal_.Lines()) {
-    EXPECT_THAT(line, ::testing::Not(HasSubstr("secreto"))) << "an argument reached the journal";
-    if (line.starts_with("run ")) runs.push_back(line);
+    EXPECT_THAT(line, Not(HasSubstr("secreto"))) << "the argument reached the journal";
+    EXPECT_THAT(line, Not(HasSubstr("touch")));
   }
-  EXPECT_THAT(runs, ElementsAre("run program=RvJEL.exe arguments=1", "run program=RvJEL.exe arguments=7",
-                                "run program=RvJEL.exe arguments=3"));
+  EXPECT_THAT(journal_.Lines(), ::testing::Contains("run program=RvJEL.exe").Times(3));
+}
+
+TEST_F(Programs, OutputAndErrorsAreAppendedToTheProgramLog) {
+  {
+    std::ofstream(log_) << "earlier\n";
+  }
+  ASSERT_TRUE(Run("RvJEL.exe a").has_value());
+  ASSERT_TRUE(Run("RvJEL.exe b").has_value());
+  EXPECT_EQ(Contents(log_), "earlier\n" + std::string("probe output\nprobe errors\n") +
+                                "probe output\nprobe errors\n");
+
+  // A log that does not exist yet is made, readable by its owner only.
+  std::remove(log_.c_str());
+  ASSERT_TRUE(Run("RvJEL.exe c").has_value());
+  struct stat info {};
+  ASSERT_EQ(::stat(log_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  // Without a log, the output goes nowhere; never to our own standard output.
+  qx::runtime::SetProgramLog("");
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  const std::optional<ProbeReport> report = Run("RvJEL.exe d");
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(report.has_value());
+  EXPECT_EQ(out + err, "");
+}
+
+TEST_F(Programs, ALogThatCannotBeOpenedStartsNothingAndSaysWhy) {
+  ActivityRecorder recorder;
+  qx::runtime::SetProgramLog(probe_.folder() + "/no/such/folder/programs.log");
+  ASSERT_TRUE(probe_.Arm());
+  EXPECT_FALSE(qx::runtime::RunProgram("RvJEL.exe ana,secreto"));
+  const std::vector<qx::runtime::Activity> seen = recorder.Seen();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].kind, qx::runtime::Activity::Kind::kProgramFailed);
+  EXPECT_EQ(seen[0].reason, "cannot open the program log " + probe_.folder() +
+                                "/no/such/folder/programs.log: No such file or directory");
+  EXPECT_FALSE(probe_.Read(200ms).has_value()) << "the program ran";
+}
+
+// Where the program is found, with a stray RvJEL.exe in the current folder that must never run.
+TEST_F(Programs, TheProgramFolderComesFirstThenPathNeverTheCurrentFolder) {
+  const fs::path root = probe_.folder();
+  const fs::path bundled = root / "bundled", other = root / "other", here = root / "here";
+  for (const fs::path& dir : {bundled, other, here}) fs::create_directory(dir);
+  const auto place = [&](const fs::path& dir, fs::perms perms) {
+    fs::remove_all(dir / "RvJEL.exe");
+    fs::copy_file(kProbe, dir / "RvJEL.exe");
+    fs::permissions(dir / "RvJEL.exe", perms);
+  };
+  const fs::perms executable = fs::perms::owner_all, plain = fs::perms::owner_read | fs::perms::owner_write;
+  place(here, executable);
+  const fs::path old_cwd = fs::current_path();
+  fs::current_path(here);
+
+  enum class Bundled { kMissing, kExecutable, kNotExecutable, kFolder };
+  struct Case {
+    const char* what;
+    Bundled state;
+    std::optional<std::string> path;  // PATH's value; nothing: unset
+    std::string runs;                 // the folder whose program runs; empty: none
+    std::string reason;               // what the user is told when none runs
+  };
+  const std::string b = bundled.string(), o = other.string();
+  const Case cases[] = {
+      {"bundled", Bundled::kExecutable, o, b, ""},
+      {"bundled missing", Bundled::kMissing, o, o, ""},
+      {"bundled missing, nothing on PATH", Bundled::kMissing, "/nonexistent", "",
+       "not found in the program folder or on PATH"},
+      {"not executable", Bundled::kNotExecutable, "/nonexistent", "", b + "/RvJEL.exe is not executable"},
+      {"not executable, another on PATH", Bundled::kNotExecutable, o, o, ""},
+      {"a folder", Bundled::kFolder, "/nonexistent", "", b + "/RvJEL.exe is a folder"},
+      {"an empty PATH entry", Bundled::kMissing, ":/nonexistent:", "",
+       "not found in the program folder or on PATH"},
+      {"\".\" on PATH", Bundled::kMissing, ".:/nonexistent", "", "not found in the program folder or on PATH"},
+      {"PATH unset", Bundled::kMissing, std::nullopt, "", "not found in the program folder or on PATH"},
+      {"PATH unset, bundled", Bundled::kExecutable, std::nullopt, b, ""},
+  };
+  place(other, executable);
+  qx::runtime::SetProgramFolder(b);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(bundled / "RvJEL.exe");
+    if (c.state == Bundled::kExecutable) place(bundled, executable);
+    if (c.state == Bundled::kNotExecutable) place(bundled, plain);
+    if (c.state == Bundled::kFolder) fs::create_directory(bundled / "RvJEL.exe");
+    if (c.path) {
+      ::setenv("PATH", c.path->c_str(), 1);
+    } else {
+      ::unsetenv("PATH");
+    }
+    ActivityRecorder recorder;
+    if (c.runs.empty()) {
+      ASSERT_TRUE(probe_.Arm());
+      EXPECT_FALSE(qx::runtime::RunProgram("RvJEL.exe ana,secreto"));
+      EXPECT_FALSE(probe_.Read(200ms).has_value()) << "a program ran";
+      ASSERT_EQ(recorder.Seen().size(), 1u);
+      EXPECT_EQ(recorder.Seen()[0].kind, qx::runtime::Activity::Kind::kProgramFailed);
+      EXPECT_EQ(recorder.Seen()[0].reason, c.reason);
+      EXPECT_EQ(journal_.Lines().back(), "runtime error run program=RvJEL.exe: " + c.reason);
+    } else {
+      const std::optional<ProbeReport> report = Run("RvJEL.exe ana,secreto");
+      ASSERT_TRUE(report.has_value());
+      EXPECT_EQ(report->facts.at("exe"), c.runs + "/RvJEL.exe");
+    }
+  }
+  fs::current_path(old_cwd);
 }
 
 TEST_F(Programs, TheFrontEndIsToldWhatStartedAndHowItEnded) {
   using Kind = qx::runtime::Activity::Kind;
-  qx::runtime::testing::ActivityRecorder recorder;
-  {
-    ProbePipe probe(pipe_);
-    ASSERT_TRUE(probe.ok());
-    ASSERT_TRUE(qx::runtime::RunProgram("RvJEL.exe ANA,secreto,1,ADMIN,EMP01"));
-    ASSERT_TRUE(probe.Read().has_value());
-    ASSERT_TRUE(journal_.WaitFor("program ended program=RvJEL.exe status=0", 1, kPatience));
-  }
+  ActivityRecorder recorder;
+  ASSERT_TRUE(Run("RvJEL.exe ANA,secreto,1,ADMIN,EMP01").has_value());
   EXPECT_FALSE(qx::runtime::RunProgram("NoSuchProgram.exe ANA,secreto"));
   const std::vector<qx::runtime::Activity> seen = recorder.Seen();
   ASSERT_EQ(seen.size(), 3u);
@@ -162,7 +241,7 @@ TEST_F(Programs, TheFrontEndIsToldWhatStartedAndHowItEnded) {
   EXPECT_EQ(seen[1].signal, 0);
   EXPECT_EQ(seen[2].kind, Kind::kProgramFailed);
   EXPECT_EQ(seen[2].name, "NoSuchProgram.exe");
-  EXPECT_EQ(seen[2].reason, "No such file or directory");
+  EXPECT_EQ(seen[2].reason, "not found in the program folder or on PATH");
   for (const qx::runtime::Activity& a : seen) {
     EXPECT_EQ(a.reason.find("secreto"), std::string::npos) << "an argument reached the front end";
   }
@@ -172,10 +251,14 @@ TEST_F(Programs, NothingStartsWithoutAProgram) {
   EXPECT_FALSE(qx::runtime::RunProgram("NoSuchProgram.exe ANA,secreto"));
   EXPECT_FALSE(qx::runtime::RunProgram(""));
   EXPECT_FALSE(qx::runtime::RunProgram("   \t"));
+  EXPECT_FALSE(qx::runtime::RunProgram("./RvJEL.exe ANA,secreto"));
   EXPECT_THAT(journal_.Lines(),
-              ElementsAre("run program=NoSuchProgram.exe arguments=1",
-                          "runtime error run program=NoSuchProgram.exe: No such file or directory",
-                          HasSubstr("the command line is empty"), HasSubstr("the command line is empty")));
+              ElementsAre("run program=NoSuchProgram.exe",
+                          "runtime error run program=NoSuchProgram.exe: not found in the program "
+                          "folder or on PATH",
+                          HasSubstr("the command line is empty"), HasSubstr("the command line is empty"),
+                          "run program=./RvJEL.exe",
+                          "runtime error run program=./RvJEL.exe: a relative path is not looked up"));
 }
 
 }  // namespace

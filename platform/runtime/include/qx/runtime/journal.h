@@ -1,6 +1,6 @@
 // The journal: one line of text for every call that crosses the module's boundary. Tests
 // assert on it; the host writes it to a file on request. Lines are UTF-8. A command line's
-// arguments never reach it (they carry a password): a program's name and argument count do.
+// arguments never reach it (they carry a password): only a program's name does.
 #pragma once
 
 #include <cstdio>

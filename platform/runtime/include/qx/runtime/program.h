@@ -1,28 +1,53 @@
-// Running an external program. Never through a shell: the command line is split the way the
-// receiving program's C runtime splits it on Windows, then the program is spawned directly.
+// Running an external program. Never through a shell, and never on the terminal: the program
+// gets its command line exactly, standard input from /dev/null and its output appended to the
+// host's program log.
+//
+// What a program started this way receives on Linux: argv[1] holds everything of the command
+// line after the program's name and the one blank that follows it, byte for byte (blanks, tabs,
+// quotes, backslashes and the rest are its own; only the blanks that pad the line at its end
+// are left off). There is always exactly that one argument, empty when the line holds nothing
+// after the name. A program reads its fields from argv[1] as a Windows program reads them from
+// its whole command line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qx::runtime {
 
-// Splits a command line into arguments by the Windows C runtime's rules: blanks and tabs
-// separate arguments; double quotes group; 2n backslashes before a quote give n backslashes
-// and the quote's meaning, 2n+1 give n backslashes and a literal quote; backslashes elsewhere
-// are literal; "" inside quotes is a literal quote. The first argument (the program) takes
-// quotes only as grouping and backslashes literally. Trailing blanks yield no argument.
-// Leading blanks are skipped, so a line of blanks is empty; a zero byte ends the line, as it
-// ends the C string the receiving program would see.
-std::vector<std::string> SplitCommandLine(std::string_view command_line);
+// A command line cut into the program's name and what the program is given.
+struct ProgramLine {
+  std::string program;   // up to the first blank or tab, after any leading ones
+  std::string argument;  // the rest after one blank or tab, less the trailing blanks
+  friend bool operator==(const ProgramLine&, const ProgramLine&) = default;
+};
 
-// Starts the program named by the first argument (looked up on PATH), with the others as its
-// arguments, and returns without waiting for it. False when nothing was started. Journalled
-// with the program's name and the number of arguments after it only,
-// "run program=RvJEL.exe arguments=1", and when it has ended, by a watcher that reaps it, as
-// "program ended program=RvJEL.exe status=0" (or signal=N). The arguments reach the program
-// byte for byte as given.
+// Nothing when the line names no program (empty, or only blanks and tabs). A zero byte ends the
+// line, as it ends the C string a receiving program would see.
+std::optional<ProgramLine> SplitProgramLine(std::string_view command_line);
+
+// Where a program named `name` is looked for, in order: `folder` (the host's own program
+// folder) first, then the entries of `path` (PATH's value). Only absolute folders count: an
+// empty entry or a relative one (".", "bin") would mean the current folder, and is skipped. A
+// name that holds a slash is no name to look up: an absolute one is the only candidate, a
+// relative one has none.
+std::vector<std::string> ProgramCandidates(std::string_view name, std::string_view folder,
+                                           std::optional<std::string_view> path);
+
+// The folder of the programs installed with the host; looked in before PATH. Empty: PATH only.
+void SetProgramFolder(std::string folder);
+// The file that the output and errors of every program started from now on are appended to
+// (created 0600 when missing). Empty, the default: /dev/null.
+void SetProgramLog(std::string path);
+
+// Starts the program that the line names and returns without waiting for it; false when
+// nothing was started. Only the program's name is journalled, "run program=RvJEL.exe"; when it
+// cannot start, "runtime error run program=RvJEL.exe: <reason>", and the front end is told the
+// same reason. A watcher reaps it and journals "program ended program=RvJEL.exe status=0" (or
+// signal=N). The program runs in a session of its own with no controlling terminal, its
+// signals at their defaults and no file of ours open but the three standard ones.
 bool RunProgram(std::string_view command_line);
 
 }  // namespace qx::runtime
