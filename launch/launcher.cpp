@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "qx/literal.h"
 #include "qx/runtime/constants.h"
@@ -22,8 +24,9 @@ using qx::operator""_w1252;
 using qx::siblings::HelpMenuRecord;
 using menu::MenuEntry;
 
-// GenAyuda reads our records through its own view of them: the two layouts must agree.
-static_assert(sizeof(MenuEntry) == sizeof(HelpMenuRecord));
+// GenAyuda reads our records through its own view of them: every field lies where the view
+// has it, and the view ends at the last field, where our record has a byte of padding.
+static_assert(sizeof(HelpMenuRecord) == offsetof(MenuEntry, MODULO) + sizeof(MenuEntry::MODULO));
 static_assert(offsetof(MenuEntry, TEXTO) == offsetof(HelpMenuRecord, TEXTO));
 static_assert(offsetof(MenuEntry, NORMALFG) == offsetof(HelpMenuRecord, NORMALFG));
 static_assert(offsetof(MenuEntry, NORMALBG) == offsetof(HelpMenuRecord, NORMALBG));
@@ -105,10 +108,15 @@ void Launcher::EjecutarAyuda() {
   }
   if (key == kGenAyudaKey) {
     const std::string title(kHelpTitle);  // DYV wants it zero-terminated
+    // The records go back to back, each its fields and no more, as a help module reads them.
     const std::span<const MenuEntry> entries = list_.Entries();
-    const qx::siblings::HelpMenuList records{entries.data(),
+    std::vector<unsigned char> packed(entries.size() * sizeof(HelpMenuRecord));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      std::memcpy(packed.data() + i * sizeof(HelpMenuRecord), &entries[i], sizeof(HelpMenuRecord));
+    }
+    const qx::siblings::HelpMenuList records{packed.data(),
                                              static_cast<std::int32_t>(entries.size()),
-                                             static_cast<std::int32_t>(sizeof(MenuEntry))};
+                                             qx::siblings::kHelpMenuRecordSize};
     DyvGenAyuda(kHelpCaller, title.c_str(), &records);
   }
 }

@@ -347,10 +347,14 @@ TEST(Activation, GenerarAyudaHandsGenAyudaTheWholeListAsItStands) {
 
   std::vector<std::string> expected = {
       "DYV:GENAYUDA called procedure=Qxdrm:TreeApp title=Módulo de Facturación records=" +
-      std::to_string(menu.list_.Count())};
+      std::to_string(menu.list_.Count()) + " record_size=443"};
   for (const menu::MenuEntry& e : menu.list_.Entries()) {
-    expected.push_back("DYV:GENAYUDA record " + std::string(e.ORDEN.View()) +
-                       " level=" + std::to_string(e.LEVEL) + " " + qx::ToUtf8(e.TEXTO.Trimmed()));
+    // Every field as the list holds it: one misplaced byte of the stride would show.
+    expected.push_back("DYV:GENAYUDA record " + std::string(e.ORDEN.View()) + " level=" +
+                       std::to_string(e.LEVEL) + " colours=0/-1/16777215/3123963 icon=0 boton=0 key=" +
+                       std::string(e.PROCEDIMIENTO.Trimmed()) + " proceso=" +
+                       std::string(e.PROCESO.Trimmed()) + " modulo=" +
+                       std::string(e.MODULO.Trimmed()) + " " + qx::ToUtf8(e.TEXTO.Trimmed()));
   }
   EXPECT_EQ(menu.journal_.LinesStartingWith("DYV:GENAYUDA"), expected);
   EXPECT_EQ(menu.list_.Count(), 39);

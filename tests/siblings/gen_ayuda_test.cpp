@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "journal_fixture.h"
+#include "qx/siblings/help_menu.h"
 #include "qx/siblings/procedures.h"
 
 namespace qx::siblings {
@@ -49,7 +51,43 @@ std::vector<unsigned char> Layout(const std::vector<Entry>& entries, std::size_t
   return bytes;
 }
 
+// What the journal shows of the fields Layout fills alike in every record.
+const std::string kFields =
+    " colours=30583/30584/30585/30586 icon=30587 boton=9 key=PUDR:LIQCNV proceso=RVDR "
+    "modulo=Facturacion ";
+
 class GenAyuda : public testing::SiblingTest {};
+
+TEST(HelpMenuRecordLayout, IsTheTwelveFieldsBackToBack) {
+  struct Field {
+    const char* name;
+    std::size_t offset, size;
+  };
+  const Field fields[] = {
+      {"TEXTO", offsetof(HelpMenuRecord, TEXTO), sizeof(HelpMenuRecord::TEXTO)},
+      {"NORMALFG", offsetof(HelpMenuRecord, NORMALFG), sizeof(HelpMenuRecord::NORMALFG)},
+      {"NORMALBG", offsetof(HelpMenuRecord, NORMALBG), sizeof(HelpMenuRecord::NORMALBG)},
+      {"SELECTEDFG", offsetof(HelpMenuRecord, SELECTEDFG), sizeof(HelpMenuRecord::SELECTEDFG)},
+      {"SELECTEDBG", offsetof(HelpMenuRecord, SELECTEDBG), sizeof(HelpMenuRecord::SELECTEDBG)},
+      {"ICONO", offsetof(HelpMenuRecord, ICONO), sizeof(HelpMenuRecord::ICONO)},
+      {"LEVEL", offsetof(HelpMenuRecord, LEVEL), sizeof(HelpMenuRecord::LEVEL)},
+      {"BOTON", offsetof(HelpMenuRecord, BOTON), sizeof(HelpMenuRecord::BOTON)},
+      {"ORDEN", offsetof(HelpMenuRecord, ORDEN), sizeof(HelpMenuRecord::ORDEN)},
+      {"PROCEDIMIENTO", offsetof(HelpMenuRecord, PROCEDIMIENTO), sizeof(HelpMenuRecord::PROCEDIMIENTO)},
+      {"PROCESO", offsetof(HelpMenuRecord, PROCESO), sizeof(HelpMenuRecord::PROCESO)},
+      {"MODULO", offsetof(HelpMenuRecord, MODULO), sizeof(HelpMenuRecord::MODULO)},
+  };
+  const std::size_t widths[] = {100, 4, 4, 4, 4, 4, 4, 1, 3, 255, 30, 30};
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    EXPECT_EQ(fields[i].offset, at) << fields[i].name;
+    EXPECT_EQ(fields[i].size, widths[i]) << fields[i].name;
+    at += widths[i];
+  }
+  EXPECT_EQ(at, 443u);
+  EXPECT_EQ(sizeof(HelpMenuRecord), 443u);
+  EXPECT_EQ(kHelpMenuRecordSize, 443);
+}
 
 TEST_F(GenAyuda, JournalsEveryRecordInOrderWithItsLevel) {
   const std::string full_width(100, 'x');
@@ -65,7 +103,7 @@ TEST_F(GenAyuda, JournalsEveryRecordInOrderWithItsLevel) {
     std::size_t offset;
   };
   // A list may keep its records further apart than the layout, or not aligned at all.
-  const Case cases[] = {{"packed", 444, 0}, {"spaced", 452, 0}, {"unaligned", 445, 1}};
+  const Case cases[] = {{"packed", 443, 0}, {"spaced", 452, 0}, {"unaligned", 443, 1}};
   for (const Case& c : cases) {
     journal_.Clear();
     const std::vector<unsigned char> bytes = Layout(entries, c.record_size, c.offset);
@@ -74,21 +112,22 @@ TEST_F(GenAyuda, JournalsEveryRecordInOrderWithItsLevel) {
     DyvGenAyuda("Qxdrm:TreeApp", "M\xF3" "dulo de Facturaci\xF3n", &list);
     EXPECT_THAT(journal_.Lines(),
                 ElementsAre("DYV:GENAYUDA called procedure=Qxdrm:TreeApp "
-                            "title=Módulo de Facturación records=4",
-                            "DYV:GENAYUDA record 001 level=-1 Facturacion",
-                            "DYV:GENAYUDA record 002 level=3 Liquidación",
-                            "DYV:GENAYUDA record 003 level=-2 ?Consultas",
-                            "DYV:GENAYUDA record 039 level=4 " + full_width))
+                            "title=Módulo de Facturación records=4 record_size=" +
+                                std::to_string(c.record_size),
+                            "DYV:GENAYUDA record 001 level=-1" + kFields + "Facturacion",
+                            "DYV:GENAYUDA record 002 level=3" + kFields + "Liquidación",
+                            "DYV:GENAYUDA record 003 level=-2" + kFields + "?Consultas",
+                            "DYV:GENAYUDA record 039 level=4" + kFields + full_width))
         << c.what;
   }
 }
 
 TEST_F(GenAyuda, RefusesAListItCannotReadAndIgnoresNullTexts) {
-  const std::vector<unsigned char> bytes = Layout({{"Ayuda", 1, "001"}}, 444);
-  const HelpMenuList empty{nullptr, 0, 444};
-  const HelpMenuList negative{bytes.data(), -1, 444};
-  const HelpMenuList no_records{nullptr, 2, 444};
-  const HelpMenuList short_records{bytes.data(), 1, 443};
+  const std::vector<unsigned char> bytes = Layout({{"Ayuda", 1, "001"}}, 443);
+  const HelpMenuList empty{nullptr, 0, 443};
+  const HelpMenuList negative{bytes.data(), -1, 443};
+  const HelpMenuList no_records{nullptr, 2, 443};
+  const HelpMenuList short_records{bytes.data(), 1, 442};
   struct Case {
     const char* procedure;
     const HelpMenuList* list;
@@ -96,21 +135,21 @@ TEST_F(GenAyuda, RefusesAListItCannotReadAndIgnoresNullTexts) {
   };
   const Case cases[] = {
       {"P", nullptr, {"DYV:GENAYUDA called procedure=P title=T records=null"}},
-      {"P", &empty, {"DYV:GENAYUDA called procedure=P title=T records=0"}},
+      {"P", &empty, {"DYV:GENAYUDA called procedure=P title=T records=0 record_size=443"}},
       {"P",
        &negative,
-       {"DYV:GENAYUDA called procedure=P title=T records=-1",
+       {"DYV:GENAYUDA called procedure=P title=T records=-1 record_size=443",
         "DYV:GENAYUDA list rejected: count=-1 is negative"}},
       {"P",
        &no_records,
-       {"DYV:GENAYUDA called procedure=P title=T records=2",
+       {"DYV:GENAYUDA called procedure=P title=T records=2 record_size=443",
         "DYV:GENAYUDA list rejected: 2 records at null"}},
       {"P",
        &short_records,
-       {"DYV:GENAYUDA called procedure=P title=T records=1",
-        "DYV:GENAYUDA list rejected: record_size=443 is less than the 444 bytes of a menu "
+       {"DYV:GENAYUDA called procedure=P title=T records=1 record_size=442",
+        "DYV:GENAYUDA list rejected: record_size=442 is less than the 443 bytes of a menu "
         "entry"}},
-      {nullptr, &empty, {"DYV:GENAYUDA called procedure=null title=T records=0"}},
+      {nullptr, &empty, {"DYV:GENAYUDA called procedure=null title=T records=0 record_size=443"}},
   };
   for (const Case& c : cases) {
     journal_.Clear();
@@ -120,7 +159,7 @@ TEST_F(GenAyuda, RefusesAListItCannotReadAndIgnoresNullTexts) {
   journal_.Clear();
   DyvGenAyuda("P", nullptr, &empty);
   EXPECT_THAT(journal_.Lines(),
-              ElementsAre("DYV:GENAYUDA called procedure=P title=null records=0"));
+              ElementsAre("DYV:GENAYUDA called procedure=P title=null records=0 record_size=443"));
 }
 
 }  // namespace

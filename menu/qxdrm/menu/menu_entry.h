@@ -23,13 +23,21 @@ struct MenuEntry {
   qx::Text<30> MODULO;             // functional group: decides what activation does
 };
 
-// The record travels whole to the help module, so its layout is part of the binary interface.
+// The record travels to the help module as its fields back to back (443 bytes, see
+// qx/siblings/help_menu.h), so their offsets are part of the binary interface; in memory the
+// record ends with one byte of padding, which is never handed over.
+static_assert(offsetof(MenuEntry, TEXTO) == 0);
 static_assert(offsetof(MenuEntry, NORMALFG) == 100);
+static_assert(offsetof(MenuEntry, NORMALBG) == 104);
+static_assert(offsetof(MenuEntry, SELECTEDFG) == 108);
+static_assert(offsetof(MenuEntry, SELECTEDBG) == 112);
+static_assert(offsetof(MenuEntry, ICONO) == 116);
+static_assert(offsetof(MenuEntry, LEVEL) == 120);
 static_assert(offsetof(MenuEntry, BOTON) == 124);
 static_assert(offsetof(MenuEntry, ORDEN) == 125);
 static_assert(offsetof(MenuEntry, PROCEDIMIENTO) == 128);
 static_assert(offsetof(MenuEntry, PROCESO) == 383);
 static_assert(offsetof(MenuEntry, MODULO) == 413);
-static_assert(sizeof(MenuEntry) == 444);
+static_assert(offsetof(MenuEntry, MODULO) + sizeof(MenuEntry::MODULO) == 443);
 
 }  // namespace qxdrm::menu

@@ -47,7 +47,8 @@ void DyvGenAyuda(const char* procedure, const char* title, const HelpMenuList* l
   if (!qx::journal::Enabled()) return;
   qx::journal::Record("DYV:GENAYUDA called procedure=" + ForJournal(procedure) +
                       " title=" + ForJournal(title) +
-                      " records=" + (list == nullptr ? "null" : std::to_string(list->count)));
+                      " records=" + (list == nullptr ? "null" : std::to_string(list->count)) +
+                      (list == nullptr ? "" : " record_size=" + std::to_string(list->record_size)));
   if (list == nullptr) return;
   if (const std::string fault = Fault(*list); !fault.empty()) {
     qx::journal::Record("DYV:GENAYUDA list rejected: " + fault);
@@ -59,8 +60,15 @@ void DyvGenAyuda(const char* procedure, const char* title, const HelpMenuList* l
     HelpMenuRecord record;
     std::memcpy(&record, bytes + static_cast<std::size_t>(i) * list->record_size,
                 sizeof record);
-    qx::journal::Record("DYV:GENAYUDA record " + ForJournal(record.ORDEN.View()) +
-                        " level=" + std::to_string(record.LEVEL) + " " +
-                        ForJournal(record.TEXTO.View()));
+    // Every field, so that a misplaced one shows; the text last, as it holds blanks.
+    qx::journal::Record(
+        "DYV:GENAYUDA record " + ForJournal(record.ORDEN.View()) +
+        " level=" + std::to_string(record.LEVEL) + " colours=" + std::to_string(record.NORMALFG) +
+        "/" + std::to_string(record.NORMALBG) + "/" + std::to_string(record.SELECTEDFG) + "/" +
+        std::to_string(record.SELECTEDBG) + " icon=" + std::to_string(record.ICONO) +
+        " boton=" + std::to_string(record.BOTON) + " key=" +
+        ForJournal(record.PROCEDIMIENTO.Trimmed()) + " proceso=" +
+        ForJournal(record.PROCESO.Trimmed()) + " modulo=" + ForJournal(record.MODULO.Trimmed()) +
+        " " + ForJournal(record.TEXTO.View()));
   }
 }

@@ -1,6 +1,6 @@
-// The menu list as the help module's GenAyuda receives it: records laid out as the menu entry
-// record, handed over whole. DYV reads the records through its own view of that layout; the
-// offsets are fixed, so that view and the menu's record agree byte for byte.
+// The menu list as the help module's GenAyuda receives it: records of the menu entry record's
+// twelve fields back to back, 443 bytes with no padding, handed over whole. DYV reads them
+// through its own view of that layout, so that view and the menu's records agree byte for byte.
 #pragma once
 
 #include <cstddef>
@@ -14,10 +14,12 @@ namespace qx::siblings {
 struct HelpMenuList {
   const void* records;       // `count` records, `record_size` bytes apart
   std::int32_t count;
-  std::int32_t record_size;  // at least sizeof(HelpMenuRecord)
+  std::int32_t record_size;  // at least sizeof(HelpMenuRecord); the menu hands exactly that
 };
 
-// DYV's view of one menu entry record.
+// DYV's view of one menu entry record: packed, as the fields lie back to back. Read by value
+// (copied out of the list), never through a reference to a field.
+#pragma pack(push, 1)
 struct HelpMenuRecord {
   qx::Text<100> TEXTO;
   std::int32_t NORMALFG;
@@ -32,6 +34,7 @@ struct HelpMenuRecord {
   qx::Text<30> PROCESO;
   qx::Text<30> MODULO;
 };
+#pragma pack(pop)
 
 static_assert(sizeof(qx::Text<100>) == 100 && alignof(qx::Text<100>) == 1);
 static_assert(offsetof(HelpMenuRecord, TEXTO) == 0);
@@ -46,7 +49,7 @@ static_assert(offsetof(HelpMenuRecord, ORDEN) == 125);
 static_assert(offsetof(HelpMenuRecord, PROCEDIMIENTO) == 128);
 static_assert(offsetof(HelpMenuRecord, PROCESO) == 383);
 static_assert(offsetof(HelpMenuRecord, MODULO) == 413);
-static_assert(sizeof(HelpMenuRecord) == 444);
+static_assert(sizeof(HelpMenuRecord) == 443);
 static_assert(std::is_trivially_copyable_v<HelpMenuRecord>);  // read with memcpy
 
 inline constexpr std::int32_t kHelpMenuRecordSize = sizeof(HelpMenuRecord);
