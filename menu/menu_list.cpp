@@ -29,6 +29,12 @@ bool MenuList::Put() {
   return true;
 }
 
+bool MenuList::SetLevel(std::int32_t position, std::int32_t level) {
+  if (position < 1 || position > Count()) return false;
+  entries_[static_cast<std::size_t>(position - 1)].LEVEL = level;
+  return true;
+}
+
 void MenuList::Free() {
   entries_.clear();
   position_ = 0;

@@ -95,7 +95,7 @@ class TmuxHost {
  public:
   // `options` go on the program's command line as they are (no quoting needed in the tests).
   TmuxHost(const std::string& name, int columns, int rows, const std::string& options = "")
-      : socket_("qxdrm-test-" + std::to_string(getpid()) + "-" + name),
+      : socket_("qx-terminal-" + std::to_string(getpid()) + "-" + name),
         exit_file_(::testing::TempDir() + socket_ + ".exit"),
         journal_(::testing::TempDir() + socket_ + ".journal") {
     std::remove(exit_file_.c_str());
@@ -115,6 +115,10 @@ class TmuxHost {
   bool Started() const { return started_; }
   std::string Screen() const {
     return RunProgram({"tmux", "-L", socket_, "capture-pane", "-p", "-t", "host"}).output;
+  }
+  // The screen with its attributes and colours, as escape sequences.
+  std::string StyledScreen() const {
+    return RunProgram({"tmux", "-L", socket_, "capture-pane", "-e", "-p", "-t", "host"}).output;
   }
   void Keys(const std::vector<std::string>& keys) const {
     std::vector<std::string> command = {"tmux", "-L", socket_, "send-keys", "-t", "host"};
@@ -175,6 +179,61 @@ TEST(HostInTerminal, ShowsTheMenuWindowAndEndsWhenEscapeClosesIt) {
   EXPECT_TRUE(Contains(journal, "thread start procedure=QXDRM:TREEAPP")) << journal;
   EXPECT_TRUE(Contains(journal, "GH71:INIT errors=null settings=null")) << journal;
   EXPECT_TRUE(Contains(journal, "GH71:KILL")) << journal;
+}
+
+// The line of a styled capture that holds `text`, up to it: the attributes it is drawn with.
+std::string StyleBefore(const std::string& styled, const std::string& text) {
+  const std::size_t at = styled.find(text);
+  if (at == std::string::npos) return "(missing)";
+  const std::size_t line = styled.rfind('\n', at);
+  return styled.substr(line == std::string::npos ? 0 : line + 1, at - (line == std::string::npos ? 0 : line + 1));
+}
+
+TEST(HostInTerminal, ASearchHitInsideACollapsedBranchShowsHighlighted) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("search", 100, 40);
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+
+  host.Keys({"/", "liqui"});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "liqui "); }, screen))
+      << "the typed text shows whole in the entry\n" << screen;
+  host.Keys({"Enter"});
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) { return Contains(s, "Liquidación") && Contains(s, "- Facturacion"); },
+      screen))
+      << screen;
+  const std::string styled = host.StyledScreen();
+  EXPECT_NE(StyleBefore(styled, "Liquidación"), StyleBefore(styled, "Cotizaciones"))
+      << "the hit is drawn apart from its neighbours\n" << styled;
+
+  host.Keys({"Escape"});
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+}
+
+TEST(HostInTerminal, RightOpensABranchAndLeftClosesIt) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("branch", 100, 40);
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+
+  // Tab reaches the tree; Down twice is "Facturacion", the second root.
+  host.Keys({"Tab", "Down", "Down", "Right"});
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) { return Contains(s, "- Facturacion") && Contains(s, "+ Transacciones"); },
+      screen))
+      << screen;
+  host.Keys({"Left"});
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) { return Contains(s, "+ Facturacion") && !Contains(s, "Transacciones"); },
+      screen))
+      << screen;
+
+  host.Keys({"Escape"});
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+  EXPECT_FALSE(Contains(host.Journal(), "procedure=PUDR")) << "opening a branch starts nothing";
 }
 
 TEST(HostInTerminal, AHiddenMenuComesBackOnF5) {

@@ -17,8 +17,9 @@ using namespace qx::terminal::testing;
 using qx::runtime::Input;
 
 // What a decoded key does, in a few words: "accept 1", "select 2 row 4", "key 47A",
-// "focus 5", "text 6 'ab'"; "-" for nothing, "(unhandled)" when the window has no use for it.
-std::string Describe(const Decoded& d) {
+// "open 2 row 1", "focus 5", "text 6 'ab'"; "-" for nothing, "(unhandled)" when the window
+// has no use for it.
+std::string Describe(const Decoded& d, const View& before = {}) {
   std::string out;
   const auto add = [&out](const std::string& part) { out += (out.empty() ? "" : "; ") + part; };
   for (const Input& i : d.inputs) {
@@ -37,9 +38,15 @@ std::string Describe(const Decoded& d) {
       }
       case Input::Kind::kClose: add("close"); break;
       case Input::Kind::kResize: add("resize"); break;
+      case Input::Kind::kOpenBranch:
+        add("open " + std::to_string(i.control) + " row " + std::to_string(i.row));
+        break;
+      case Input::Kind::kCloseBranch:
+        add("close " + std::to_string(i.control) + " row " + std::to_string(i.row));
+        break;
     }
   }
-  if (d.focus) add("focus " + std::to_string(*d.focus));
+  if (d.view.focus != before.focus) add("focus " + std::to_string(d.view.focus));
   if (!d.handled) return "(unhandled)";
   return out.empty() ? "-" : out;
 }
@@ -91,7 +98,10 @@ TEST(DecodeKey, TurnsKeysIntoInputForTheFocusedControl) {
       {"backspace", Fn(KEY_BACKSPACE), kEntry, 0, "text 6 'a'"},
       {"DEL as backspace", Char(127), kEntry, 0, "text 6 'a'"},
       {"arrows mean nothing to a button", Fn(KEY_DOWN), kButton, 0, "(unhandled)"},
-      {"letters mean nothing to the tree", Char('x'), kTree, 0, "(unhandled)"},
+      {"a letter in the tree starts a search", Char('x'), kTree, 0, "text 6 'x'; focus 6"},
+      {"so does a slash, with an empty text", Char('/'), kTree, 4, "text 6 ''; focus 6"},
+      {"a slash searches from any control", Char('/'), kButton, 0, "text 6 ''; focus 6"},
+      {"a slash in the entry is typed", Char('/'), kEntry, 0, "text 6 'ab/'"},
       {"Alt and a button's hot letter", Alt(Char('a')), kTree, 0, "accept 1; focus 1"},
       {"Alt and a letter nobody marks", Alt(Char('z')), kTree, 0, "(unhandled)"},
       {"Tab moves on in definition order", Char('\t'), kButton, 0, "focus 2"},
@@ -106,7 +116,7 @@ TEST(DecodeKey, TurnsKeysIntoInputForTheFocusedControl) {
     ControlOf(s, kTree).selected_row = c.tree_selected;
     View view;
     view.focus = c.focus;
-    EXPECT_EQ(Describe(DecodeKey(c.key, s, view)), c.expected) << c.what;
+    EXPECT_EQ(Describe(DecodeKey(c.key, s, view), view), c.expected) << c.what;
   }
 }
 
@@ -117,8 +127,8 @@ TEST(DecodeKey, LeavesOutControlsThatAreHiddenDisabledOrOnAHiddenSheet) {
   EXPECT_EQ(FocusOrder(s), (std::vector<std::int32_t>{kTree}));
   View view;
   view.focus = kButton;
-  EXPECT_EQ(Describe(DecodeKey(Char('\r'), s, view)), "(unhandled)");
-  EXPECT_EQ(Describe(DecodeKey(Alt(Char('a')), s, view)), "(unhandled)");
+  EXPECT_EQ(Describe(DecodeKey(Char('\r'), s, view), view), "(unhandled)");
+  EXPECT_EQ(Describe(DecodeKey(Alt(Char('a')), s, view), view), "(unhandled)");
 }
 
 TEST(DecodeKey, KeysFasterThanSnapshotsGoOnFromWhereTheLastOneWent) {
@@ -126,15 +136,122 @@ TEST(DecodeKey, KeysFasterThanSnapshotsGoOnFromWhereTheLastOneWent) {
   View view;
   view.focus = kTree;
   Decoded d = DecodeKey(Fn(KEY_DOWN), s, view);
-  ASSERT_TRUE(d.choosing.has_value());
-  view.choosing = *d.choosing;
-  EXPECT_EQ(Describe(DecodeKey(Fn(KEY_DOWN), s, view)), "select 2 row 4");
+  EXPECT_EQ(d.view.choosing, 1);
+  EXPECT_EQ(Describe(DecodeKey(Fn(KEY_DOWN), s, d.view), d.view), "select 2 row 4");
 
   view.focus = kEntry;
   ControlOf(s, kEntry).value = "ab";
   d = DecodeKey(Char('c'), s, view);
-  view.typing = d.typing;
-  EXPECT_EQ(Describe(DecodeKey(Char('d'), s, view)), "text 6 'abcd'");
+  EXPECT_EQ(Describe(DecodeKey(Char('d'), s, d.view), d.view), "text 6 'abcd'");
+}
+
+// A tree control's keys, as on the desktop: the levels before and the selection in, what the
+// window is asked to do out. MixedTree: 1 Raíz (-1) > 2 Hijo (2) > 3 Nieto (3); 4 Otra (1) >
+// 5 Hoja (2); 6 Sola (1).
+TEST(DecodeKey, TreeKeysOpenAndCloseBranchesAndWalkTheTree) {
+  struct Case {
+    const char* what;
+    std::vector<Row> rows;
+    std::int32_t selected;
+    KeyPress key;
+    const char* expected;
+  };
+  const std::vector<Row> tree = MixedTree();
+  const std::vector<Row> closed_child = {{"a", 1}, {"b", -2}, {"c", 3}, {"d", 1}};
+  const Case cases[] = {
+      {"Right opens a closed branch", tree, 1, Fn(KEY_RIGHT), "open 2 row 1"},
+      {"Right on an open branch goes to its first child", tree, 4, Fn(KEY_RIGHT), "select 2 row 5"},
+      {"Right on a leaf does nothing", tree, 6, Fn(KEY_RIGHT), "-"},
+      {"Left closes an open branch", tree, 4, Fn(KEY_LEFT), "close 2 row 4"},
+      {"Left on a leaf goes to its parent", tree, 5, Fn(KEY_LEFT), "select 2 row 4"},
+      {"Left on a root leaf does nothing", tree, 6, Fn(KEY_LEFT), "-"},
+      {"Left on a closed branch goes to its parent", closed_child, 2, Fn(KEY_LEFT), "select 2 row 1"},
+      {"Left in a revealed row goes to its parent", tree, 3, Fn(KEY_LEFT), "select 2 row 2"},
+      {"Left in a closed branch's revealed child", {{"a", -1}, {"b", -2}, {"c", 3}}, 3, Fn(KEY_LEFT), "select 2 row 2"},
+      {"+ opens", tree, 1, Char('+'), "open 2 row 1"},
+      {"+ on an open branch does nothing", tree, 4, Char('+'), "-"},
+      {"- closes", tree, 4, Char('-'), "close 2 row 4"},
+      {"- on a leaf does nothing", tree, 6, Char('-'), "-"},
+      {"* opens the whole subtree", {{"a", -1}, {"b", -2}, {"c", 3}, {"d", -2}, {"e", 3}, {"f", -1}, {"g", 2}},
+       1, Char('*'), "open 2 row 1; open 2 row 2; open 2 row 4"},
+      {"nothing selected: the first row", tree, 0, Fn(KEY_RIGHT), "open 2 row 1"},
+      {"Down walks into a revealed branch", tree, 2, Fn(KEY_DOWN), "select 2 row 3"},
+      {"Enter on a branch still accepts", tree, 1, Char('\r'), "accept 2"},
+  };
+  for (const Case& c : cases) {
+    qx::runtime::WindowSnapshot s = TestWindow(c.rows);
+    ControlOf(s, kTree).selected_row = c.selected;
+    View view;
+    view.focus = kTree;
+    EXPECT_EQ(Describe(DecodeKey(c.key, s, view), view), c.expected) << c.what;
+  }
+}
+
+// The search entry edits as a desktop edit control does: tabbing in selects its text, typing
+// replaces a selection, the cursor moves and deletes where it is.
+TEST(DecodeKey, TheEntryEditsAtItsCursor) {
+  struct Case {
+    const char* what;
+    bool select_all;
+    std::size_t cursor;
+    std::vector<KeyPress> keys;
+    const char* text;        // the entry's text after the keys
+    std::size_t cursor_after;
+  };
+  const std::size_t end = std::string::npos;
+  const Case cases[] = {
+      {"typing replaces a selected text", true, end, {Char('l'), Char('i')}, "li", 2},
+      {"Backspace clears a selected text", true, end, {Fn(KEY_BACKSPACE)}, "", 0},
+      {"Delete clears it too", true, end, {Fn(KEY_DC)}, "", 0},
+      {"Left leaves the selection at the start", true, end, {Fn(KEY_LEFT), Char('x')}, "xabc", 1},
+      {"End leaves it at the end", true, end, {Fn(KEY_END), Char('x')}, "abcx", 4},
+      {"typing at the end", false, end, {Char('d')}, "abcd", 4},
+      {"typing in the middle", false, 1, {Char('x')}, "axbc", 2},
+      {"Home then type", false, end, {Fn(KEY_HOME), Char('x')}, "xabc", 1},
+      {"Backspace before the cursor", false, 2, {Fn(KEY_BACKSPACE)}, "ac", 1},
+      {"Backspace at the start does nothing", false, 0, {Fn(KEY_BACKSPACE)}, "abc", 0},
+      {"Delete under the cursor", false, 1, {Fn(KEY_DC)}, "ac", 1},
+      {"Delete at the end does nothing", false, end, {Fn(KEY_DC)}, "abc", 3},
+      {"Ctrl+U removes what lies before the cursor", false, 2, {Char(21)}, "c", 0},
+      {"Right stops at the end", false, end, {Fn(KEY_RIGHT), Fn(KEY_RIGHT), Char('x')}, "abcx", 4},
+  };
+  for (const Case& c : cases) {
+    qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+    ControlOf(s, kEntry).value = "abc";
+    View view;
+    view.focus = kEntry;
+    view.select_all = c.select_all;
+    view.cursor = c.cursor;
+    for (const KeyPress& k : c.keys) view = DecodeKey(k, s, view).view;
+    EXPECT_EQ(view.typing.value_or("abc"), c.text) << c.what;
+    EXPECT_EQ(std::min(view.cursor, view.typing.value_or("abc").size()), c.cursor_after) << c.what;
+  }
+}
+
+TEST(DecodeKey, TabbingIntoTheEntrySelectsItsText) {
+  qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  ControlOf(s, kEntry).value = "Ayuda";
+  View view;
+  view.focus = kCheck;
+  view = DecodeKey(Char('\t'), s, view).view;
+  ASSERT_EQ(view.focus, kEntry);
+  EXPECT_TRUE(view.select_all);
+  const Decoded d = DecodeKey(Char('l'), s, view);
+  EXPECT_EQ(Describe(d, view), "text 6 'l'");
+}
+
+TEST(DecodeKey, TheDropListDropsAndPutsAwayBeforeEscapeCloses) {
+  qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  View view;
+  view.focus = kDrop;
+  view = DecodeKey(Fn(KEY_F(4)), s, view).view;
+  EXPECT_TRUE(view.dropped);
+  Decoded d = DecodeKey(Char(27), s, view);
+  EXPECT_EQ(Describe(d, view), "-");
+  EXPECT_FALSE(d.view.dropped);
+  EXPECT_EQ(Describe(DecodeKey(Char(27), s, d.view), d.view), "close");
+  view = DecodeKey(Alt(Fn(KEY_DOWN)), s, d.view).view;
+  EXPECT_TRUE(view.dropped) << "Alt+Down drops it too";
 }
 
 TEST(DecodeMessageKey, ChoosesAmongTheButtonsAndAnswers) {

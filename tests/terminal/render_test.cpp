@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "test_window.h"
@@ -95,10 +96,15 @@ TEST(Render, MarksTheFocusedControlAndTheSelectedRow) {
   EXPECT_NE(grid.At(4, 10).attributes & attribute::kReverse, 0);
   EXPECT_EQ(grid.At(4, 8).attributes & attribute::kReverse, 0);
 
-  // What is being typed shows in the focused entry, its end in view.
+  // What is being typed shows whole in the focused entry, widened over the drop list, with the
+  // cursor after it.
   view.focus = kEntry;
   view.typing = "abcdefgh";
-  EXPECT_EQ(Render(s, 32, 17, view).Line(4).substr(0, 16), "││ defgh    ");
+  grid = Render(s, 32, 17, view);
+  EXPECT_EQ(grid.Line(4), "││ abcdefgh          ▼ [ ]   │ │");
+  EXPECT_EQ(grid.Cursor(), (std::pair{11, 4}));
+  EXPECT_EQ(grid.At(11, 4).attributes, attribute::kUnderline);
+  EXPECT_NE(grid.At(10, 4).attributes & attribute::kReverse, 0);
 }
 
 TEST(Render, ScrollsTheTreeSoTheSelectedRowShows) {
@@ -125,6 +131,66 @@ TEST(Render, ClipsToATerminalSmallerThanTheWindow) {
             "│\n"
             "│┌──────────\n"
             "││\n");
+}
+
+// A search hit inside a collapsed branch: the path to it shows, the row is highlighted, and
+// the snapshot's levels are what they were.
+TEST(Render, RevealsTheSelectedRowInsideACollapsedBranchWithoutTouchingTheLevels) {
+  qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  ControlOf(s, kTree).selected_row = 3;  // "Nieto", under the collapsed "Raíz"
+  const Grid grid = Render(s, 32, 17);
+  EXPECT_EQ(grid.Line(7), "│  - Raíz                      │");
+  EXPECT_EQ(grid.Line(8), "│    - Hijo                    │");
+  EXPECT_EQ(grid.Line(9), "│        Nieto                 │");
+  EXPECT_EQ(grid.Line(10), "│  - Otra                      │");
+  EXPECT_NE(grid.At(8, 9).attributes & attribute::kReverse, 0);
+  EXPECT_NE(grid.At(8, 9).attributes & attribute::kBold, 0);
+  std::vector<std::int32_t> levels;
+  for (const auto& row : ControlOf(s, kTree).rows) levels.push_back(row.level);
+  EXPECT_EQ(levels, (std::vector<std::int32_t>{-1, 2, 3, 1, 2, 1}));
+}
+
+TEST(Render, AFocusedTreeWithNoSelectionStillShowsWhereTheKeysAre) {
+  qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  View view;
+  view.focus = kTree;
+  Grid grid = Render(s, 32, 17, view);
+  EXPECT_NE(grid.At(8, 7).attributes & attribute::kUnderline, 0);
+  EXPECT_EQ(grid.At(8, 8).attributes & attribute::kUnderline, 0);
+  view.focus = kButton;
+  grid = Render(s, 32, 17, view);
+  EXPECT_EQ(grid.At(8, 7).attributes & attribute::kUnderline, 0) << "only with the focus";
+}
+
+// Whatever a snapshot holds, rendering is defined: no overflow, no endless loop, no
+// allocation the size of a level.
+TEST(Render, AnySnapshotValuesRenderWithinTheGrid) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  struct Case { Rect window; Rect tree; std::vector<Row> rows; std::int32_t selected; };
+  const Case cases[] = {
+      {{0, 0, kMax, kMax}, {kMax, kMax, kMax, kMax}, MixedTree(), 3},
+      {{kMin, kMin, kMin, kMin}, {kMin, kMin, kMin, kMin}, MixedTree(), 1},
+      {{0, 0, 120, 120}, {4, 48, kMax, kMax}, {{"hondo", kMax}, {"negado", kMin}, {"x", kMin + 1}}, 2},
+      {{0, 0, 120, 120}, {kMin, 48, kMax, 64}, {{"a", kMin}, {"b", kMax}}, kMax},
+      {{0, 0, 120, 120}, {4, 48, 100, 64}, {{"a", 0}, {"b", kMin}, {"c", 0}}, kMin},
+      {{kMax, kMax, 120, 120}, {4, 48, 100, 64}, MixedTree(), 0},
+  };
+  for (const Case& c : cases) {
+    qx::runtime::WindowSnapshot s = TestWindow(c.rows);
+    s.rect = c.window;
+    ControlOf(s, kTree).rect = c.tree;
+    ControlOf(s, kTree).selected_row = c.selected;
+    ControlOf(s, kEntry).rect = c.tree;
+    ControlOf(s, kEntry).value = "abc";
+    View view;
+    view.focus = kEntry;
+    view.cursor = 2;
+    const Grid grid = Render(s, 40, 12, view);
+    EXPECT_EQ(grid.Rows(), 12);
+    EXPECT_EQ(VisibleRows(ControlOf(s, kTree), c.selected).size() <= c.rows.size(), true);
+    for (const auto& r : ControlOf(s, kTree).rows) EXPECT_GE(Depth(r), 1);
+  }
 }
 
 TEST(Render, AHiddenWindowShowsNothing) {

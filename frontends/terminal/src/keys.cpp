@@ -68,10 +68,22 @@ Input Make(Input::Kind kind, std::int32_t control) {
   return input;
 }
 
-Decoded Post(Input input) {
+Input MakeRow(Input::Kind kind, std::int32_t control, std::int32_t row) {
+  Input input = Make(kind, control);
+  input.row = row;
+  return input;
+}
+
+Decoded Handled(const View& view) {
   Decoded d;
-  d.inputs.push_back(std::move(input));
+  d.view = view;
   d.handled = true;
+  return d;
+}
+
+Decoded Post(const View& view, Input input) {
+  Decoded d = Handled(view);
+  d.inputs.push_back(std::move(input));
   return d;
 }
 
@@ -85,29 +97,40 @@ bool Takes(const WindowSnapshot& s, const ControlSnapshot& c) {
   return true;
 }
 
-Decoded MoveFocus(const WindowSnapshot& s, std::int32_t from, bool forward) {
+// The view with the focus on `control`: nothing typed or chosen there yet, and an entry's
+// whole text selected, so that typing replaces it.
+View FocusOn(const WindowSnapshot& s, View view, std::int32_t control) {
+  if (control == view.focus) return view;
+  view.focus = control;
+  view.typing.reset();
+  view.choosing = 0;
+  view.dropped = false;
+  view.cursor = std::string::npos;
+  const ControlSnapshot* c = s.Control(control);
+  view.select_all = c != nullptr && c->kind == ControlKind::kEntry;
+  return view;
+}
+
+Decoded MoveFocus(const WindowSnapshot& s, const View& view, bool forward) {
   const std::vector<std::int32_t> order = FocusOrder(s);
-  Decoded d;
-  d.handled = true;
-  if (order.empty()) return d;
-  const auto at = std::find(order.begin(), order.end(), from);
+  if (order.empty()) return Handled(view);
+  const auto at = std::find(order.begin(), order.end(), view.focus);
   const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(order.size());
   std::ptrdiff_t i = at == order.end() ? (forward ? -1 : 0) : at - order.begin();
   i = ((forward ? i + 1 : i - 1) % n + n) % n;
-  d.focus = order[static_cast<std::size_t>(i)];
-  return d;
+  return Handled(FocusOn(s, view, order[static_cast<std::size_t>(i)]));
 }
 
 // The row a list's selection moves to, or nullopt when the key does not move it.
 std::optional<std::int32_t> ListMove(const KeyPress& key, const ControlSnapshot& list,
                                      std::int32_t from) {
-  const std::vector<std::int32_t> rows =
-      list.kind == ControlKind::kDropList ? [&] {
-        std::vector<std::int32_t> all(list.rows.size());
-        for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::int32_t>(i + 1);
-        return all;
-      }()
-                                          : VisibleRows(list);
+  std::vector<std::int32_t> rows;
+  if (list.kind == ControlKind::kDropList) {
+    rows.resize(list.rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::int32_t>(i + 1);
+  } else {
+    rows = VisibleRows(list, from);
+  }
   if (rows.empty()) return std::nullopt;
   const int last = static_cast<int>(rows.size()) - 1;
   const auto at = std::find(rows.begin(), rows.end(), from);
@@ -145,47 +168,233 @@ std::optional<std::int32_t> HotKeyControl(const WindowSnapshot& s, std::int32_t 
   return std::nullopt;
 }
 
-Decoded DecodeForControl(const KeyPress& key, const ControlSnapshot& c, const View& view) {
+bool IsPrintable(const KeyPress& key) {
+  return !key.function_key && !key.alt && key.code >= kSpace && key.code != 127;
+}
+
+Decoded Choose(const ControlSnapshot& c, const View& view, std::int32_t row) {
+  View next = view;
+  next.choosing = row;
+  return Post(next, MakeRow(Input::Kind::kSelect, c.number, row));
+}
+
+// The parent of a tree row: the nearest row before it that is less deep; 0 for a root.
+std::int32_t ParentRow(const ControlSnapshot& list, std::int32_t row) {
+  if (row < 1 || static_cast<std::size_t>(row) > list.rows.size()) return 0;
+  const int depth = Depth(list.rows[static_cast<std::size_t>(row - 1)]);
+  for (std::int32_t r = row - 1; r >= 1; --r) {
+    if (Depth(list.rows[static_cast<std::size_t>(r - 1)]) < depth) return r;
+  }
+  return 0;
+}
+
+// Right, Left, "+", "-" and "*" on a tree, as a tree control takes them; nullopt for any
+// other key.
+std::optional<Decoded> DecodeTreeKey(const KeyPress& key, const ControlSnapshot& c,
+                                     const View& view) {
+  const bool right = Is(key, KEY_RIGHT);
+  const bool left = Is(key, KEY_LEFT);
+  const bool plus = IsChar(key, '+');
+  const bool minus = IsChar(key, '-');
+  const bool star = IsChar(key, '*');
+  if (!right && !left && !plus && !minus && !star) return std::nullopt;
+  std::int32_t row = CurrentRow(c, view);
+  if (row < 1 || static_cast<std::size_t>(row) > c.rows.size()) {
+    // Nothing selected: the keys work on the cursor row, the first shown.
+    const std::vector<std::int32_t> rows = VisibleRows(c);
+    if (rows.empty()) return Handled(view);
+    row = rows.front();
+  }
+  const bool branch = HasChildren(c, row);
+  const bool closed = c.rows[static_cast<std::size_t>(row - 1)].level < 0;
+  // A closed row on the path to the selection shows open: it is open as far as the keys go.
+  const std::vector<std::int32_t> shown = VisibleRows(c, CurrentRow(c, view));
+  const bool shown_open =
+      branch && (!closed || std::find(shown.begin(), shown.end(), row + 1) != shown.end());
+  if (star) {
+    // The row's whole subtree: every closed branch in it, top down.
+    Decoded d = Handled(view);
+    const int depth = Depth(c.rows[static_cast<std::size_t>(row - 1)]);
+    for (std::int32_t r = row; static_cast<std::size_t>(r) <= c.rows.size(); ++r) {
+      if (r > row && Depth(c.rows[static_cast<std::size_t>(r - 1)]) <= depth) break;
+      if (HasChildren(c, r) && c.rows[static_cast<std::size_t>(r - 1)].level < 0) {
+        d.inputs.push_back(MakeRow(Input::Kind::kOpenBranch, c.number, r));
+      }
+    }
+    return d;
+  }
+  if (plus || (right && branch && closed)) {
+    if (!branch || !closed) return Handled(view);
+    return Post(view, MakeRow(Input::Kind::kOpenBranch, c.number, row));
+  }
+  if (minus || (left && branch && shown_open)) {
+    if (!branch || !closed) {
+      if (!branch) return Handled(view);
+      return Post(view, MakeRow(Input::Kind::kCloseBranch, c.number, row));
+    }
+    // Closed in the list but shown open on the way to the selection: the selection moves up
+    // to it, and the branch shows closed.
+    return Choose(c, view, row);
+  }
+  if (right) return branch ? Choose(c, view, row + 1) : Handled(view);
+  const std::int32_t parent = ParentRow(c, row);
+  return parent != 0 ? Choose(c, view, parent) : Handled(view);
+}
+
+// The first entry in Tab order: where "/" and typing in a tree start a search.
+std::int32_t SearchEntry(const WindowSnapshot& s) {
+  for (const std::int32_t n : FocusOrder(s)) {
+    if (s.Control(n)->kind == ControlKind::kEntry) return n;
+  }
+  return 0;
+}
+
+Decoded SetText(const ControlSnapshot& c, View view, std::string text, std::size_t cursor) {
+  view.select_all = false;
+  view.cursor = cursor;
+  view.typing = text;
+  Input input = Make(Input::Kind::kSetText, c.number);
+  input.text = std::move(text);
+  return Post(view, std::move(input));
+}
+
+Decoded DecodeEntryKey(const KeyPress& key, const ControlSnapshot& c, const View& view) {
+  if (IsEnter(key)) {
+    View next = view;
+    next.typing.reset();
+    next.select_all = false;
+    next.cursor = std::string::npos;
+    return Post(next, Make(Input::Kind::kAccept, c.number));
+  }
+  std::string text = view.typing ? *view.typing : std::string(TrimRight(c.value));
+  std::size_t cursor = std::min(view.cursor, text.size());
+  const auto moved = [&](std::size_t to) {
+    View next = view;
+    next.select_all = false;
+    next.cursor = to;
+    return Handled(next);
+  };
+  if (Is(key, KEY_LEFT)) return moved(view.select_all ? 0 : cursor == 0 ? 0 : cursor - 1);
+  if (Is(key, KEY_RIGHT)) return moved(view.select_all ? text.size() : std::min(cursor + 1, text.size()));
+  if (Is(key, KEY_HOME) || IsChar(key, 1)) return moved(0);  // Ctrl+A as in a shell
+  if (Is(key, KEY_END) || IsChar(key, 5)) return moved(text.size());  // Ctrl+E
+  const bool erase_back = IsBackspace(key);
+  const bool erase_forward = Is(key, KEY_DC);
+  if (view.select_all && (erase_back || erase_forward || IsPrintable(key))) {
+    text.clear();
+    cursor = 0;
+    if (erase_back || erase_forward) return SetText(c, view, text, cursor);
+  }
+  if (erase_back) {
+    if (cursor == 0) return Handled(view);
+    text.erase(cursor - 1, 1);
+    return SetText(c, view, std::move(text), cursor - 1);
+  }
+  if (erase_forward) {
+    if (cursor >= text.size()) return Handled(view);
+    text.erase(cursor, 1);
+    return SetText(c, view, std::move(text), cursor);
+  }
+  if (IsChar(key, 21)) {  // Ctrl+U: what lies before the cursor goes
+    text.erase(0, cursor);
+    return SetText(c, view, std::move(text), 0);
+  }
+  if (!IsPrintable(key)) return {};
+  const std::string typed = FromUtf8(Utf8Of(static_cast<char32_t>(key.code)));
+  text.insert(cursor, typed);
+  return SetText(c, view, std::move(text), cursor + typed.size());
+}
+
+// A search starts: the focus goes to the search entry, whose text the key begins anew ("/"
+// with an empty text).
+Decoded StartSearch(const KeyPress& key, const WindowSnapshot& s, const View& view) {
+  const std::int32_t entry = SearchEntry(s);
+  if (entry == 0) return {};
+  const View next = FocusOn(s, view, entry);
+  const std::string typed =
+      IsChar(key, '/') ? std::string() : FromUtf8(Utf8Of(static_cast<char32_t>(key.code)));
+  return SetText(*s.Control(entry), next, typed, typed.size());
+}
+
+Decoded DecodeForControl(const KeyPress& key, const WindowSnapshot& s, const ControlSnapshot& c,
+                         const View& view) {
   switch (c.kind) {
     case ControlKind::kList:
     case ControlKind::kDropList: {
-      if (IsEnter(key)) return Post(Make(Input::Kind::kAccept, c.number));
-      if (const auto row = ListMove(key, c, view.choosing != 0 ? view.choosing : c.selected_row)) {
-        Input input = Make(Input::Kind::kSelect, c.number);
-        input.row = *row;
-        Decoded d = Post(std::move(input));
-        d.choosing = *row;
-        return d;
+      if (c.kind == ControlKind::kDropList) {
+        // F4 and Alt+Down drop the list, as on the desktop; Escape and Enter put it away.
+        if (IsFunctionKey(key, 4) || (key.alt && Is(key, KEY_DOWN))) {
+          View next = view;
+          next.dropped = !view.dropped;
+          return Handled(next);
+        }
+        if (view.dropped && IsChar(key, kEscape) && !key.alt) {
+          View next = view;
+          next.dropped = false;
+          return Handled(next);
+        }
       }
+      if (IsEnter(key)) {
+        View next = view;
+        next.dropped = false;
+        return Post(next, Make(Input::Kind::kAccept, c.number));
+      }
+      if (c.tree) {
+        if (auto tree = DecodeTreeKey(key, c, view)) return std::move(*tree);
+      }
+      if (const auto row = ListMove(key, c, CurrentRow(c, view))) return Choose(c, view, *row);
+      if (c.tree && IsPrintable(key)) return StartSearch(key, s, view);
       return {};
     }
     case ControlKind::kButton:
-      if (IsEnter(key) || IsChar(key, kSpace)) return Post(Make(Input::Kind::kAccept, c.number));
+      if (IsEnter(key) || IsChar(key, kSpace)) return Post(view, Make(Input::Kind::kAccept, c.number));
       return {};
     case ControlKind::kCheck:
-      if (IsEnter(key) || IsChar(key, kSpace)) return Post(Make(Input::Kind::kToggle, c.number));
+      if (IsEnter(key) || IsChar(key, kSpace)) return Post(view, Make(Input::Kind::kToggle, c.number));
       return {};
-    case ControlKind::kEntry: {
-      if (IsEnter(key)) return Post(Make(Input::Kind::kAccept, c.number));
-      std::string text = view.typing ? *view.typing : std::string(TrimRight(c.value));
-      if (IsBackspace(key)) {
-        if (!text.empty()) text.pop_back();
-      } else if (!key.function_key && !key.alt && key.code >= kSpace && key.code != 127) {
-        text += FromUtf8(Utf8Of(static_cast<char32_t>(key.code)));
-      } else {
-        return {};
-      }
-      Input input = Make(Input::Kind::kSetText, c.number);
-      input.text = text;
-      Decoded d = Post(std::move(input));
-      d.typing = std::move(text);
-      return d;
-    }
+    case ControlKind::kEntry:
+      return DecodeEntryKey(key, c, view);
     case ControlKind::kSheet:
     case ControlKind::kTab:
       return {};
   }
   return {};
+}
+
+Decoded DecodeWindowKey(const KeyPress& key, const WindowSnapshot& snapshot, const View& view) {
+  if (IsAltFunction(key, 11)) {
+    Input input = Make(Input::Kind::kKey, 0);
+    input.key_code = runtime::key::kAltF11;
+    return Post(view, std::move(input));
+  }
+  if (IsAltFunction(key, 12)) {
+    Input input = Make(Input::Kind::kKey, 0);
+    input.key_code = runtime::key::kAltF12;
+    return Post(view, std::move(input));
+  }
+  const ControlSnapshot* focused = snapshot.Control(view.focus);
+  if (focused != nullptr && !Takes(snapshot, *focused)) focused = nullptr;
+  // Escape puts a dropped list away before it closes anything.
+  if (focused != nullptr && view.dropped && IsChar(key, kEscape) && !key.alt) {
+    return DecodeForControl(key, snapshot, *focused, view);
+  }
+  // Escape, or Alt+F4 as on the desktop, is the window's close box.
+  if ((IsChar(key, kEscape) && !key.alt) || IsAltFunction(key, 4)) {
+    return Post(view, Make(Input::Kind::kClose, 0));
+  }
+  if (IsChar(key, kTab) && !key.alt) return MoveFocus(snapshot, view, true);
+  if (Is(key, KEY_BTAB)) return MoveFocus(snapshot, view, false);
+  if (key.alt && !key.function_key) {
+    if (const auto control = HotKeyControl(snapshot, key.code)) {
+      return Post(FocusOn(snapshot, view, *control), Make(Input::Kind::kAccept, *control));
+    }
+    return {};
+  }
+  if (IsChar(key, '/') && (focused == nullptr || focused->kind != ControlKind::kEntry)) {
+    return StartSearch(key, snapshot, view);
+  }
+  if (focused == nullptr) return {};
+  return DecodeForControl(key, snapshot, *focused, view);
 }
 
 }  // namespace
@@ -201,33 +410,9 @@ std::vector<std::int32_t> FocusOrder(const WindowSnapshot& snapshot) {
 }
 
 Decoded DecodeKey(const KeyPress& key, const WindowSnapshot& snapshot, const View& view) {
-  if (IsAltFunction(key, 11)) {
-    Input input = Make(Input::Kind::kKey, 0);
-    input.key_code = runtime::key::kAltF11;
-    return Post(std::move(input));
-  }
-  if (IsAltFunction(key, 12)) {
-    Input input = Make(Input::Kind::kKey, 0);
-    input.key_code = runtime::key::kAltF12;
-    return Post(std::move(input));
-  }
-  // Escape, or Alt+F4 as on the desktop, is the window's close box.
-  if ((IsChar(key, kEscape) && !key.alt) || IsAltFunction(key, 4)) {
-    return Post(Make(Input::Kind::kClose, 0));
-  }
-  if (IsChar(key, kTab) && !key.alt) return MoveFocus(snapshot, view.focus, true);
-  if (Is(key, KEY_BTAB)) return MoveFocus(snapshot, view.focus, false);
-  if (key.alt && !key.function_key) {
-    if (const auto control = HotKeyControl(snapshot, key.code)) {
-      Decoded d = Post(Make(Input::Kind::kAccept, *control));
-      d.focus = *control;
-      return d;
-    }
-    return {};
-  }
-  const ControlSnapshot* focused = snapshot.Control(view.focus);
-  if (focused == nullptr || !Takes(snapshot, *focused)) return {};
-  return DecodeForControl(key, *focused, view);
+  Decoded d = DecodeWindowKey(key, snapshot, view);
+  if (!d.handled) d.view = view;
+  return d;
 }
 
 std::int32_t FirstChoice(const runtime::MessageRequest& request) {

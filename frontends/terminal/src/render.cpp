@@ -1,6 +1,7 @@
 #include "qx/terminal/render.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 
 #include "qx/text.h"
@@ -57,13 +58,25 @@ class Painter {
 
   // Windows-1252 text from `column`, cut at `width` cells.
   void Text(int column, int row, std::string_view text, int width, const Style& style) const {
-    const int n = std::min(static_cast<int>(text.size()), std::max(width, 0));
-    for (int i = 0; i < n; ++i) Put(column + i, row, Glyph(text[static_cast<std::size_t>(i)]), style);
+    const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(text.size()), std::max(width, 0));
+    const std::int64_t r = static_cast<std::int64_t>(row_) + row;
+    if (r < row_min_ || r >= bottom_) return;
+    // Only the characters that land inside the clip.
+    const std::int64_t from = std::max<std::int64_t>(0, static_cast<std::int64_t>(column_min_) - column_ - column);
+    const std::int64_t to = std::min<std::int64_t>(n, static_cast<std::int64_t>(right_) - column_ - column);
+    for (std::int64_t i = from; i < to; ++i) {
+      Put(column + static_cast<int>(i), row, Glyph(text[static_cast<std::size_t>(i)]), style);
+    }
   }
 
+  // Only the cells inside the clip are visited, however large the area.
   void Fill(const CellRect& area, const Style& style) const {
-    for (int r = 0; r < area.rows; ++r) {
-      for (int c = 0; c < area.columns; ++c) Put(area.column + c, area.row + r, " ", style);
+    const std::int64_t left = std::max<std::int64_t>(area.column, column_min_ - column_);
+    const std::int64_t top = std::max<std::int64_t>(area.row, row_min_ - row_);
+    const std::int64_t right = std::min<std::int64_t>(static_cast<std::int64_t>(area.column) + area.columns, right_ - column_);
+    const std::int64_t bottom = std::min<std::int64_t>(static_cast<std::int64_t>(area.row) + area.rows, bottom_ - row_);
+    for (std::int64_t r = top; r < bottom; ++r) {
+      for (std::int64_t c = left; c < right; ++c) Put(static_cast<int>(c), static_cast<int>(r), " ", style);
     }
   }
 
@@ -71,11 +84,15 @@ class Painter {
     if (area.columns < 2 || area.rows < 2) return;
     const int right = area.column + area.columns - 1;
     const int bottom = area.row + area.rows - 1;
-    for (int c = area.column + 1; c < right; ++c) {
+    const int from_column = std::max(area.column + 1, column_min_ - column_);
+    const int to_column = std::min(right, right_ - column_);
+    for (int c = from_column; c < to_column; ++c) {
       Put(c, area.row, "─", style);
       Put(c, bottom, "─", style);
     }
-    for (int r = area.row + 1; r < bottom; ++r) {
+    const int from_row = std::max(area.row + 1, row_min_ - row_);
+    const int to_row = std::min(bottom, bottom_ - row_);
+    for (int r = from_row; r < to_row; ++r) {
       Put(area.column, r, "│", style);
       Put(right, r, "│", style);
     }
@@ -186,16 +203,40 @@ void DrawCheck(const Painter& p, const ControlSnapshot& c, const CellRect& area,
   }
 }
 
-void DrawEntry(const Painter& p, const ControlSnapshot& c, const CellRect& area, Style style,
-               bool focused, const std::optional<std::string>& typing) {
-  std::string_view value = focused && typing ? std::string_view(*typing) : std::string_view(c.value);
-  value = TrimRight(value);
-  style.attributes |= focused ? attribute::kReverse : attribute::kUnderline;
+// The text to show in an entry: its value, or what is being typed into it.
+std::string_view EntryText(const ControlSnapshot& c, bool focused, const View& view) {
+  return TrimRight(focused && view.typing ? std::string_view(*view.typing) : std::string_view(c.value));
+}
+
+// An entry, and while it has the focus its whole text and the cursor: it widens to `room`
+// cells when its own are too few, over whatever lies beside it.
+void DrawEntry(const Painter& p, const ControlSnapshot& c, CellRect area, Style style,
+               bool focused, const View& view, int room, Grid& grid, int origin_column, int origin_row) {
+  std::string_view value = EntryText(c, focused, view);
+  if (!focused) {
+    style.attributes |= attribute::kUnderline;
+    p.Fill({area.column, area.row, area.columns, 1}, style);
+    p.Text(area.column, area.row, value, area.columns, style);
+    return;
+  }
+  const int wanted = static_cast<int>(std::min<std::size_t>(value.size() + 1, 1 << 20));
+  area.columns = std::max(area.columns, std::min(wanted, room));
+  style.attributes |= attribute::kReverse;
   p.Fill({area.column, area.row, area.columns, 1}, style);
-  // The end of a long text stays in view, where typing goes on.
-  const std::size_t room = static_cast<std::size_t>(std::max(area.columns - (focused ? 1 : 0), 0));
-  if (value.size() > room) value = value.substr(value.size() - room);
-  p.Text(area.column, area.row, value, area.columns, style);
+  const std::size_t cursor = std::min(view.cursor, value.size());
+  // Scrolled so that the cursor stays in view, at the last cell when the text is longer.
+  const std::size_t cells = static_cast<std::size_t>(std::max(area.columns, 1));
+  const std::size_t first = cursor >= cells ? cursor - cells + 1 : 0;
+  const std::string_view shown = value.substr(std::min(first, value.size()));
+  // A selected text shows as selected: bold, out of the entry's reverse.
+  const Style text_style = view.select_all ? Style{style.fg, style.bg, attribute::kBold} : style;
+  p.Text(area.column, area.row, shown, area.columns, text_style);
+  const int at = area.column + static_cast<int>(cursor - first);
+  if (at < area.column + area.columns) {
+    const std::size_t i = cursor - first;
+    p.Put(at, area.row, i < shown.size() ? Glyph(shown[i]) : " ", With(Style{style.fg, style.bg, attribute::kNone}, attribute::kUnderline));
+    grid.SetCursor(origin_column + at, origin_row + area.row);
+  }
 }
 
 void DrawDropList(const Painter& p, const ControlSnapshot& c, const CellRect& area, Style style,
@@ -209,17 +250,15 @@ void DrawDropList(const Painter& p, const ControlSnapshot& c, const CellRect& ar
   if (area.columns > 0) p.Put(area.column + area.columns - 1, area.row, "▼", style);
 }
 
-bool HasChildren(const ControlSnapshot& list, std::size_t index) {
-  return index + 1 < list.rows.size() && Depth(list.rows[index + 1]) > Depth(list.rows[index]);
-}
-
 void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, Style style,
               bool focused, std::int32_t selected, int visible_height) {
   p.Fill(area, style);
-  const std::vector<std::int32_t> rows = VisibleRows(c);
+  const std::vector<std::int32_t> rows = VisibleRows(c, selected);
   const int height = std::max(std::min(area.rows, visible_height), 1);
   const auto at = std::find(rows.begin(), rows.end(), selected);
   const int index = at == rows.end() ? 0 : static_cast<int>(at - rows.begin());
+  // With nothing selected the focus still shows, on the row the keys start from.
+  const std::int32_t cursor = at == rows.end() && focused && !rows.empty() ? rows.front() : 0;
   // Scrolled just far enough that the selected row is in view.
   const int first = std::max(index - height + 1, 0);
   for (int line = 0; line < area.rows && first + line < static_cast<int>(rows.size()); ++line) {
@@ -230,6 +269,8 @@ void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, 
     if (row.normal_fg != runtime::kNoColour) row_style.fg = NearestColour(row.normal_fg);
     if (row.normal_bg != runtime::kNoColour) row_style.bg = NearestColour(row.normal_bg);
     if (number == selected) {
+      // Bold as well as coloured, so the selection shows where colours do not.
+      row_style.attributes |= attribute::kBold;
       if (row.selected_fg != runtime::kNoColour && row.selected_bg != runtime::kNoColour) {
         row_style.fg = NearestColour(row.selected_fg);
         row_style.bg = NearestColour(row.selected_bg);
@@ -239,11 +280,21 @@ void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, 
       // Reversing the row's own colours would dull it; the focus underlines it instead.
       if (focused) row_style.attributes |= attribute::kUnderline;
       p.Fill({area.column, area.row + line, area.columns, 1}, row_style);
+    } else if (number == cursor) {
+      row_style.attributes |= attribute::kUnderline;
+      p.Fill({area.column, area.row + line, area.columns, 1}, row_style);
     }
     std::string shown = " ";
     if (c.tree) {
-      shown += std::string(static_cast<std::size_t>(2 * (Depth(row) - 1)), ' ');
-      shown += row.level < 0 ? "+ " : HasChildren(c, i) ? "- " : "  ";
+      // Deep rows indent no further than the list is wide, nor than any terminal is.
+      constexpr std::int64_t kWidestIndent = 4096;
+      const std::int64_t indent = std::min<std::int64_t>(
+          {2 * (static_cast<std::int64_t>(Depth(row)) - 1), std::max(area.columns - 3, 0), kWidestIndent});
+      shown += std::string(static_cast<std::size_t>(indent), ' ');
+      const bool branch = HasChildren(c, number);
+      const bool shown_open = branch && (row.level > 0 || (first + line + 1 < static_cast<int>(rows.size()) &&
+                                                           rows[static_cast<std::size_t>(first + line + 1)] == number + 1));
+      shown += !branch ? "  " : shown_open ? "- " : "+ ";
     }
     shown += TrimRight(row.text);
     p.Text(area.column, area.row + line, shown, area.columns, row_style);
@@ -270,21 +321,47 @@ std::vector<std::string> MessageLines(std::string_view text) {
 CellRect CellsOf(const runtime::Rect& rect) {
   const int column = ColumnOf(rect.x);
   const int row = RowOf(rect.y);
-  return {column, row, std::max(ColumnOf(rect.x + rect.width) - column, 0),
-          std::max(RowOf(rect.y + rect.height) - row, 0)};
+  const int right = ColumnOf(static_cast<std::int64_t>(rect.x) + rect.width);
+  const int bottom = RowOf(static_cast<std::int64_t>(rect.y) + rect.height);
+  return {column, row, std::max(right - column, 0), std::max(bottom - row, 0)};
 }
 
-int Depth(const runtime::RowSnapshot& row) { return std::max(row.level < 0 ? -row.level : row.level, 1); }
+int Depth(const runtime::RowSnapshot& row) {
+  const std::int64_t level = row.level;
+  return static_cast<int>(std::clamp<std::int64_t>(level < 0 ? -level : level, 1, INT32_MAX));
+}
 
-std::vector<std::int32_t> VisibleRows(const runtime::ControlSnapshot& list) {
+bool HasChildren(const runtime::ControlSnapshot& list, std::int32_t row) {
+  if (row < 1 || static_cast<std::size_t>(row) >= list.rows.size()) return false;
+  const std::size_t i = static_cast<std::size_t>(row - 1);
+  return Depth(list.rows[i + 1]) > Depth(list.rows[i]);
+}
+
+std::int32_t CurrentRow(const runtime::ControlSnapshot& list, const View& view) {
+  return view.focus == list.number && view.choosing != 0 ? view.choosing : list.selected_row;
+}
+
+std::vector<std::int32_t> VisibleRows(const runtime::ControlSnapshot& list, std::int32_t reveal) {
   std::vector<std::int32_t> visible;
   visible.reserve(list.rows.size());
+  // The rows on the path to `reveal`: its ancestors show open whatever their sign.
+  std::vector<bool> on_path(list.rows.size(), false);
+  if (list.tree && reveal >= 1 && static_cast<std::size_t>(reveal) <= list.rows.size()) {
+    int depth = Depth(list.rows[static_cast<std::size_t>(reveal - 1)]);
+    for (std::size_t i = static_cast<std::size_t>(reveal - 1); i-- > 0 && depth > 1;) {
+      const int d = Depth(list.rows[i]);
+      if (d < depth) {
+        on_path[i] = true;
+        depth = d;
+      }
+    }
+  }
   int collapsed_at = 0;  // the depth of the collapsed row whose descendants are being skipped
   for (std::size_t i = 0; i < list.rows.size(); ++i) {
     const runtime::RowSnapshot& row = list.rows[i];
     const int depth = Depth(row);
     if (list.tree && collapsed_at > 0 && depth > collapsed_at) continue;
-    collapsed_at = list.tree && row.level < 0 ? depth : 0;
+    collapsed_at = list.tree && row.level < 0 && !on_path[i] ? depth : 0;
     visible.push_back(static_cast<std::int32_t>(i + 1));
   }
   return visible;
@@ -313,7 +390,15 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
   }
 
   const Painter client(grid, 1, 1, width, height);
+  // The focused control is drawn last: a focused entry widens, a dropped list drops, over
+  // the controls beside them.
+  std::vector<const ControlSnapshot*> order;
   for (const ControlSnapshot& c : snapshot.controls) {
+    if (c.number != view.focus) order.push_back(&c);
+  }
+  if (const ControlSnapshot* focused = snapshot.Control(view.focus)) order.push_back(focused);
+  for (const ControlSnapshot* shown : order) {
+    const ControlSnapshot& c = *shown;
     if (Hidden(snapshot, c)) continue;
     const CellRect area = CellsOf(c.rect);
     Style style = ControlStyle(c, window);
@@ -333,7 +418,7 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
         DrawCheck(client, c, area, style, focused);
         break;
       case ControlKind::kEntry:
-        DrawEntry(client, c, area, style, focused, view.typing);
+        DrawEntry(client, c, area, style, focused, view, width - area.column - 2, grid, 1, 1);
         break;
       case ControlKind::kDropList:
         DrawDropList(client, c, area, style, focused,

@@ -145,9 +145,10 @@ void TerminalPresenter::Run(Session& session) {
       // The window moved its focus itself: the terminal follows.
       if (shown->focus != local->seen_focus) {
         local->seen_focus = shown->focus;
-        if (shown->focus != 0) local->view.focus = shown->focus;
-        local->view.typing.reset();
-        local->view.choosing = 0;
+        if (shown->focus != 0 && shown->focus != local->view.focus) {
+          local->view = View{};
+          local->view.focus = shown->focus;
+        }
       }
       // The window has caught up with the keys.
       if (const runtime::ControlSnapshot* list = shown->Control(local->view.focus);
@@ -156,9 +157,8 @@ void TerminalPresenter::Run(Session& session) {
       }
       const std::vector<std::int32_t> order = FocusOrder(*shown);
       if (std::find(order.begin(), order.end(), local->view.focus) == order.end()) {
+        local->view = View{};
         local->view.focus = order.empty() ? 0 : order.front();
-        local->view.typing.reset();
-        local->view.choosing = 0;
       }
       // A resizable window takes the terminal's size.
       const std::pair<int, int> size{screen.Columns(), screen.Rows()};
@@ -210,17 +210,8 @@ void TerminalPresenter::Run(Session& session) {
       if (target != nullptr) {
         Local& l = local_[target->window_id];
         const Decoded decoded = DecodeKey(*key, *target, l.view);
-        if (decoded.focus && *decoded.focus != l.view.focus) {
-          l.view.focus = *decoded.focus;
-          l.view.typing.reset();
-          l.view.choosing = 0;
-        }
-        if (decoded.typing) l.view.typing = decoded.typing;
-        if (decoded.choosing) l.view.choosing = *decoded.choosing;
-        for (const runtime::Input& input : decoded.inputs) {
-          if (input.kind == runtime::Input::Kind::kAccept) l.view.typing.reset();
-          runtime::PostInput(target->window_id, input);
-        }
+        l.view = decoded.view;
+        for (const runtime::Input& input : decoded.inputs) runtime::PostInput(target->window_id, input);
         taken = decoded.handled;
       }
       if (!taken) session.TakeKey(*key);

@@ -28,6 +28,9 @@ class MenuList {
   // Writes the current record over the entry at the current position; false when the
   // position names no entry (nothing got since the list was freed).
   bool Put();
+  // The tree list's own change to an entry's level (a branch opened or closed by the user):
+  // neither the current record nor the position moves. False for a position naming no entry.
+  bool SetLevel(std::int32_t position, std::int32_t level);
   std::int32_t Count() const { return static_cast<std::int32_t>(entries_.size()); }
   // The entry last got, added or put; 0 when there is none.
   std::int32_t Position() const { return position_; }

@@ -1,7 +1,9 @@
 // Input from a front end, applied on the window's own thread: each kind either changes the
 // window and yields the event a person's action makes, or is dropped.
+#include <climits>
 #include <variant>
 
+#include "list_format.h"
 #include "qx/text.h"
 #include "window_state.h"
 
@@ -21,6 +23,20 @@ ControlState* Window::State::Usable(std::int32_t control) {
   if (c == nullptr || c->definition == nullptr) return nullptr;
   if (Flag(control, prop::kHide) || Flag(control, prop::kDisable)) return nullptr;
   return c;
+}
+
+void Window::State::ChangeBranch(std::int32_t control, std::int32_t row, bool open) {
+  ControlState* c = Usable(control);
+  if (c == nullptr || c->list == nullptr || !IsTreeFormat(c->definition->list_format)) return;
+  const std::int32_t count = c->list->RowCount();
+  if (row < 1 || row >= count) return;  // the last row has no children
+  const std::int32_t level = c->list->Row(row).level;
+  const std::int64_t depth = level < 0 ? -static_cast<std::int64_t>(level) : level;
+  const std::int32_t next = c->list->Row(row + 1).level;
+  const std::int64_t next_depth = next < 0 ? -static_cast<std::int64_t>(next) : next;
+  if (next_depth <= depth || (level > 0) == open || depth > INT32_MAX) return;
+  const std::int32_t wanted = static_cast<std::int32_t>(open ? depth : -depth);
+  if (c->list->SetLevel(row, wanted)) stale = true;
 }
 
 std::optional<CurrentEvent> Window::State::Apply(const Input& input) {
@@ -63,6 +79,10 @@ std::optional<CurrentEvent> Window::State::Apply(const Input& input) {
       return CurrentEvent{event::kAlertKey, 0, 0, input.key_code};
     case Input::Kind::kClose:
       return CurrentEvent{event::kCloseWindow, 0, 0, 0};
+    case Input::Kind::kOpenBranch:
+    case Input::Kind::kCloseBranch:
+      ChangeBranch(input.control, input.row, input.kind == Input::Kind::kOpenBranch);
+      return std::nullopt;
     case Input::Kind::kResize: {
       if (!definition.resizable || input.width <= 0 || input.height <= 0) return std::nullopt;
       Rect& rect = controls.at(kWindowControl).rect;

@@ -77,6 +77,7 @@ class Window::State {
  private:
   std::optional<CurrentEvent> Apply(const Input& input);
   ControlState* Usable(std::int32_t control);
+  void ChangeBranch(std::int32_t control, std::int32_t row, bool open);
   std::map<std::int32_t, std::string> Properties(const ControlState& control) const;
 };
 

@@ -101,6 +101,66 @@ TEST_F(WindowEvents, EachInputMakesItsEventOrNone) {
   }
 }
 
+// The tree list opens and closes a branch itself: the level's sign in the bound list changes,
+// the window shows it, and the procedure gets no event for it.
+TEST_F(WindowEvents, BranchesOpenAndCloseInTheBoundListWithoutAnEvent) {
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t> levels;
+    Input::Kind kind;
+    std::int32_t control;
+    std::int32_t row;
+    std::vector<std::int32_t> expected;
+  };
+  using K = Input::Kind;
+  const std::vector<std::int32_t> tree_levels = {-1, 2, -2, 3, 1};
+  const Case cases[] = {
+      {"open a root", tree_levels, K::kOpenBranch, 2, 1, {1, 2, -2, 3, 1}},
+      {"open an inner branch", tree_levels, K::kOpenBranch, 2, 3, {-1, 2, 2, 3, 1}},
+      {"close an open branch", {1, 2, 1}, K::kCloseBranch, 2, 1, {-1, 2, 1}},
+      {"already open", {1, 2, 1}, K::kOpenBranch, 2, 1, {1, 2, 1}},
+      {"already closed", tree_levels, K::kCloseBranch, 2, 1, tree_levels},
+      {"a leaf has no branch", tree_levels, K::kCloseBranch, 2, 2, tree_levels},
+      {"the last row has no branch", {1, 1, -1}, K::kOpenBranch, 2, 3, {1, 1, -1}},
+      {"no such row", tree_levels, K::kOpenBranch, 2, 0, tree_levels},
+      {"row past the end", tree_levels, K::kOpenBranch, 2, 6, tree_levels},
+      {"the flat list is no tree", tree_levels, K::kOpenBranch, 7, 1, tree_levels},
+      {"the extreme level", {INT32_MIN, 1}, K::kOpenBranch, 2, 1, {INT32_MIN, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::size_t i = 0; i < c.levels.size(); ++i) {
+      tree.Rows().resize(c.levels.size());
+      flat.Rows().resize(c.levels.size());
+      tree.Rows()[i].level = c.levels[i];
+      flat.Rows()[i].level = c.levels[i];
+    }
+    WindowThread thread(kDefinition, Bindings());
+    const std::int32_t id = thread.Id();
+    ASSERT_NE(id, 0);
+    Input input = MakeInput(c.kind, c.control);
+    input.row = c.row;
+    ASSERT_TRUE(presenter.Post(id, input));
+    thread.Post(kMarker);
+    const std::optional<TakenEvent> taken = thread.WaitEvent(2);
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->event, kMarker) << "no event of its own";
+    std::vector<std::int32_t> levels;
+    const TestList& changed = c.control == 7 ? flat : tree;
+    ASSERT_TRUE(thread.Do([&](Window&) {
+      for (const RowSnapshot& r : const_cast<TestList&>(changed).Rows()) levels.push_back(r.level);
+    }));
+    EXPECT_EQ(levels, c.expected);
+    const auto shown = presenter.WaitFor(id, [&](const WindowSnapshot& s) {
+      const ControlSnapshot* list = s.Control(c.control);
+      std::vector<std::int32_t> seen;
+      for (const RowSnapshot& r : list->rows) seen.push_back(r.level);
+      return seen == c.expected;
+    });
+    EXPECT_NE(shown, nullptr) << "the window shows the change";
+  }
+}
+
 TEST_F(WindowEvents, OpeningQueuesOpenWindowFirst) {
   WindowThread thread(kDefinition, Bindings());
   const std::optional<TakenEvent> first = thread.WaitEvent(1);

@@ -85,6 +85,10 @@ class TestList : public ListSource {
     ++reads_;
     return rows_.at(static_cast<std::size_t>(row - 1));
   }
+  bool SetLevel(std::int32_t row, std::int32_t level) override {
+    rows_.at(static_cast<std::size_t>(row - 1)).level = level;
+    return true;
+  }
   std::vector<RowSnapshot>& Rows() { return rows_; }
   int Reads() const { return reads_; }
 

@@ -12,15 +12,19 @@
 
 namespace qxdrm::window {
 
-// Every entry of the menu list, in list order, with its text, colours, icon and level.
+// Every entry of the menu list, in list order, with its text, colours, icon and level; the
+// tree list opens and closes branches by the sign of the level, as the platform's does.
 class MenuRows : public qx::runtime::ListSource {
  public:
-  explicit MenuRows(const menu::MenuList& list) : list_(list) {}
+  explicit MenuRows(menu::MenuList& list) : list_(list) {}
   std::int32_t RowCount() const override { return list_.Count(); }
   qx::runtime::RowSnapshot Row(std::int32_t row) const override;
+  bool SetLevel(std::int32_t row, std::int32_t level) override {
+    return list_.SetLevel(row, level);
+  }
 
  private:
-  const menu::MenuList& list_;
+  menu::MenuList& list_;
 };
 
 // A text variable as an entry edits it: cut at its width, shown without trailing spaces.

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qx::terminal {
@@ -46,6 +48,12 @@ class Grid {
   Cell& At(int column, int row) { return cells_[Index(column, row)]; }
   const Cell& At(int column, int row) const { return cells_[Index(column, row)]; }
 
+  // Where the terminal's cursor goes, in an entry being edited; none: the cursor is hidden.
+  void SetCursor(int column, int row) {
+    if (Contains(column, row)) cursor_ = {column, row};
+  }
+  const std::optional<std::pair<int, int>>& Cursor() const { return cursor_; }
+
   // A row's characters, without trailing spaces.
   std::string Line(int row) const;
   // Every row, as Line gives it, each ended by a newline.
@@ -60,6 +68,7 @@ class Grid {
   int columns_;
   int rows_;
   std::vector<Cell> cells_;
+  std::optional<std::pair<int, int>> cursor_;
 };
 
 }  // namespace qx::terminal

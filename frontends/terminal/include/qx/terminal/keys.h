@@ -26,11 +26,9 @@ struct KeyPress {
 bool IsFunctionKey(const KeyPress& key, int n);
 
 struct Decoded {
-  std::vector<runtime::Input> inputs;     // for the window, in order
-  std::optional<std::int32_t> focus;      // the terminal's focus moves here
-  std::optional<std::string> typing;      // the focused entry's text now, Windows-1252
-  std::optional<std::int32_t> choosing;   // the row the focused list moves to
-  bool handled = false;                   // false: the key means nothing to the window
+  std::vector<runtime::Input> inputs;  // for the window, in order
+  View view;                           // the terminal's view after the key
+  bool handled = false;                // false: the key means nothing to the window
 };
 
 // Controls that take the focus, in the order Tab visits them: shown, enabled, and neither a

@@ -21,8 +21,13 @@ inline constexpr int kUnitsPerColumn = 4;
 inline constexpr int kUnitsPerRow = 8;
 
 // Dialog units to cells, rounded to the nearest: the cell an edge at `units` falls on.
-constexpr int ColumnOf(std::int32_t units) { return (units + kUnitsPerColumn / 2) / kUnitsPerColumn; }
-constexpr int RowOf(std::int32_t units) { return (units + kUnitsPerRow / 2) / kUnitsPerRow; }
+// Defined for any sum of two 32-bit values.
+constexpr int ColumnOf(std::int64_t units) {
+  return static_cast<int>((units + kUnitsPerColumn / 2) / kUnitsPerColumn);
+}
+constexpr int RowOf(std::int64_t units) {
+  return static_cast<int>((units + kUnitsPerRow / 2) / kUnitsPerRow);
+}
 
 // Where a rectangle of dialog units lands, in cells of the client area. Both edges are
 // rounded, so controls that meet in dialog units meet in cells.
@@ -39,16 +44,27 @@ CellRect CellsOf(const runtime::Rect& rect);
 struct View {
   std::int32_t focus = 0;             // the control the terminal's focus is on; 0: none
   std::optional<std::string> typing;  // the focused entry's text as typed so far, Windows-1252
+  // Where typing goes in the focused entry's text: a character index, past the end for the end.
+  std::size_t cursor = std::string::npos;
+  // The focused entry's whole text is selected, as on tabbing into it: typing replaces it.
+  bool select_all = false;
   // The row the focused list was moved to and the window has not shown yet; 0 for none. Keys
   // come faster than snapshots: each move starts from the last.
   std::int32_t choosing = 0;
+  bool dropped = false;  // the focused drop-down list shows its rows
 };
 
 // The rows a list shows, by their numbers in the list (from 1): every row of a flat list; of a
-// tree, every row but the descendants of a collapsed one.
-std::vector<std::int32_t> VisibleRows(const runtime::ControlSnapshot& list);
+// tree, every row but the descendants of a collapsed one, except that the path to `reveal`
+// (the selected row, inside a collapsed branch after a search) shows as if open. The levels
+// themselves are not touched.
+std::vector<std::int32_t> VisibleRows(const runtime::ControlSnapshot& list, std::int32_t reveal = 0);
 // The depth a tree row is drawn at: its level without the sign, at least 1.
 int Depth(const runtime::RowSnapshot& row);
+// Whether the tree row numbered `row` has children: the row after it is deeper.
+bool HasChildren(const runtime::ControlSnapshot& list, std::int32_t row);
+// The row a list's keys start from: the one being moved to, else the selected one.
+std::int32_t CurrentRow(const runtime::ControlSnapshot& list, const View& view);
 
 // Renders with the snapshot's own focus.
 Grid Render(const runtime::WindowSnapshot& snapshot, int columns, int rows);

@@ -21,6 +21,9 @@ class ListSource {
   virtual ~ListSource() = default;
   virtual std::int32_t RowCount() const = 0;
   virtual RowSnapshot Row(std::int32_t row) const = 0;
+  // A tree list's own change to a row: its level with the sign that opens (positive) or closes
+  // (negative) its branch. False when the list keeps its levels to itself.
+  virtual bool SetLevel(std::int32_t /*row*/, std::int32_t /*level*/) { return false; }
 };
 
 // The variable an entry or a check box edits, read and written on the window's thread.
