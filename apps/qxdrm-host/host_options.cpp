@@ -1,12 +1,37 @@
 #include "host_options.h"
 
+#include <CLI/CLI.hpp>
+
+#include <vector>
+
 #include "qx/utf8.h"
 
 namespace qxdrm::apps {
 namespace {
 
-// Why a user name cannot be used, or "" when it can.
-std::string UserFault(std::string_view user) {
+constexpr std::string_view kVersion = "qxdrm-host 0.1";
+
+constexpr std::string_view kFooter =
+    "Exit codes: 0 done, 1 the menu was refused or failed, 2 bad input, 130 interrupted.\n"
+    "In the menu: Tab moves between controls, arrows and Enter work the lists, Esc closes,\n"
+    "F5 shows the menu again when it has hidden itself.";
+
+// A file option: given once, naming a file.
+CLI::Option* AddFile(CLI::App& app, const std::string& name, std::optional<std::string>& into,
+                     const std::string& what) {
+  return app.add_option(name, into, what)
+      ->type_name("FILE")
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+      ->check(CLI::Validator(
+          [](const std::string& value) {
+            return value.empty() ? std::string("names no file") : std::string();
+          },
+          ""));
+}
+
+}  // namespace
+
+std::string UserNameFault(std::string_view user) {
   if (user.empty()) return "is empty";
   const std::string cp1252 = qx::FromUtf8(user);
   if (qx::ToUtf8(cp1252) != user) return "has a character outside Windows-1252 or is not UTF-8";
@@ -20,51 +45,58 @@ std::string UserFault(std::string_view user) {
   return "";
 }
 
-}  // namespace
-
-std::optional<HostOptions> ParseHostOptions(std::span<const std::string_view> arguments,
-                                            std::string& error) {
+CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   HostOptions options;
-  bool user_given = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view option = arguments[i];
-    std::optional<std::string>* file = nullptr;
-    if (option == "--policy") {
-      file = &options.policy;
-    } else if (option == "--variables") {
-      file = &options.variables;
-    } else if (option == "--journal") {
-      file = &options.journal;
-    } else if (option != "--user") {
-      error = "unknown option '" + std::string(option) + "'";
-      return std::nullopt;
-    }
-    if (i + 1 >= arguments.size()) {
-      error = "option '" + std::string(option) + "' needs a value";
-      return std::nullopt;
-    }
-    const std::string_view value = arguments[++i];
-    if ((file != nullptr && file->has_value()) || (file == nullptr && user_given)) {
-      error = "option '" + std::string(option) + "' is given twice (again with '" +
-              std::string(value) + "')";
-      return std::nullopt;
-    }
-    if (file != nullptr) {
-      if (value.empty()) {
-        error = "option '" + std::string(option) + "' names no file";
-        return std::nullopt;
-      }
-      *file = std::string(value);
-    } else {
-      if (const std::string fault = UserFault(value); !fault.empty()) {
-        error = "option '--user': the name '" + std::string(value) + "' " + fault;
-        return std::nullopt;
-      }
-      options.user = std::string(value);
-      user_given = true;
-    }
+  CLI::App app("The billing module's tree menu, shown in the terminal or run from a script.",
+               "qxdrm-host");
+  app.footer(std::string(kFooter));
+  app.set_version_flag("--version", std::string(kVersion));
+  AddFile(app, "--profile", options.profile,
+          "the profile: user, group, rights, flags, policy and system variables");
+  AddFile(app, "--policy", options.policy,
+          "the security service's policy, over the profile's (default: every key allowed)");
+  AddFile(app, "--variables", options.variables,
+          "the system variables, lines identifier=value, over the profile's");
+  app.add_option("--user", options.user, "the signed-in user, over the profile's (default: demo)")
+      ->type_name("NAME")
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+      ->check(CLI::Validator(
+          [](const std::string& value) {
+            const std::string fault = UserNameFault(value);
+            return fault.empty() ? fault : "the name '" + value + "' " + fault;
+          },
+          ""));
+  AddFile(app, "--journal", options.journal, "append the journal of the module's calls to FILE");
+  AddFile(app, "--program-log", options.program_log,
+          "where the output of programs the menu runs goes (default: "
+          "$XDG_STATE_HOME/qxdrm/programs.log)");
+  AddFile(app, "--script", options.script, "run headless, driven by the script FILE");
+  app.add_flag("--list-menu", options.list_menu,
+               "print the menu list this configuration shows, one entry a line, and exit");
+
+  // CLI11 reads the arguments from the back.
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  CommandLine result;
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    result.output = app.help();
+    return result;
+  } catch (const CLI::CallForVersion&) {
+    result.output = std::string(kVersion) + "\n";
+    return result;
+  } catch (const CLI::ParseError& e) {
+    result.output = std::string(e.what()) + "\nRun with --help for more information.\n";
+    result.exit_code = 2;
+    return result;
   }
-  return options;
+  if (options.list_menu && options.script) {
+    result.output = "--list-menu and --script cannot be used together\n";
+    result.exit_code = 2;
+    return result;
+  }
+  result.options = std::move(options);
+  return result;
 }
 
 }  // namespace qxdrm::apps

@@ -1,5 +1,5 @@
-// The host program's command line when it shows the menu: which policy and system-variable
-// files to load, who the user is, and where the journal goes.
+// The host program's command line: what to load, who the user is, where the journal and the
+// programs' log go, and which mode to run in (the terminal, a script, or the listing).
 #pragma once
 
 #include <optional>
@@ -9,21 +9,33 @@
 
 namespace qxdrm::apps {
 
-inline constexpr std::string_view kDefaultUser = "demo";
 // Room for a user name; the administration line puts it before a comma, so it has none.
 inline constexpr std::size_t kMaxUserLength = 30;
 
 struct HostOptions {
-  std::optional<std::string> policy;     // --policy FILE: the security service's policy
-  std::optional<std::string> variables;  // --variables FILE: the system variables
-  std::string user{kDefaultUser};        // --user NAME, UTF-8
-  std::optional<std::string> journal;    // --journal FILE: the journal appended there
+  std::optional<std::string> policy;       // --policy FILE: the security service's policy
+  std::optional<std::string> variables;    // --variables FILE: the system variables
+  std::optional<std::string> user;         // --user NAME, UTF-8; over the profile's
+  std::optional<std::string> journal;      // --journal FILE: the journal appended there
+  std::optional<std::string> profile;      // --profile FILE: everything the host hands over
+  std::optional<std::string> script;       // --script FILE: run headless from a script
+  std::optional<std::string> program_log;  // --program-log FILE: output of programs run
+  bool list_menu = false;                  // --list-menu: print the menu and exit
   friend bool operator==(const HostOptions&, const HostOptions&) = default;
 };
 
-// The arguments after the program's name. On a bad one: nullopt, and `error` names the
-// option and the value at fault.
-std::optional<HostOptions> ParseHostOptions(std::span<const std::string_view> arguments,
-                                            std::string& error);
+// What the command line asks for: options to run with, or a text to print and an exit code
+// (the help and the version with 0; a bad argument with 2 and a message naming it).
+struct CommandLine {
+  std::optional<HostOptions> options;
+  std::string output;  // for stdout when `exit_code` is 0, else for stderr
+  int exit_code = 0;
+};
+
+// The arguments after the program's name.
+CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
+
+// Why a user name cannot be used, or "" when it can.
+std::string UserNameFault(std::string_view utf8_user);
 
 }  // namespace qxdrm::apps

@@ -2,40 +2,77 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <string>
-#include <memory>
 #include <thread>
 
-#include "gh71/globals.h"
+#include "host_core.h"
+#include "qx/utf8.h"
 #include "host_session.h"
-#include "module_library.h"
-#include "qx/runtime/constants.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/program.h"
 #include "qx/runtime/threads.h"
-#include "qx/runtime/window.h"
-#include "qx/siblings/kpz71.h"
-#include "qx/siblings/qxrb.h"
+#include "qx/siblings/procedure_windows.h"
 #include "qx/terminal/terminal_presenter.h"
-#include "qx/utf8.h"
+#include "reporting_presenter.h"
 
 namespace qxdrm::apps {
-namespace {
-
-constexpr std::string_view kApplication = "FAC";
-constexpr std::string_view kGroup = "G1";
-// The menu's thread: as much stack as a sanitizer's build of it needs.
-constexpr std::uint32_t kMenuStack = 4 * 1024 * 1024;
 
 volatile std::sig_atomic_t interrupted = 0;
 
+namespace {
+
+
 extern "C" void OnInterrupt(int) { interrupted = 1; }
 
-// Signals reach only the terminal's thread, and only while it waits: every thread started
-// later inherits the mask set here.
+// The log the output of the menu's programs goes to: the option's file, or programs.log in
+// the user's state folder ($XDG_STATE_HOME, else ~/.local/state), under qxdrm/. The file is
+// opened (created 0600) once here so that a wrong one is refused before anything starts. ""
+// (output dropped) when there is no state folder to be had.
+std::optional<std::string> ProgramLog(const HostOptions& options, std::string& error) {
+  std::string path;
+  if (options.program_log) {
+    path = *options.program_log;
+  } else {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string folder;
+    if (state != nullptr && *state == '/') {
+      folder = state;
+    } else if (home != nullptr && *home == '/') {
+      folder = std::string(home) + "/.local/state";
+    } else {
+      return std::string();
+    }
+    // Each level in turn, as mkdir -p would; an existing one is fine.
+    for (std::size_t at = 1; at <= folder.size(); ++at) {
+      if (at == folder.size() || folder[at] == '/') mkdir(folder.substr(0, at).c_str(), 0700);
+    }
+    folder += "/qxdrm";
+    mkdir(folder.c_str(), 0700);
+    path = folder + "/programs.log";
+  }
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = "cannot open '" + path + "' for appending: " + std::strerror(errno);
+    return std::nullopt;
+  }
+  close(fd);
+  return path;
+}
+
+// Signals reach only the thread that waits for them (the terminal's, or the script's), and
+// only while it waits: every thread started later inherits the mask set here.
 void RouteSignals() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
@@ -47,101 +84,165 @@ void RouteSignals() {
   pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
 }
 
-void Complain(const std::string& message) { std::fprintf(stderr, "qxdrm-host: %s\n", message.c_str()); }
-
-void SetHostGlobals(const HostOptions& options) {
-  const std::string user = qx::FromUtf8(options.user);
-  gh71::EditKpz([&](gh71::KpzContext& kpz) {
-    kpz.USUARIO = user;
-    kpz.APLICACION = kApplication;
-    kpz.GRUPO = kGroup;
-    kpz.OCULTAARBOL.clear();
-  });
-  gh71::EditGlo([&](gh71::GloContext& glo) {
-    glo.USUARIO = user;
-    glo.GRUPO = std::string(kGroup);
-  });
+// Why the terminal cannot show the menu, or "" when it can.
+std::string TerminalFault() {
+  if (isatty(STDIN_FILENO) == 0) return "standard input is not a terminal (use --script to run without one)";
+  if (isatty(STDOUT_FILENO) == 0) return "standard output is not a terminal";
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') return "TERM is not set";
+  if (std::string_view(term) == "dumb") return "TERM=dumb cannot show the menu's window";
+  return "";
 }
 
-// Keeps the journal's file attached while it lives.
-class JournalFile {
+}  // namespace
+
+void Complain(const std::string& message) {
+  std::fprintf(stderr, "qxdrm-host: %s\n", message.c_str());
+}
+
+class HostLifetime::Journal {
  public:
-  explicit JournalFile(std::unique_ptr<qx::journal::FileSink> sink) : sink_(std::move(sink)) {
+  explicit Journal(std::unique_ptr<qx::journal::FileSink> sink) : sink_(std::move(sink)) {
     if (sink_ != nullptr) qx::journal::Attach(*sink_);
   }
-  ~JournalFile() {
+  ~Journal() {
     if (sink_ != nullptr) qx::journal::Detach(*sink_);
   }
-  JournalFile(const JournalFile&) = delete;
-  JournalFile& operator=(const JournalFile&) = delete;
 
  private:
   std::unique_ptr<qx::journal::FileSink> sink_;
 };
 
-}  // namespace
-
-int RunHost(const HostOptions& options) {
+std::unique_ptr<HostLifetime> HostLifetime::Start(const HostOptions& options,
+                                                  const HostConfig& config, int& exit_code,
+                                                  const std::function<std::string()>& check) {
   std::string error;
-  if (options.policy && !qx::siblings::kpz71::LoadPolicy(*options.policy, error)) {
-    Complain("--policy: " + error);
-    return kExitBadInput;
-  }
-  if (options.variables && !qx::siblings::qxrb::LoadVariables(*options.variables, error)) {
-    Complain("--variables: " + error);
-    return kExitBadInput;
-  }
   std::unique_ptr<qx::journal::FileSink> sink;
   if (options.journal) {
     sink = qx::journal::FileSink::Open(*options.journal, error);
     if (sink == nullptr) {
       Complain("--journal: " + error);
-      return kExitBadInput;
+      exit_code = kExitBadInput;
+      return nullptr;
     }
   }
-  const JournalFile journal(std::move(sink));
-
+  if (check) {
+    if (const std::string fault = check(); !fault.empty()) {
+      Complain(fault);
+      exit_code = kExitBadInput;
+      return nullptr;
+    }
+  }
+  const std::optional<std::string> password = ResolvePassword(config, error);
+  if (!password) {
+    Complain(error);
+    exit_code = kExitBadInput;
+    return nullptr;
+  }
+  const std::optional<std::string> program_log = ProgramLog(options, error);
+  if (!program_log) {
+    Complain("--program-log: " + error);
+    exit_code = kExitBadInput;
+    return nullptr;
+  }
+  std::unique_ptr<HostLifetime> lifetime(new HostLifetime);
+  lifetime->journal_ = std::make_unique<Journal>(std::move(sink));
   RouteSignals();
-  SetHostGlobals(options);
+  ApplyConfig(config, *password);
   // The programs installed with the host (RvJEL.exe among them) are looked for first.
   qx::runtime::SetProgramFolder(ModuleLibrary::ProgramFolder());
+  qx::runtime::SetProgramLog(*program_log);
+  qx::siblings::SetProcedureWindows(true);
   std::optional<ModuleLibrary> module = ModuleLibrary::Open(error);
   if (!module) {
     Complain(error);
-    return kExitFailed;
+    exit_code = kExitFailed;
+    return nullptr;
   }
-  module->init(nullptr, nullptr);
+  lifetime->module_.emplace(std::move(*module));
+  lifetime->module_->init(nullptr, nullptr);
+  return lifetime;
+}
 
-  bool menu_started = false;
-  bool menu_ran = false;
-  {
-    qx::terminal::TerminalPresenter presenter;
-    const std::int32_t menu_thread = qx::runtime::Start(module->tree_app, kMenuStack);
-    if (menu_thread == 0) {
-      Complain("the menu's thread could not be started");
-    } else {
-      menu_started = true;
-      HostSession session(presenter, menu_thread, interrupted);
-      // Waits for the menu's thread, and any it started, without holding up the terminal.
-      std::thread joiner([&session] {
-        qx::runtime::JoinStartedThreads();
-        session.ThreadsEnded();
-      });
-      presenter.Run(session);
-      // Interrupted, or the terminal went away: the menu is asked to close, hidden or not.
-      if (session.MenuOpen()) {
-        qx::runtime::PostEvent(session.MenuWindow(), qx::runtime::event::kCloseWindow);
-      }
-      joiner.join();
-      menu_ran = session.MenuWindow() != 0;
-    }
+bool HostLifetime::JoinWithin(int seconds) {
+  struct Waiting {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool joined = false;
+  };
+  // Shared with the joiner, which may outlive this call when a thread never ends.
+  auto waiting = std::make_shared<Waiting>();
+  std::thread([waiting] {
+    qx::runtime::JoinStartedThreads();
+    std::lock_guard lock(waiting->mutex);
+    waiting->joined = true;
+    waiting->done.notify_all();
+  }).detach();
+  std::unique_lock lock(waiting->mutex);
+  return waiting->done.wait_for(lock, std::chrono::seconds(seconds),
+                                [&] { return waiting->joined; });
+}
+
+void HostLifetime::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  constexpr int kJoinSeconds = 10;
+  if (!JoinWithin(kJoinSeconds)) {
+    Complain("some threads did not end within " + std::to_string(kJoinSeconds) +
+             " seconds; ending without unloading the module");
+    std::fflush(nullptr);
+    std::_Exit(kExitFailed);
   }
-  module->kill();
-  qx::runtime::JoinStartedThreads();
-  module.reset();
-  if (!menu_started) return kExitFailed;
-  if (!menu_ran) {
-    Complain("the menu did not open (is user '" + options.user + "' allowed to run it?)");
+  module_->kill();
+  if (!JoinWithin(kJoinSeconds)) {
+    Complain("threads started by KILL did not end; ending without unloading the module");
+    std::fflush(nullptr);
+    std::_Exit(kExitFailed);
+  }
+}
+
+HostLifetime::~HostLifetime() {
+  if (module_ && !finished_) Finish();
+  module_.reset();
+  journal_.reset();
+}
+
+bool CloseAndJoin(HostCore& core) {
+  // Again each second: a procedure started meanwhile may open a window of its own.
+  for (int second = 0; second < 10; ++second) {
+    core.CloseEverything();
+    if (HostLifetime::JoinWithin(1)) return true;
+  }
+  return false;
+}
+
+int RunHost(const HostOptions& options, const HostConfig& config) {
+  int exit_code = kExitOk;
+  std::unique_ptr<HostLifetime> lifetime =
+      HostLifetime::Start(options, config, exit_code, TerminalFault);
+  if (lifetime == nullptr) return exit_code;
+
+  bool opened = false;
+  {
+    qx::terminal::TerminalPresenter terminal;
+    HostCore core(lifetime->Module().tree_app, [&terminal] { terminal.Wake(); });
+    ReportingPresenter presenter(terminal, core);
+    if (core.OpenMenu() == 0) {
+      Complain("the menu's thread could not be started");
+      return kExitFailed;
+    }
+    HostSession session(terminal, core, interrupted);
+    terminal.Run(session);
+    // Interrupted, or the terminal went away, or the last menu closed: every window is asked
+    // to close, hidden or not, and message boxes get their default answer.
+    opened = core.AnyMenuOpened();
+    if (!CloseAndJoin(core)) Complain("some windows did not close within 10 seconds");
+  }
+  lifetime->Finish();
+  if (interrupted != 0) return kExitInterrupted;
+  if (!opened) {
+    Complain("the menu did not open (is user '" + qx::ToUtf8(config.user) +
+             "' allowed to run it?)");
     return kExitFailed;
   }
   return kExitOk;

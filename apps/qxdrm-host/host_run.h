@@ -1,20 +1,67 @@
-// The host application at work: loads the module, shows its menu in the terminal until the
-// menu closes, and unloads it again.
+// The host application at work: loads the module, shows its menus until they close, and
+// unloads it again.
 #pragma once
 
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host_config.h"
 #include "host_options.h"
+#include "module_library.h"
 
 namespace qxdrm::apps {
 
 // Exit codes.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;      // the module could not be loaded or run
-inline constexpr int kExitBadInput = 2;    // an option or a file named by one is wrong
+inline constexpr int kExitFailed = 1;        // the menu was refused, or could not be run
+inline constexpr int kExitBadInput = 2;      // an option, a file named by one, or the terminal
+inline constexpr int kExitInterrupted = 130;  // SIGINT, SIGTERM or SIGHUP
 
-// Loads the files the options name (nothing is started when one is wrong), sets the host's
-// globals, loads libQxdrm.so, calls INIT on this thread (thread 1), runs TreeApp on a thread
-// of its own while the terminal shows its window, then calls KILL, waits for every thread
-// started and unloads the module. Messages go to stderr.
-int RunHost(const HostOptions& options);
+// Set by the program's handlers of SIGINT, SIGTERM and SIGHUP.
+extern volatile std::sig_atomic_t interrupted;
+
+// What every mode shares before and after its run: the journal attached, the configuration
+// in place, the password, the signals routed, the module loaded and INIT called on this
+// thread (thread 1); at the end, KILL, every thread joined within a bound, the module
+// unloaded. Messages go to stderr.
+class HostLifetime {
+ public:
+  // nullptr, with the message already given and `exit_code` set, when something is wrong.
+  // `check` names what keeps the run from starting, "" for nothing; it is asked once the files
+  // are known to be good and before anything is loaded.
+  static std::unique_ptr<HostLifetime> Start(const HostOptions& options,
+                                             const HostConfig& config, int& exit_code,
+                                             const std::function<std::string()>& check = {});
+  ~HostLifetime();
+  HostLifetime(const HostLifetime&) = delete;
+  HostLifetime& operator=(const HostLifetime&) = delete;
+
+  ModuleLibrary& Module() { return *module_; }
+  // Waits at most `seconds` for every thread started to end; false when some did not.
+  static bool JoinWithin(int seconds);
+  // Calls KILL once every thread has ended; when some thread will not end, says so and ends
+  // the process at once with `kExitFailed`, as unloading under it would crash.
+  void Finish();
+
+ private:
+  HostLifetime() = default;
+  class Journal;
+  std::unique_ptr<Journal> journal_;
+  std::optional<ModuleLibrary> module_;
+  bool finished_ = false;
+};
+
+void Complain(const std::string& message);
+
+class HostCore;
+// Asks every window to close until every thread started has ended; false after 10 seconds.
+bool CloseAndJoin(HostCore& core);
+
+// Shows the menu in the terminal until every menu is closed. The terminal is checked before
+// anything is loaded.
+int RunHost(const HostOptions& options, const HostConfig& config);
 
 }  // namespace qxdrm::apps

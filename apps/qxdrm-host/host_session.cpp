@@ -1,58 +1,54 @@
 #include "host_session.h"
 
-#include "qx/runtime/constants.h"
-#include "qx/runtime/threads.h"
-#include "qx/runtime/window.h"
-
 namespace qxdrm::apps {
 namespace {
 
-// What the menu tells thread 1 when it hides itself (1, that it has opened, needs nothing).
-constexpr std::uint32_t kMenuHidden = 2;
-
-constexpr int kShowKey = 5;  // F5
+constexpr int kShowKey = 5;        // F5
+constexpr int kUserEventKey = 6;   // F6: 400h with the trigger set
+constexpr int kUserEventOff = 7;   // F7: 400h with it cleared
+constexpr int kNewMenuKey = 8;     // F8
+constexpr int kQuitKey = 10;       // F10
 
 }  // namespace
 
-void HostSession::Update() {
-  // The menu notifies only from its event handling, after which it always publishes a
-  // snapshot, which wakes the terminal; so every notification is taken here in time.
-  while (const auto n = qx::runtime::TakeNotification()) {
-    if (n->code == kMenuHidden) hidden_for_ = n->parameter;
-  }
-  if (menu_window_ == 0) {
-    for (const auto& [id, snapshot] : presenter_.OpenWindows()) {
-      if (snapshot->thread == menu_thread_) {
-        menu_window_ = id;
-        break;
-      }
-    }
-  }
-  if (menu_window_ != 0) {
-    const auto menu = presenter_.Latest(menu_window_);
-    hidden_ = menu != nullptr && menu->hidden;
-  }
-}
+void HostSession::Update() { core_.TakeNotifications(); }
 
 bool HostSession::Finished() const {
-  if (interrupted_ != 0) return true;
-  if (menu_window_ != 0 && presenter_.IsClosed(menu_window_)) return true;
-  return menu_window_ == 0 && threads_ended_.load();
+  return interrupted_ != 0 || quitting_ || core_.MenusDone();
 }
 
 std::string HostSession::Status() const {
-  if (hidden_) {
-    std::string status = "Menú oculto";
-    if (hidden_for_ != 0) status += " mientras corre el hilo " + std::to_string(hidden_for_);
-    return status + ": F5 lo muestra";
+  std::string status = core_.Status();
+  if (status.empty() && core_.NewestMenu() == 0) return "Abriendo el menú...";
+  const std::size_t menus = core_.MenuWindows().size();
+  if (menus > 1) status += (status.empty() ? "" : "  ") + std::to_string(menus) + " menús";
+  return status;
+}
+
+std::int32_t HostSession::TargetMenu() const {
+  const auto open = presenter_.OpenWindows();
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    if (core_.IsMenu(it->first)) return it->first;
   }
-  if (menu_window_ == 0) return "Abriendo el menú...";
-  return "Tab: otro control  Flechas: moverse  Enter: activar  Esc: salir";
+  return core_.NewestMenu();
 }
 
 bool HostSession::TakeKey(const qx::terminal::KeyPress& key) {
-  if (qx::terminal::IsFunctionKey(key, kShowKey) && hidden_ && MenuOpen()) {
-    return qx::runtime::PostEvent(menu_window_, qx::runtime::event::kShowMenu);
+  using qx::terminal::IsFunctionKey;
+  if (IsFunctionKey(key, kShowKey)) {
+    for (const std::int32_t menu : core_.MenuWindows()) {
+      if (core_.IsHidden(menu)) return core_.PostShow(menu);
+    }
+    return false;
+  }
+  if (IsFunctionKey(key, kUserEventKey) || IsFunctionKey(key, kUserEventOff)) {
+    const std::int32_t menu = TargetMenu();
+    return menu != 0 && core_.PostUserEvent(menu, IsFunctionKey(key, kUserEventKey));
+  }
+  if (IsFunctionKey(key, kNewMenuKey)) return core_.OpenMenu() != 0;
+  if (IsFunctionKey(key, kQuitKey)) {
+    quitting_ = true;
+    return true;
   }
   return false;
 }

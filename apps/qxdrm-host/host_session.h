@@ -1,50 +1,37 @@
-// What the host adds to the terminal while the menu runs: it reads thread 1's notifications,
-// knows which window is the menu, says on the status line when the menu has hidden itself,
-// asks it back with event 99999 on F5, and ends the run when the menu has closed (or its
-// thread ended without one, or the user interrupted the program).
+// What the host adds to the terminal while the menus run: it takes thread 1's notifications,
+// gives the status line, and has keys of its own: F5 asks a hidden menu back (the host does it
+// by itself when the thread the menu hid for ends), F6 and F7 post user event 400h with and
+// without its trigger, F8 opens another menu, F10 closes everything. It ends the run when every
+// menu has closed (or its thread ended without one), or the user interrupted the program.
 #pragma once
 
-#include <atomic>
 #include <csignal>
-#include <cstdint>
 #include <string>
 
+#include "host_core.h"
 #include "qx/terminal/terminal_presenter.h"
 
 namespace qxdrm::apps {
 
 class HostSession : public qx::terminal::Session {
  public:
-  // `menu_thread` is the number of the thread TreeApp runs on; `interrupted` is set by the
-  // program's signal handlers.
-  HostSession(qx::terminal::TerminalPresenter& presenter, std::int32_t menu_thread,
-              const volatile std::sig_atomic_t& interrupted)
-      : presenter_(presenter), menu_thread_(menu_thread), interrupted_(interrupted) {}
-
-  // The menu's thread and every thread it started have ended; safe from any thread.
-  void ThreadsEnded() {
-    threads_ended_.store(true);
-    presenter_.Wake();
-  }
+  HostSession(qx::terminal::TerminalPresenter& presenter, HostCore& core,
+              const volatile std::sig_atomic_t& interrupted_flag)
+      : presenter_(presenter), core_(core), interrupted_(interrupted_flag) {}
 
   void Update() override;
   bool Finished() const override;
   std::string Status() const override;
   bool TakeKey(const qx::terminal::KeyPress& key) override;
 
-  // The menu's window, 0 until it published; still open once the run is over only when the
-  // run was interrupted.
-  std::int32_t MenuWindow() const { return menu_window_; }
-  bool MenuOpen() const { return menu_window_ != 0 && !presenter_.IsClosed(menu_window_); }
-
  private:
+  // The menu a host key is for: the one shown on top, else the newest.
+  std::int32_t TargetMenu() const;
+
   qx::terminal::TerminalPresenter& presenter_;
-  const std::int32_t menu_thread_;
+  HostCore& core_;
   const volatile std::sig_atomic_t& interrupted_;
-  std::atomic<bool> threads_ended_{false};
-  std::int32_t menu_window_ = 0;
-  bool hidden_ = false;         // the menu's latest snapshot is hidden
-  std::int32_t hidden_for_ = 0;  // the thread named by the last notification 2
+  bool quitting_ = false;
 };
 
 }  // namespace qxdrm::apps

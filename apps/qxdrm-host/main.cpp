@@ -1,56 +1,50 @@
-// The host application: loads the billing module and shows its tree menu in the terminal.
-// With --list-menu it answers instead what menu the default user will see.
+// The host application: loads the billing module and shows its tree menu in the terminal, or
+// runs it headless from a script; with --list-menu it answers instead what menu the
+// configuration's user will see.
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
+#include "host_config.h"
+#include "qx/utf8.h"
 #include "host_options.h"
 #include "host_run.h"
 #include "menu_listing.h"
-#include "qxdrm/menu/catalogue_data.h"
-#include "qxdrm/standins/globals_standin.h"
-#include "qxdrm/standins/security_standin.h"
-#include "qxdrm/standins/system_variables_standin.h"
+#include "qxdrm/host/platform_services.h"
+#include "script_run.h"
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: qxdrm-host [--policy FILE] [--variables FILE] [--user NAME] [--journal FILE]\n"
-    "       qxdrm-host --list-menu\n"
-    "  --policy FILE     the security service's policy (default: every key allowed)\n"
-    "  --variables FILE  the system variables, lines identifier=value\n"
-    "  --user NAME       the signed-in user (default: demo)\n"
-    "  --journal FILE    append the journal of the module's calls to FILE\n"
-    "  --list-menu       print the menu list the default configuration builds\n"
-    "In the menu: Tab moves between controls, arrows and Enter work the lists, Esc closes,\n"
-    "F5 shows the menu again when it has hidden itself.\n";
+using namespace qxdrm::apps;
 
-int ListDefaultMenu() {
-  using namespace qxdrm;
-  standins::SecurityStandin security;  // allows every key
-  standins::KpzGlobalsStandin kpz;
-  standins::GloGlobalsStandin glo;
-  standins::SystemVariablesStandin variables;
-  variables.Set(menu::kSuministrosVariable, "1");
-  const host::Services services{security, kpz, glo, variables};
-  const std::string listing = apps::ListMenu(apps::BuildMenuList(services));
-  return std::fputs(listing.c_str(), stdout) < 0 ? 1 : 0;
+int Complain(const std::string& message, int exit_code) {
+  std::fprintf(stderr, "qxdrm-host: %s\n", message.c_str());
+  return exit_code;
+}
+
+int PrintMenu(const HostConfig& config) {
+  ApplyConfig(config, "");
+  const auto list = BuildShownMenu(qxdrm::host::PlatformServices());
+  if (!list) {
+    return Complain("the user '" + qx::ToUtf8(config.user) + "' may not run the menu", kExitFailed);
+  }
+  return std::fputs(ListMenu(*list).c_str(), stdout) < 0 ? kExitFailed : kExitOk;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  if (arguments.size() == 1 && arguments[0] == "--list-menu") return ListDefaultMenu();
-  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-    std::fputs(kUsage.data(), stdout);
-    return 0;
+  const CommandLine command_line = ParseCommandLine(arguments);
+  if (!command_line.options) {
+    std::fputs(command_line.output.c_str(), command_line.exit_code == 0 ? stdout : stderr);
+    return command_line.exit_code;
   }
+  const HostOptions& options = *command_line.options;
   std::string error;
-  const auto options = qxdrm::apps::ParseHostOptions(arguments, error);
-  if (!options) {
-    std::fprintf(stderr, "qxdrm-host: %s\n%s", error.c_str(), kUsage.data());
-    return qxdrm::apps::kExitBadInput;
-  }
-  return qxdrm::apps::RunHost(*options);
+  const std::optional<HostConfig> config = LoadConfig(options, error);
+  if (!config) return Complain(error, kExitBadInput);
+  if (options.list_menu) return PrintMenu(*config);
+  if (options.script) return RunScript(options, *config);
+  return RunHost(options, *config);
 }

@@ -14,6 +14,14 @@ menu::MenuList BuildMenuList(const host::Services& services) {
   return list;
 }
 
+std::optional<menu::MenuList> BuildShownMenu(const host::Services& services) {
+  if (!services.KPZ71.O_VERIFI(services.KPZ.USUARIO(), services.KPZ.APLICACION().View(),
+                               "Qxdrm:TreeApp")) {
+    return std::nullopt;
+  }
+  return BuildMenuList(services);
+}
+
 std::string ListMenu(const menu::MenuList& list) {
   std::string out;
   for (const menu::MenuEntry& e : list.Entries()) {

@@ -102,6 +102,41 @@ TEST_F(Kpz71, ControlAnswersHaveTwoCharacters) {
   }
 }
 
+// A menu reads its switch twice as it opens: entries first, then control security. Each thread
+// counts its own readings, so two menus opening at once each get both answers in order.
+TEST_F(Kpz71, SecondReadingsOfASwitchAndGroupAnswers) {
+  kpz71::Policy policy;
+  policy.SetSwitch("Qxdrm:TreeApp", "1", "0");
+  policy.SetSwitch("Qxdrm:Other", "1");
+  policy.SetControl("?Button1", "1D");
+  policy.SetControl("?Button1", "2", "adm");
+  kpz71::SetPolicy(policy);
+  // Fresh threads, whose readings start at one.
+  const auto three_readings = [](const char* procedure) {
+    std::vector<std::string> answers;
+    std::thread([&] {
+      for (int i = 0; i < 3; ++i) answers.push_back(LEERSPR("FAC", procedure));
+    }).join();
+    return answers;
+  };
+  EXPECT_THAT(three_readings("Qxdrm:TreeApp"), ElementsAre("1", "0", "1"));
+  EXPECT_THAT(three_readings("QXDRM:TREEAPP "), ElementsAre("1", "0", "1"));
+  EXPECT_THAT(three_readings("Qxdrm:Other"), ElementsAre("1", "1", "1"));
+  EXPECT_EQ(LEERSCC("FAC", "Qxdrm:TreeApp", "?Button1", "ADM "), "2 ");
+  EXPECT_EQ(LEERSCC("FAC", "Qxdrm:TreeApp", "?Button1", "G1"), "1D");
+
+  std::string error;
+  const auto parsed = kpz71::Policy::Parse("switch Qxdrm:TreeApp 1 0\ncontrol ?Button1 1D\n"
+                                           "control ?Button1 1 G1\ncontrol ?Button1 2 G2\n",
+                                           "p", error);
+  ASSERT_TRUE(parsed) << error;
+  EXPECT_EQ(parsed->Switch("Qxdrm:TreeApp", 2), "0");
+  EXPECT_EQ(parsed->Control("?Button1", "G2"), "2 ");
+  EXPECT_EQ(parsed->Control("?Button1", "G3"), "1D");
+  EXPECT_FALSE(kpz71::Policy::Parse("control ?B 1 G1\ncontrol ?b 2 g1\n", "p", error));
+  EXPECT_EQ(error, "p:2: control already given on line 1 in 'control ?b 2 g1'");
+}
+
 TEST_F(Kpz71, LoadsAPolicyFile) {
   const TempFile file("kpz71_good.policy",
                       "# the billing users\r\n"
@@ -159,12 +194,12 @@ TEST_F(Kpz71, ABadFileIsRefusedWholeWithItsLineAndValue) {
       {"default deny\ndefault allow\n", "2: default already given on line 1 in 'default allow'"},
       {"allow PUDR:MNU\n# x\ndeny pudr:mnu  \n",
        "3: key already given on line 1 in 'deny pudr:mnu'"},
-      {"switch Qxdrm:TreeApp\n", "1: expected 'switch PROCEDURE VALUE' in 'switch Qxdrm:TreeApp'"},
+      {"switch Qxdrm:TreeApp\n", "1: expected 'switch PROCEDURE VALUE [SECOND]' in 'switch Qxdrm:TreeApp'"},
       {"switch Qxdrm:TreeApp 1\nswitch QXDRM:TREEAPP 0\n",
        "2: switch already given on line 1 in 'switch QXDRM:TREEAPP 0'"},
       {"control ?Button1 1DX\n",
        "1: a control's value has one or two characters in 'control ?Button1 1DX'"},
-      {"control ?Button1\n", "1: expected 'control NAME VALUE' in 'control ?Button1'"},
+      {"control ?Button1\n", "1: expected 'control NAME VALUE [GROUP]' in 'control ?Button1'"},
       {"control ?B 1\ncontrol ?b 2\n", "2: control already given on line 1 in 'control ?b 2'"},
       {"deny A\nallow \xFF\n", "2: not UTF-8 text of Windows-1252 characters 'allow ?'"},
       // U+2192 has no byte in Windows-1252.

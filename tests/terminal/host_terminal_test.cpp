@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "program_runner.h"
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -27,68 +29,14 @@ using namespace std::chrono_literals;
 constexpr auto kTimeout = 15s;  // generous: sanitizer builds start slowly
 constexpr auto kPollEvery = 50ms;
 
-struct Outcome {
-  int exit_code = -1;  // -1: it did not end in time and was killed
-  std::string output;  // stdout and stderr together
-};
-
-// Runs a program without a shell, its output collected; killed if it outlives the timeout.
+using qx::testing::Outcome;
 Outcome RunProgram(const std::vector<std::string>& arguments) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  Outcome outcome;
-  if (spawned != 0) {
-    close(out[0]);
-    return outcome;
-  }
-  // Reads while it runs, so a full pipe never holds it up; what it leaves running (tmux's
-  // server keeps the pipe) is not waited for.
-  fcntl(out[0], F_SETFL, O_NONBLOCK);
-  const auto drain = [&] {
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) outcome.output.append(buffer, static_cast<std::size_t>(n));
-  };
-  const auto deadline = std::chrono::steady_clock::now() + kTimeout;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      status = -1;
-      break;
-    }
-    pollfd readable{out[0], POLLIN, 0};
-    poll(&readable, 1, 10);
-    drain();
-  }
-  drain();
-  close(out[0]);
-  if (status != -1 && WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
-  return outcome;
+  return qx::testing::RunProgram(arguments, kTimeout);
 }
+using qx::testing::ReadFile;
 
 bool HaveTmux() { return RunProgram({"tmux", "-V"}).exit_code == 0; }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A tmux server of the test's own, so nothing else the machine runs is touched; gone with it.
 class TmuxHost {
@@ -307,8 +255,8 @@ TEST(HostCommandLine, BadOptionsAndFilesEndWithTwoBeforeAnythingStarts) {
     std::string message;
   };
   const Case cases[] = {
-      {{"--bogus"}, "unknown option '--bogus'"},
-      {{"--user"}, "option '--user' needs a value"},
+      {{"--bogus"}, "--bogus"},
+      {{"--user"}, "--user: 1 required NAME missing"},
       {{"--user", "a,b"}, "the name 'a,b' has a comma or a space"},
       {{"--journal", journal, "--policy", dir + "no-such-policy.txt"}, "no-such-policy.txt"},
       {{"--journal", journal, "--policy", policy}, "perhaps"},

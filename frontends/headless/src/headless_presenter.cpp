@@ -55,6 +55,14 @@ std::int32_t HeadlessPresenter::Ask(const runtime::MessageRequest& request) {
   return answer;
 }
 
+void HeadlessPresenter::StopAnswering() {
+  {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+  }
+  changed_.notify_all();
+}
+
 void HeadlessPresenter::AnswerNext(std::int32_t button) {
   {
     std::lock_guard lock(mutex_);

@@ -37,29 +37,37 @@ void DyvKill() { qx::siblings::detail::EnterKill("DYV"); }
 
 void DyvBrwThy(const char* parameter) {
   JournalCalled("DYV:BRWTHY", "parameter=" + ForJournal(parameter));
+  qx::siblings::detail::ShowProcedureWindow("DYV:BRWTHY", parameter);
 }
 
 void DyvTreeAyuda(const char* parameter) {
   JournalCalled("DYV:TREEAYUDA", "parameter=" + ForJournal(parameter));
+  qx::siblings::detail::ShowProcedureWindow("DYV:TREEAYUDA", parameter);
 }
 
 void DyvGenAyuda(const char* procedure, const char* title, const HelpMenuList* list) {
-  if (!qx::journal::Enabled()) return;
-  qx::journal::Record("DYV:GENAYUDA called procedure=" + ForJournal(procedure) +
-                      " title=" + ForJournal(title) +
-                      " records=" + (list == nullptr ? "null" : std::to_string(list->count)) +
-                      (list == nullptr ? "" : " record_size=" + std::to_string(list->record_size)));
+  const bool journal = qx::journal::Enabled();
+  if (journal) {
+    qx::journal::Record(
+        "DYV:GENAYUDA called procedure=" + ForJournal(procedure) + " title=" + ForJournal(title) +
+        " records=" + (list == nullptr ? "null" : std::to_string(list->count)) +
+        (list == nullptr ? "" : " record_size=" + std::to_string(list->record_size)));
+  }
   if (list == nullptr) return;
   if (const std::string fault = Fault(*list); !fault.empty()) {
-    qx::journal::Record("DYV:GENAYUDA list rejected: " + fault);
+    if (journal) qx::journal::Record("DYV:GENAYUDA list rejected: " + fault);
     return;
   }
   const auto* bytes = static_cast<const unsigned char*>(list->records);
+  std::string first, last;
   for (std::int32_t i = 0; i < list->count; ++i) {
     // Copied out: the records need not be aligned for the view, only laid out as it is.
     HelpMenuRecord record;
     std::memcpy(&record, bytes + static_cast<std::size_t>(i) * list->record_size,
                 sizeof record);
+    last = std::string(record.TEXTO.Trimmed());
+    if (i == 0) first = last;
+    if (!journal) continue;
     // Every field, so that a misplaced one shows; the text last, as it holds blanks.
     qx::journal::Record(
         "DYV:GENAYUDA record " + ForJournal(record.ORDEN.View()) +
@@ -71,4 +79,6 @@ void DyvGenAyuda(const char* procedure, const char* title, const HelpMenuList* l
         ForJournal(record.PROCESO.Trimmed()) + " modulo=" + ForJournal(record.MODULO.Trimmed()) +
         " " + ForJournal(record.TEXTO.View()));
   }
+  // What it received, shown on the caller's thread: the menu waits until it is closed.
+  qx::siblings::detail::ShowHelpSummary(list->count, first, last);
 }

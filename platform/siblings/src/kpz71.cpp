@@ -1,4 +1,5 @@
 // KPZ71, the security service, answering from the policy in force.
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -41,10 +42,14 @@ void SetPolicy(Policy policy) {
 
 void ResetPolicy() { SetPolicy(Policy()); }
 
-bool LoadPolicy(const std::string& path, std::string& error) {
+std::optional<Policy> ReadPolicy(const std::string& path, std::string& error) {
   const std::optional<std::string> text = detail::ReadWholeFile(path, error);
-  if (!text) return false;
-  std::optional<Policy> policy = Policy::Parse(*text, path, error);
+  if (!text) return std::nullopt;
+  return Policy::Parse(*text, path, error);
+}
+
+bool LoadPolicy(const std::string& path, std::string& error) {
+  std::optional<Policy> policy = ReadPolicy(path, error);
   if (!policy) return false;
   SetPolicy(std::move(*policy));
   return true;
@@ -70,8 +75,11 @@ bool O_VERIFI(std::string_view usuario, std::string_view aplicacion, std::string
 }
 
 std::string LEERSPR(std::string_view aplicacion, std::string_view procedimiento) {
-  std::string answer =
-      qx::siblings::kpz71::Ask([&](const Policy& p) { return p.Switch(procedimiento); });
+  // Readings are counted per thread and procedure: each menu counts its own.
+  thread_local std::map<std::string, int> readings;
+  const int reading = ++readings[qx::siblings::detail::NameKey(procedimiento)];
+  std::string answer = qx::siblings::kpz71::Ask(
+      [&](const Policy& p) { return p.Switch(procedimiento, reading); });
   if (qx::journal::Enabled()) {
     qx::journal::Record("KPZ71 LEERSPR aplicacion=" + ForJournal(aplicacion) +
                         " procedimiento=" + ForJournal(procedimiento) + " -> " +
@@ -84,7 +92,7 @@ std::string LEERSCC(std::string_view aplicacion, std::string_view procedimiento,
                     std::string_view control, std::string_view grupo,
                     std::optional<std::uint8_t> opcion) {
   std::string answer =
-      qx::siblings::kpz71::Ask([&](const Policy& p) { return p.Control(control); });
+      qx::siblings::kpz71::Ask([&](const Policy& p) { return p.Control(control, grupo); });
   if (qx::journal::Enabled()) {
     qx::journal::Record("KPZ71 LEERSCC aplicacion=" + ForJournal(aplicacion) +
                         " procedimiento=" + ForJournal(procedimiento) +

@@ -27,12 +27,21 @@ bool FirstTime(Seen& seen, const std::string& key, std::string_view source,
 
 std::string Policy::Key(std::string_view text) { return detail::NameKey(text); }
 
-void Policy::SetSwitch(std::string_view procedimiento, std::string_view value) {
-  switches_[Key(procedimiento)] = std::string(value);
+namespace {
+std::string ControlKey(const std::string& control, std::string_view group) {
+  return group.empty() ? control : control + "|" + detail::NameKey(group);
+}
+}  // namespace
+
+void Policy::SetSwitch(std::string_view procedimiento, std::string_view value,
+                       std::optional<std::string_view> second) {
+  switches_[Key(procedimiento)] = {std::string(value),
+                                   second ? std::optional<std::string>(*second) : std::nullopt};
 }
 
-void Policy::SetControl(std::string_view control, std::string_view value) {
-  controls_[Key(control)] = std::string(qx::Text<2>(value).View());
+void Policy::SetControl(std::string_view control, std::string_view value,
+                        std::string_view group) {
+  controls_[ControlKey(Key(control), group)] = std::string(qx::Text<2>(value).View());
 }
 
 bool Policy::Verify(std::string_view key) const {
@@ -40,13 +49,21 @@ bool Policy::Verify(std::string_view key) const {
   return it == keys_.end() ? allow_by_default_ : it->second;
 }
 
-std::string Policy::Switch(std::string_view procedimiento) const {
+std::string Policy::Switch(std::string_view procedimiento, int reading) const {
   const auto it = switches_.find(Key(procedimiento));
-  return it == switches_.end() ? std::string() : it->second;
+  if (it == switches_.end()) return std::string();
+  const auto& [first, second] = it->second;
+  return reading % 2 == 0 && second ? *second : first;
 }
 
-std::string Policy::Control(std::string_view control) const {
-  const auto it = controls_.find(Key(control));
+std::string Policy::Control(std::string_view control, std::string_view group) const {
+  const std::string key = Key(control);
+  if (!group.empty()) {
+    if (const auto it = controls_.find(ControlKey(key, group)); it != controls_.end()) {
+      return it->second;
+    }
+  }
+  const auto it = controls_.find(key);
   return it == controls_.end() ? std::string() : it->second;
 }
 
@@ -83,21 +100,24 @@ std::optional<Policy> Policy::Parse(std::string_view utf8_text, std::string_view
         policy.Deny(words[1]);
       }
     } else if (rule == "switch") {
-      if (!expect(3, "switch PROCEDURE VALUE")) return std::nullopt;
+      if (words.size() != 4 && !expect(3, "switch PROCEDURE VALUE [SECOND]")) return std::nullopt;
       if (!FirstTime(switches, Key(words[1]), source, line, "switch", error)) {
         return std::nullopt;
       }
-      policy.SetSwitch(words[1], words[2]);
+      policy.SetSwitch(words[1], words[2],
+                       words.size() == 4 ? std::optional(words[3]) : std::nullopt);
     } else if (rule == "control") {
-      if (!expect(3, "control NAME VALUE")) return std::nullopt;
+      if (words.size() != 4 && !expect(3, "control NAME VALUE [GROUP]")) return std::nullopt;
       if (words[2].size() > 2) {
         error = LineError(source, line, "a control's value has one or two characters");
         return std::nullopt;
       }
-      if (!FirstTime(controls, Key(words[1]), source, line, "control", error)) {
+      const std::string_view group = words.size() == 4 ? words[3] : std::string_view();
+      if (!FirstTime(controls, ControlKey(Key(words[1]), group), source, line, "control",
+                     error)) {
         return std::nullopt;
       }
-      policy.SetControl(words[1], words[2]);
+      policy.SetControl(words[1], words[2], group);
     } else {
       error = LineError(source, line,
                         "unknown rule '" + ToUtf8(rule) +

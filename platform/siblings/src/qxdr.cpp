@@ -2,22 +2,22 @@
 #include "qx/siblings/procedures.h"
 #include "support.h"
 
-using qx::siblings::detail::JournalCalled;
+using qx::siblings::detail::ProcedureCalled;
 
 void QxdrInit(gh71::ErrorClass* errors, gh71::INIClass* settings) {
   qx::siblings::detail::EnterInit("QXDR", errors, settings);
 }
 void QxdrKill() { qx::siblings::detail::EnterKill("QXDR"); }
 
-void QxdrWinActEmpv() { JournalCalled("QXDR:WINACTEMPV"); }
-void QxdrWinCompMlcMlq() { JournalCalled("QXDR:WINCOMPMLC_MLQ"); }
-void QxdrWinFacImp() { JournalCalled("QXDR:WINFACIMP"); }
-void QxdrWinGenNvnv() { JournalCalled("QXDR:WINGENNVNV"); }
-void QxdrWndNvnv() { JournalCalled("QXDR:WNDNVNV"); }
+void QxdrWinActEmpv() { ProcedureCalled("QXDR:WINACTEMPV"); }
+void QxdrWinCompMlcMlq() { ProcedureCalled("QXDR:WINCOMPMLC_MLQ"); }
+void QxdrWinFacImp() { ProcedureCalled("QXDR:WINFACIMP"); }
+void QxdrWinGenNvnv() { ProcedureCalled("QXDR:WINGENNVNV"); }
+void QxdrWndNvnv() { ProcedureCalled("QXDR:WNDNVNV"); }
 
-void PudrCierreCnv() { JournalCalled("PUDR:CIERRECNV"); }
-void PudrLiqCnv() { JournalCalled("PUDR:LIQCNV"); }
-void PudrMnu() { JournalCalled("PUDR:MNU"); }
-void PudrWinDisHoras() { JournalCalled("PUDR:WINDISHORAS"); }
-void PudrWinFacImpForm() { JournalCalled("PUDR:WINFACIMPFORM"); }
-void PudrWinSoporte() { JournalCalled("PUDR:WINSOPORTE"); }
+void PudrCierreCnv() { ProcedureCalled("PUDR:CIERRECNV"); }
+void PudrLiqCnv() { ProcedureCalled("PUDR:LIQCNV"); }
+void PudrMnu() { ProcedureCalled("PUDR:MNU"); }
+void PudrWinDisHoras() { ProcedureCalled("PUDR:WINDISHORAS"); }
+void PudrWinFacImpForm() { ProcedureCalled("PUDR:WINFACIMPFORM"); }
+void PudrWinSoporte() { ProcedureCalled("PUDR:WINSOPORTE"); }

@@ -7,4 +7,4 @@ void QxhntInit(gh71::ErrorClass* errors, gh71::INIClass* settings) {
 }
 void QxhntKill() { qx::siblings::detail::EnterKill("QXHNT"); }
 
-void QxhntBrwBat() { qx::siblings::detail::JournalCalled("QXHNT:BRWBAT"); }
+void QxhntBrwBat() { qx::siblings::detail::ProcedureCalled("QXHNT:BRWBAT"); }

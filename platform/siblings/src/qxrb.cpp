@@ -92,10 +92,15 @@ void ClearVariables() {
   current.variables.clear();
 }
 
-bool LoadVariables(const std::string& path, std::string& error) {
+std::optional<std::map<std::string, std::string>> ReadVariables(const std::string& path,
+                                                                std::string& error) {
   const std::optional<std::string> text = detail::ReadWholeFile(path, error);
-  if (!text) return false;
-  std::optional<Variables> variables = Parse(*text, path, error);
+  if (!text) return std::nullopt;
+  return Parse(*text, path, error);
+}
+
+bool LoadVariables(const std::string& path, std::string& error) {
+  std::optional<Variables> variables = ReadVariables(path, error);
   if (!variables) return false;
   Current& current = TheCurrent();
   std::lock_guard lock(current.mutex);

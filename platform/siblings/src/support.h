@@ -2,6 +2,7 @@
 // hooks a test hangs on them, and reading the small line files that two of them load.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,14 @@ void EnterKill(std::string_view module);
 
 // Journals "NAME called thread=N", followed by a space and `details` when there are any.
 void JournalCalled(std::string_view exported_name, std::string_view details = {});
+
+// A started procedure at work: journals "NAME called thread=N" and, when procedure windows
+// are on, shows its window until it is closed.
+void ProcedureCalled(std::string_view exported_name);
+// The window alone; `parameter` (Windows-1252) is left out when null.
+void ShowProcedureWindow(std::string_view exported_name, const char* parameter);
+// GenAyuda's window: the number of entries it received, the first and the last texts.
+void ShowHelpSummary(std::int32_t count, const std::string& first, const std::string& last);
 
 // A Windows-1252 text as the journal shows it: UTF-8, without trailing spaces.
 std::string ForJournal(std::string_view cp1252_text);

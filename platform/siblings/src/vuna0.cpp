@@ -7,4 +7,4 @@ void Vuna0Init(gh71::ErrorClass* errors, gh71::INIClass* settings) {
 }
 void Vuna0Kill() { qx::siblings::detail::EnterKill("VUNA0"); }
 
-void Vuna0BrwPro() { qx::siblings::detail::JournalCalled("VUNA0:BRWPRO"); }
+void Vuna0BrwPro() { qx::siblings::detail::ProcedureCalled("VUNA0:BRWPRO"); }

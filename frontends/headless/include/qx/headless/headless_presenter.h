@@ -44,6 +44,8 @@ class HeadlessPresenter : public runtime::Presenter {
 
   // Message boxes.
   void AnswerNext(std::int32_t button);
+  // From now on a message box gets 0 at once, unanswered, as when the presenter goes away.
+  void StopAnswering();
   std::vector<runtime::MessageRequest> Messages() const;  // every one asked, in order
   std::vector<runtime::MessageRequest> UnansweredMessages() const;
   // Until `count` message boxes have been asked; false on timeout.

@@ -38,22 +38,26 @@ class Policy {
   void SetDefault(bool allow) { allow_by_default_ = allow; }
   void Allow(std::string_view key) { keys_[Key(key)] = true; }
   void Deny(std::string_view key) { keys_[Key(key)] = false; }
-  // LEERSPR's answer for a procedure.
-  void SetSwitch(std::string_view procedimiento, std::string_view value);
+  // LEERSPR's answer for a procedure. A menu reads its switch twice as it opens (the entries'
+  // check, then control security); `second` answers every second reading on a thread, and
+  // when left out both readings get `value`.
+  void SetSwitch(std::string_view procedimiento, std::string_view value,
+                 std::optional<std::string_view> second = std::nullopt);
   // LEERSCC's answer for a control: two characters, a shorter value padded with a space, a
-  // longer one cut.
-  void SetControl(std::string_view control, std::string_view value);
+  // longer one cut. With a group, for that group only, before the answer for any group.
+  void SetControl(std::string_view control, std::string_view value, std::string_view group = {});
 
   bool Verify(std::string_view key) const;
-  std::string Switch(std::string_view procedimiento) const;
-  std::string Control(std::string_view control) const;
+  // The answer to the `reading`th reading (counted from 1) of a procedure's switch.
+  std::string Switch(std::string_view procedimiento, int reading = 1) const;
+  std::string Control(std::string_view control, std::string_view group = {}) const;
 
   // A policy file, UTF-8, one rule a line; blank lines and lines starting with "#" are
   // skipped, words are separated by spaces:
   //   default allow|deny            O_VERIFI for keys not named
   //   allow KEY / deny KEY          O_VERIFI for one key
-  //   switch PROCEDURE VALUE        LEERSPR
-  //   control NAME VALUE            LEERSCC, VALUE of one or two characters
+  //   switch PROCEDURE VALUE [SECOND]  LEERSPR (SECOND: for every second reading)
+  //   control NAME VALUE [GROUP]    LEERSCC, VALUE of one or two characters
   // A name given twice is an error. On error: nullopt, and `error` names the source, the line
   // and the value at fault.
   static std::optional<Policy> Parse(std::string_view utf8_text, std::string_view source,
@@ -64,8 +68,8 @@ class Policy {
 
   bool allow_by_default_ = true;
   std::map<std::string, bool> keys_;
-  std::map<std::string, std::string> switches_;
-  std::map<std::string, std::string> controls_;
+  std::map<std::string, std::pair<std::string, std::optional<std::string>>> switches_;
+  std::map<std::string, std::string> controls_;  // keyed by name, or name "|" group
 };
 
 void SetPolicy(Policy policy);
@@ -74,6 +78,8 @@ void ResetPolicy();
 // Replaces the policy by the file's; on any error returns false with `error` set and keeps the
 // policy as it was.
 bool LoadPolicy(const std::string& path, std::string& error);
+// The same file read, without putting it in force.
+std::optional<Policy> ReadPolicy(const std::string& path, std::string& error);
 
 }  // namespace qx::siblings::kpz71
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,5 +43,8 @@ void ClearVariables();
 // returns false with `error` naming the file, the line and its text, and keeps the variables
 // as they were.
 bool LoadVariables(const std::string& path, std::string& error);
+// The same file read, without setting anything: identifiers upper-cased, trailing spaces gone.
+std::optional<std::map<std::string, std::string>> ReadVariables(const std::string& path,
+                                                                std::string& error);
 
 }  // namespace qx::siblings::qxrb

@@ -1,0 +1,254 @@
+#include "host_core.h"
+
+#include "gh71/globals.h"
+#include "qx/runtime/constants.h"
+#include "qx/runtime/journal.h"
+#include "qx/runtime/window.h"
+
+namespace qxdrm::apps {
+namespace {
+
+// What the menu tells thread 1 when it hides itself (1, that it has opened, needs nothing).
+constexpr std::uint32_t kMenuHidden = 2;
+// The menu reads the trigger of user event 400h here in GLO:QVARIA.
+constexpr std::size_t kQvariaTrigger = 317;
+// The menu's thread: as much stack as a sanitizer's build of it needs.
+constexpr std::uint32_t kMenuStack = 4 * 1024 * 1024;
+
+}  // namespace
+
+std::int32_t HostCore::OpenMenu() {
+  const std::int32_t thread = qx::runtime::Start(tree_app_, kMenuStack);
+  if (thread == 0) return 0;
+  std::vector<std::int32_t> due;
+  {
+    std::lock_guard lock(mutex_);
+    Menu& menu = menus_[thread];
+    // It may have published, or even ended, before Start returned.
+    for (const auto& [id, info] : windows_) {
+      if (info.thread == thread && menu.window == 0) menu.window = id;
+    }
+    if (menu.window == 0 && first_window_.contains(thread)) {
+      menu.window = first_window_[thread];
+      menu.closed = true;
+    }
+    menu.thread_ended = ended_.contains(thread);
+  }
+  Changed();
+  return thread;
+}
+
+void HostCore::TakeNotifications() {
+  while (const auto n = qx::runtime::TakeNotification()) Take(*n);
+}
+
+void HostCore::Take(const qx::runtime::Notification& notification) {
+  if (notification.code != kMenuHidden) return;
+  std::vector<std::int32_t> due;
+  {
+    std::lock_guard lock(mutex_);
+    const auto menu = menus_.find(notification.sender);
+    if (menu == menus_.end()) return;
+    menu->second.hidden_for = notification.parameter;
+    due = DueLocked();
+  }
+  PostDue(due);
+  Changed();
+}
+
+void HostCore::Published(const qx::runtime::WindowSnapshot& snapshot) {
+  {
+    std::lock_guard lock(mutex_);
+    WindowInfo& info = windows_[snapshot.window_id];
+    info.thread = snapshot.thread;
+    info.hidden = snapshot.hidden;
+    info.title = snapshot.title;
+    first_window_.emplace(snapshot.thread, snapshot.window_id);
+    const auto menu = menus_.find(snapshot.thread);
+    if (menu != menus_.end() && menu->second.window == 0) menu->second.window = snapshot.window_id;
+  }
+  Changed();
+}
+
+void HostCore::Closed(std::int32_t window_id) {
+  {
+    std::lock_guard lock(mutex_);
+    windows_.erase(window_id);
+    for (auto& [thread, menu] : menus_) {
+      if (menu.window == window_id) menu.closed = true;
+    }
+  }
+  Changed();
+}
+
+void HostCore::Report(const qx::runtime::Activity& activity) {
+  using Kind = qx::runtime::Activity::Kind;
+  std::vector<std::int32_t> due;
+  {
+    std::lock_guard lock(mutex_);
+    switch (activity.kind) {
+      case Kind::kThreadStarted:
+        running_[activity.thread] = activity.name;
+        if (activity.name == "QXDRM:TREEAPP") break;  // a menu, which shows for itself
+        last_activity_ =
+            "Iniciado " + activity.name + " en el hilo " + std::to_string(activity.thread);
+        break;
+      case Kind::kThreadEnded:
+        ended_.insert(activity.thread);
+        running_.erase(activity.thread);
+        if (const auto menu = menus_.find(activity.thread); menu != menus_.end()) {
+          menu->second.thread_ended = true;
+        }
+        due = DueLocked();
+        break;
+      case Kind::kProgramStarted:
+        last_activity_ = "Iniciado " + activity.name;
+        break;
+      case Kind::kProgramEnded:
+        last_activity_ = activity.name + (activity.signal != 0
+                                              ? " terminó por la señal " + std::to_string(activity.signal)
+                                              : " terminó con " + std::to_string(activity.status));
+        break;
+      case Kind::kProgramFailed:
+        last_activity_ = activity.name + " no se pudo iniciar: " + activity.reason;
+        break;
+    }
+  }
+  PostDue(due);
+  Changed();
+}
+
+std::vector<std::int32_t> HostCore::DueLocked() {
+  std::vector<std::int32_t> due;
+  for (auto& [thread, menu] : menus_) {
+    if (menu.hidden_for != 0 && ended_.contains(menu.hidden_for) && menu.window != 0 &&
+        !menu.closed) {
+      due.push_back(menu.window);
+      menu.hidden_for = 0;  // asked back once; a later hide names its own thread
+    }
+  }
+  return due;
+}
+
+void HostCore::PostDue(const std::vector<std::int32_t>& windows) {
+  for (const std::int32_t window : windows) PostShow(window);
+}
+
+std::int32_t HostCore::NewestMenu() const {
+  std::lock_guard lock(mutex_);
+  std::int32_t newest = 0;
+  for (const auto& [thread, menu] : menus_) {
+    if (menu.window != 0 && !menu.closed && menu.window > newest) newest = menu.window;
+  }
+  return newest;
+}
+
+std::vector<std::int32_t> HostCore::MenuWindows() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::int32_t> windows;
+  for (const auto& [thread, menu] : menus_) {
+    if (menu.window != 0 && !menu.closed) windows.push_back(menu.window);
+  }
+  return windows;
+}
+
+std::vector<std::int32_t> HostCore::OpenWindows() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::int32_t> windows;
+  for (const auto& [id, info] : windows_) windows.push_back(id);
+  return windows;
+}
+
+bool HostCore::IsMenu(std::int32_t window_id) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [thread, menu] : menus_) {
+    if (menu.window == window_id) return true;
+  }
+  return false;
+}
+
+bool HostCore::IsHidden(std::int32_t window_id) const {
+  std::lock_guard lock(mutex_);
+  const auto it = windows_.find(window_id);
+  return it != windows_.end() && it->second.hidden;
+}
+
+std::int32_t HostCore::HiddenFor(std::int32_t window_id) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [thread, menu] : menus_) {
+    if (menu.window == window_id) return menu.hidden_for;
+  }
+  return 0;
+}
+
+bool HostCore::PostUserEvent(std::int32_t window_id, bool trigger) {
+  gh71::WriteQvariaInt32(kQvariaTrigger, trigger ? 1 : 0);
+  const bool posted = qx::runtime::PostEvent(window_id, qx::runtime::event::kUser);
+  if (qx::journal::Enabled()) {
+    qx::journal::Record("host post event=400h trigger=" + std::to_string(trigger ? 1 : 0) +
+                        " window=" + std::to_string(window_id) + (posted ? "" : " dropped"));
+  }
+  return posted;
+}
+
+bool HostCore::PostShow(std::int32_t window_id) {
+  const bool posted = qx::runtime::PostEvent(window_id, qx::runtime::event::kShowMenu);
+  if (qx::journal::Enabled()) {
+    qx::journal::Record("host post event=99999 window=" + std::to_string(window_id) +
+                        (posted ? "" : " dropped"));
+  }
+  return posted;
+}
+
+bool HostCore::MenusDone() const {
+  std::lock_guard lock(mutex_);
+  if (menus_.empty()) return false;
+  for (const auto& [thread, menu] : menus_) {
+    if (!menu.closed && !menu.thread_ended) return false;
+  }
+  return true;
+}
+
+bool HostCore::AnyMenuOpened() const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [thread, menu] : menus_) {
+    if (menu.window != 0) return true;
+  }
+  return false;
+}
+
+void HostCore::CloseEverything() {
+  std::vector<std::int32_t> others, menus;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, info] : windows_) {
+      bool is_menu = false;
+      for (const auto& [thread, menu] : menus_) is_menu = is_menu || menu.window == id;
+      (is_menu ? menus : others).push_back(id);
+    }
+  }
+  // A procedure's window first, so a menu waiting on one (GenAyuda's) gets to its own close.
+  for (const std::int32_t id : others) qx::runtime::PostEvent(id, qx::runtime::event::kCloseWindow);
+  for (auto it = menus.rbegin(); it != menus.rend(); ++it) {
+    qx::runtime::PostEvent(*it, qx::runtime::event::kCloseWindow);
+  }
+}
+
+std::string HostCore::Status() const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [thread, menu] : menus_) {
+    const auto window = windows_.find(menu.window);
+    if (menu.closed || window == windows_.end() || !window->second.hidden) continue;
+    std::string status = "Menú oculto";
+    if (menu.hidden_for != 0) {
+      status += " hasta que termine el hilo " + std::to_string(menu.hidden_for);
+      if (const auto name = running_.find(menu.hidden_for); name != running_.end()) {
+        status += " (" + name->second + ")";
+      }
+    }
+    return status + "; F5 lo muestra";
+  }
+  return last_activity_;
+}
+
+}  // namespace qxdrm::apps

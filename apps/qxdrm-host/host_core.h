@@ -1,0 +1,97 @@
+// The host's side of a run, whichever front end shows it: the menus it opened (each TreeApp on
+// a thread of its own), the windows on their threads, thread 1's notifications, and the work
+// the runtime reports. When a menu has hidden itself for a thread (notification 2) and that
+// thread ends, the host posts event 99999 to that menu, which shows itself again.
+//
+// Thread-safe: notifications are taken on thread 1, reports and publications arrive on any
+// thread, and `changed` runs (without the lock) after anything that changed.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "qx/runtime/presenter.h"
+#include "qx/runtime/threads.h"
+
+namespace qxdrm::apps {
+
+class HostCore {
+ public:
+  using Procedure = qx::runtime::Procedure;
+
+  HostCore(Procedure tree_app, std::function<void()> changed)
+      : tree_app_(tree_app), changed_(std::move(changed)) {}
+
+  // Starts another menu on a new thread; its number, 0 when no thread could be started.
+  std::int32_t OpenMenu();
+
+  // Thread 1's notifications; call on thread 1.
+  void TakeNotifications();
+  void Take(const qx::runtime::Notification& notification);
+  // What the front end's presenter is told, passed on by ReportingPresenter.
+  void Published(const qx::runtime::WindowSnapshot& snapshot);
+  void Closed(std::int32_t window_id);
+  void Report(const qx::runtime::Activity& activity);
+
+  // The newest menu window still open, 0 for none.
+  std::int32_t NewestMenu() const;
+  std::vector<std::int32_t> MenuWindows() const;
+  std::vector<std::int32_t> OpenWindows() const;  // every window open, menus or not
+  bool IsMenu(std::int32_t window_id) const;
+  bool IsHidden(std::int32_t window_id) const;
+  // The thread a hidden menu waits for, 0 for none.
+  std::int32_t HiddenFor(std::int32_t window_id) const;
+
+  // User event 400h to a menu, with GLO:QVARIA's trigger (byte 317) set to 1 or 0 first.
+  bool PostUserEvent(std::int32_t window_id, bool trigger);
+  bool PostShow(std::int32_t window_id);
+
+  // Every menu opened has ended: its window closed, or its thread ended without one.
+  bool MenusDone() const;
+  // Some menu ever opened its window.
+  bool AnyMenuOpened() const;
+  // Asks every open window to close, menus last-to-first, procedures' windows too.
+  void CloseEverything();
+
+  // Status line: what is running, and what a hidden menu waits for.
+  std::string Status() const;
+
+ private:
+  void Changed() {
+    if (changed_) changed_();
+  }
+  // Posts 99999 to each hidden menu whose thread has ended; under the lock, returns whom.
+  std::vector<std::int32_t> DueLocked();
+  void PostDue(const std::vector<std::int32_t>& windows);
+
+  Procedure tree_app_;
+  std::function<void()> changed_;
+  mutable std::mutex mutex_;
+  struct Menu {
+    std::int32_t window = 0;      // 0 until the menu published its first window
+    bool closed = false;          // its window closed
+    bool thread_ended = false;
+    std::int32_t hidden_for = 0;  // the thread named by its last notification 2
+    bool hidden = false;
+  };
+  std::map<std::int32_t, Menu> menus_;               // by thread number
+  struct WindowInfo {
+    std::int32_t thread = 0;
+    bool hidden = false;
+    std::string title;
+  };
+  std::map<std::int32_t, WindowInfo> windows_;       // open windows
+  std::map<std::int32_t, std::int32_t> first_window_;  // thread -> the first window it opened
+  std::set<std::int32_t> ended_;                     // threads that ended
+  std::map<std::int32_t, std::string> running_;      // thread -> procedure, still running
+  std::string last_activity_;
+};
+
+}  // namespace qxdrm::apps

@@ -1,0 +1,557 @@
+#include "script_run.h"
+
+#include <signal.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "host_core.h"
+#include "host_run.h"
+#include "qx/cp1252.h"
+#include "qx/headless/headless_presenter.h"
+#include "qx/runtime/constants.h"
+#include "qx/runtime/journal.h"
+#include "qx/runtime/threads.h"
+#include "qx/text.h"
+#include "qx/utf8.h"
+#include "reporting_presenter.h"
+#include "script.h"
+
+namespace qxdrm::apps {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using qx::runtime::ControlKind;
+using qx::runtime::ControlSnapshot;
+using qx::runtime::Input;
+using qx::runtime::WindowSnapshot;
+using Kind = ScriptStep::Kind;
+using What = ScriptStep::What;
+
+// How long a wait sleeps between looks, and how long "expect no" lets the windows settle.
+constexpr auto kSlice = std::chrono::milliseconds(10);
+constexpr auto kSettle = std::chrono::milliseconds(300);
+
+std::string Trim(std::string_view text) { return std::string(qx::TrimRight(text)); }
+
+// A row's visibility in a tree: hidden under a collapsed branch.
+std::vector<bool> VisibleRows(const ControlSnapshot& control) {
+  std::vector<bool> visible(control.rows.size(), true);
+  if (!control.tree) return visible;
+  int collapsed_at = 0;  // depth of the collapsed branch being skipped, 0 for none
+  for (std::size_t i = 0; i < control.rows.size(); ++i) {
+    const int level = control.rows[i].level;
+    const int depth = level < 0 ? -level : level;
+    if (collapsed_at != 0 && depth > collapsed_at) {
+      visible[i] = false;
+      continue;
+    }
+    collapsed_at = level < 0 ? depth : 0;
+  }
+  return visible;
+}
+
+bool Focusable(const ControlSnapshot& c) {
+  return !c.hidden && !c.disabled && c.kind != ControlKind::kSheet && c.kind != ControlKind::kTab;
+}
+
+class ScriptRunner {
+ public:
+  ScriptRunner(const std::string& source, qx::headless::HeadlessPresenter& headless,
+               HostCore& core)
+      : source_(source), headless_(headless), core_(core) {}
+
+  // False, with the message given, at the first step that failed.
+  bool Run(const std::vector<ScriptStep>& steps) {
+    for (const ScriptStep& step : steps) {
+      if (!RunStep(step)) return false;
+    }
+    return true;
+  }
+
+  bool Interrupted() const { return interrupted_; }
+
+ private:
+  bool Fail(const ScriptStep& step, const std::string& why) {
+    std::fprintf(stderr, "%s:%d: %s\n", source_.c_str(), step.line, why.c_str());
+    return false;
+  }
+
+  // Takes thread 1's notifications and a pending signal; then sleeps a slice.
+  void Breathe() {
+    core_.TakeNotifications();
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, s);
+    const timespec zero{};
+    if (sigtimedwait(&signals, nullptr, &zero) > 0) interrupted_ = true;
+    if (const auto n = qx::runtime::WaitNotification(kSlice)) core_.Take(*n);
+  }
+
+  template <typename Ready>
+  bool WaitUntil(std::chrono::milliseconds within, Ready ready) {
+    const auto deadline = Clock::now() + within;
+    while (true) {
+      core_.TakeNotifications();
+      if (ready()) return true;
+      if (interrupted_ || Clock::now() >= deadline) return false;
+      Breathe();
+    }
+  }
+
+  std::shared_ptr<const WindowSnapshot> Latest(std::int32_t id) const {
+    return id == 0 || headless_.IsClosed(id) ? nullptr : headless_.Latest(id);
+  }
+
+  // The window steps act on: the one named last, while open, else the newest menu.
+  std::int32_t Target() {
+    if (target_ != 0 && !headless_.IsClosed(target_)) return target_;
+    WaitUntil(std::chrono::seconds(5), [&] { return Latest(core_.NewestMenu()) != nullptr; });
+    target_ = core_.NewestMenu();
+    return target_;
+  }
+
+  // The Nth open window whose title is `title`, 0 for none.
+  std::int32_t FindWindow(const std::string& title, int n, bool shown_only) const {
+    const std::string wanted = qx::FromUtf8(title);
+    int seen = 0;
+    for (const std::int32_t id : core_.OpenWindows()) {
+      const auto s = Latest(id);
+      if (s == nullptr || Trim(s->title) != wanted || (shown_only && s->hidden)) continue;
+      if (++seen == n) return id;
+    }
+    return 0;
+  }
+
+  std::int32_t Focus(const WindowSnapshot& s) {
+    auto& [seen, focus] = focus_[s.window_id];
+    if (s.focus != seen) seen = focus = s.focus;
+    return focus;
+  }
+
+  static const ControlSnapshot* FindControl(const WindowSnapshot& s, const std::string& name) {
+    int number = 0;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
+    if (ec == std::errc() && end == name.data() + name.size()) return s.Control(number);
+    const std::string key = qx::cp1252::Upper(qx::FromUtf8(name));
+    for (const ControlSnapshot& c : s.controls) {
+      if (qx::cp1252::Upper(c.name) == key) return &c;
+    }
+    return nullptr;
+  }
+
+  // A row by its number or its text (the first row of that text), 0 for none.
+  static std::int32_t FindRow(const ControlSnapshot& c, const std::string& row) {
+    int number = 0;
+    const auto [end, ec] = std::from_chars(row.data(), row.data() + row.size(), number);
+    if (ec == std::errc() && end == row.data() + row.size()) return number;
+    const std::string wanted = qx::FromUtf8(row);
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      if (Trim(c.rows[i].text) == wanted) return static_cast<std::int32_t>(i + 1);
+    }
+    return 0;
+  }
+
+  // The list a selection is about: the focused one, else the first tree list.
+  const ControlSnapshot* FocusedList(const WindowSnapshot& s) {
+    const ControlSnapshot* focused = s.Control(Focus(s));
+    if (focused != nullptr && focused->kind == ControlKind::kList) return focused;
+    for (const ControlSnapshot& c : s.controls) {
+      if (c.tree) return &c;
+    }
+    return nullptr;
+  }
+
+  bool Post(std::int32_t window, Input input) {
+    return headless_.Post(window, std::move(input));
+  }
+
+  bool Key(const ScriptStep& step, std::int32_t window, const WindowSnapshot& s) {
+    const std::string& name = step.arguments[0];
+    if (name == "Alt+F11" || name == "Alt+F12") {
+      return headless_.Key(window, name == "Alt+F11" ? qx::runtime::key::kAltF11
+                                                     : qx::runtime::key::kAltF12) ||
+             Fail(step, "the window is not open");
+    }
+    if (name == "Escape") return headless_.CloseBox(window);
+    if (name == "F5") {
+      for (const std::int32_t menu : core_.MenuWindows()) {
+        if (core_.IsHidden(menu)) return core_.PostShow(menu);
+      }
+      return true;  // nothing hidden: the key means nothing
+    }
+    if (name == "F6" || name == "F7") return core_.PostUserEvent(MenuFor(window), name == "F6");
+    if (name == "F8") return OpenMenu(step);
+    if (name == "F10") return Quit();
+    std::vector<std::int32_t> order;
+    for (const ControlSnapshot& c : s.controls) {
+      if (Focusable(c)) order.push_back(c.number);
+    }
+    const std::int32_t focus = Focus(s);
+    if (name == "Tab" || name == "Shift+Tab") {
+      if (order.empty()) return true;
+      std::size_t at = 0;
+      while (at < order.size() && order[at] != focus) ++at;
+      if (at == order.size()) {
+        at = 0;
+      } else if (name == "Tab") {
+        at = (at + 1) % order.size();
+      } else {
+        at = (at + order.size() - 1) % order.size();
+      }
+      focus_[window].second = order[at];
+      return true;
+    }
+    const ControlSnapshot* c = s.Control(focus);
+    if (c == nullptr) return Fail(step, "no control has the focus for '" + name + "'");
+    if (name == "Enter" || name == "Space") {
+      Input input;
+      input.kind = c->kind == ControlKind::kCheck ? Input::Kind::kToggle : Input::Kind::kAccept;
+      input.control = c->number;
+      return Post(window, std::move(input));
+    }
+    // Up, Down, Home, End: the focused list's selection moves over the rows it shows.
+    if (c->kind != ControlKind::kList && c->kind != ControlKind::kDropList) {
+      return Fail(step, "'" + name + "' needs a list with the focus, not " + c->name);
+    }
+    const std::vector<bool> visible = VisibleRows(*c);
+    std::vector<std::int32_t> rows;
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+      if (visible[i]) rows.push_back(static_cast<std::int32_t>(i + 1));
+    }
+    if (rows.empty()) return true;
+    std::size_t at = 0;
+    while (at < rows.size() && rows[at] < c->selected_row) ++at;
+    std::int32_t row = rows.front();
+    if (name == "End") {
+      row = rows.back();
+    } else if (name == "Down") {
+      row = at < rows.size() && rows[at] == c->selected_row && at + 1 < rows.size() ? rows[at + 1]
+            : at < rows.size() && rows[at] != c->selected_row                     ? rows[at]
+                                                                                   : rows.back();
+      if (c->selected_row == 0) row = rows.front();
+    } else if (name == "Up") {
+      row = at > 0 ? rows[at - 1] : rows.front();
+    }
+    Input input;
+    input.kind = Input::Kind::kSelect;
+    input.control = c->number;
+    input.row = row;
+    return Post(window, std::move(input));
+  }
+
+  std::int32_t MenuFor(std::int32_t window) const {
+    return core_.IsMenu(window) ? window : core_.NewestMenu();
+  }
+
+  bool OpenMenu(const ScriptStep& step) {
+    const auto before = core_.MenuWindows();
+    if (core_.OpenMenu() == 0) return Fail(step, "another menu's thread could not be started");
+    const bool opened = WaitUntil(step.within, [&] {
+      const auto now = core_.MenuWindows();
+      return now.size() > before.size() && Latest(now.back()) != nullptr;
+    });
+    if (!opened) return Fail(step, "the new menu did not open");
+    target_ = core_.MenuWindows().back();
+    return true;
+  }
+
+  bool Quit() {
+    quit_ = true;
+    core_.CloseEverything();
+    return true;
+  }
+
+  // Whether the condition holds now; `seen` says what was there instead.
+  bool Holds(const ScriptStep& step, std::string& seen) {
+    const std::string text = step.arguments.empty() ? "" : step.arguments[0];
+    const std::string cp1252 = qx::FromUtf8(text);
+    if (step.what == What::kWindow) {
+      const std::int32_t id = FindWindow(text, step.number.value_or(1), true);
+      if (id != 0) target_ = id;
+      std::string titles;
+      for (const std::int32_t w : core_.OpenWindows()) {
+        if (const auto s = Latest(w)) titles += " '" + qx::ToUtf8(Trim(s->title)) + "'";
+      }
+      seen = "open windows:" + (titles.empty() ? std::string(" none") : titles);
+      return id != 0;
+    }
+    if (step.what == What::kStatus) {
+      seen = "status '" + core_.Status() + "'";
+      return core_.Status().find(text) != std::string::npos;
+    }
+    if (step.what == What::kJournal) {
+      seen = "no such journal line";
+      for (const std::string& line : journal_.Lines()) {
+        if (line.find(text) != std::string::npos) return true;
+      }
+      return false;
+    }
+    if (step.what == What::kMessage) {
+      seen = "no such message box";
+      for (const auto& m : headless_.Messages()) {
+        if (m.text.find(cp1252) != std::string::npos) return true;
+      }
+      return false;
+    }
+    if (step.what == What::kWindows) {
+      const std::size_t n = core_.OpenWindows().size();
+      seen = std::to_string(n) + " windows open";
+      return n == static_cast<std::size_t>(*step.number);
+    }
+    const std::int32_t window = Target();
+    if (step.what == What::kClosed) {
+      seen = "the window is open";
+      return window == 0 || headless_.IsClosed(window);
+    }
+    const auto s = Latest(window);
+    if (s == nullptr) {
+      seen = "no window is open";
+      return false;
+    }
+    switch (step.what) {
+      case What::kHidden:
+      case What::kShown:
+        seen = s->hidden ? "hidden" : "shown";
+        return s->hidden == (step.what == What::kHidden);
+      case What::kRow: {
+        std::string rows;
+        for (const ControlSnapshot& c : s->controls) {
+          if (c.kind != ControlKind::kList || c.hidden) continue;
+          const std::vector<bool> visible = VisibleRows(c);
+          for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            if (!visible[i]) continue;
+            if (Trim(c.rows[i].text) == cp1252) return true;
+            rows += " '" + qx::ToUtf8(Trim(c.rows[i].text)) + "'";
+          }
+        }
+        seen = "rows:" + rows;
+        return false;
+      }
+      case What::kSelected: {
+        const ControlSnapshot* list = FocusedList(*s);
+        const bool any = list != nullptr && list->selected_row >= 1 &&
+                         list->selected_row <= static_cast<std::int32_t>(list->rows.size());
+        const std::string selected =
+            any ? Trim(list->rows[static_cast<std::size_t>(list->selected_row) - 1].text) : "";
+        seen = any ? "selected '" + qx::ToUtf8(selected) + "'" : "nothing selected";
+        return any && selected == cp1252;
+      }
+      case What::kText: {
+        seen = "no such text in '" + qx::ToUtf8(Trim(s->title)) + "'";
+        if (s->title.find(cp1252) != std::string::npos) return true;
+        for (const ControlSnapshot& c : s->controls) {
+          if (c.hidden) continue;
+          if (c.text.find(cp1252) != std::string::npos) return true;
+          if (c.value.find(cp1252) != std::string::npos) return true;
+          const std::vector<bool> visible = VisibleRows(c);
+          for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            if (visible[i] && c.rows[i].text.find(cp1252) != std::string::npos) return true;
+          }
+        }
+        return false;
+      }
+      case What::kRows: {
+        const ControlSnapshot* c = FindControl(*s, text);
+        if (c == nullptr) {
+          seen = "no control " + text;
+          return false;
+        }
+        seen = std::to_string(c->rows.size()) + " rows";
+        return c->rows.size() == static_cast<std::size_t>(*step.number);
+      }
+      case What::kNone:
+      case What::kWindow:
+      case What::kClosed:
+      case What::kStatus:
+      case What::kJournal:
+      case What::kMessage:
+      case What::kWindows:
+        break;
+    }
+    return false;
+  }
+
+  std::string Describe(const ScriptStep& step) const {
+    std::string d;
+    for (const std::string& a : step.arguments) d += " '" + a + "'";
+    if (step.number && step.what != What::kNone) d += " " + std::to_string(*step.number);
+    return d;
+  }
+
+  bool Wait(const ScriptStep& step) {
+    std::string seen;
+    if (step.negated) {
+      const auto deadline = Clock::now() + kSettle;
+      while (Clock::now() < deadline && !interrupted_) Breathe();
+      if (!Holds(step, seen)) return true;
+      return Fail(step, "expectation failed: it holds, and should not:" + Describe(step));
+    }
+    if (WaitUntil(step.within, [&] { return Holds(step, seen); })) return true;
+    if (interrupted_) return false;
+    return Fail(step, std::string(step.expectation ? "expectation failed" : "timed out") +
+                          " after " + std::to_string(step.within.count()) + " ms:" +
+                          Describe(step) + " (" + seen + ")");
+  }
+
+  bool RunStep(const ScriptStep& step) {
+    if (interrupted_) return false;
+    switch (step.kind) {
+      case Kind::kWait:
+        return Wait(step);
+      case Kind::kWindow: {
+        std::int32_t id = 0;
+        const bool found = WaitUntil(step.within, [&] {
+          id = FindWindow(step.arguments[0], step.number.value_or(1), false);
+          return id != 0;
+        });
+        if (!found) return Fail(step, "no open window '" + step.arguments[0] + "'");
+        target_ = id;
+        return true;
+      }
+      case Kind::kOpenMenu:
+        return OpenMenu(step);
+      case Kind::kQuit:
+        return Quit();
+      case Kind::kAnswer: {
+        static const std::map<std::string, std::int32_t, std::less<>> kButtons = {
+            {"ok", qx::runtime::button::kOk},         {"yes", qx::runtime::button::kYes},
+            {"no", qx::runtime::button::kNo},         {"abort", qx::runtime::button::kAbort},
+            {"retry", qx::runtime::button::kRetry},   {"ignore", qx::runtime::button::kIgnore},
+            {"cancel", qx::runtime::button::kCancel}, {"help", qx::runtime::button::kHelp}};
+        headless_.AnswerNext(kButtons.at(step.arguments[0]));
+        return true;
+      }
+      case Kind::kEvent: {
+        const std::int32_t menu = MenuFor(Target());
+        if (menu == 0) return Fail(step, "no menu is open");
+        if (step.arguments[0] == "99999") return core_.PostShow(menu);
+        return core_.PostUserEvent(menu, step.arguments.size() == 2 &&
+                                             step.arguments[1] == "trigger");
+      }
+      case Kind::kKey:
+      case Kind::kType:
+      case Kind::kClick:
+      case Kind::kSelect:
+      case Kind::kDoubleClick:
+      case Kind::kResize:
+      case Kind::kClose:
+      case Kind::kDump:
+        break;
+    }
+    const std::int32_t window = Target();
+    const auto s = Latest(window);
+    if (s == nullptr) return Fail(step, "no window is open");
+    switch (step.kind) {
+      case Kind::kKey:
+        return Key(step, window, *s);
+      case Kind::kType: {
+        const ControlSnapshot* c = s->Control(Focus(*s));
+        if (c == nullptr || c->kind != ControlKind::kEntry) {
+          c = nullptr;
+          for (const ControlSnapshot& each : s->controls) {
+            if (each.kind == ControlKind::kEntry && Focusable(each)) {
+              c = &each;
+              break;
+            }
+          }
+        }
+        if (c == nullptr) return Fail(step, "the window has no entry to type into");
+        focus_[window].second = c->number;
+        return headless_.Type(window, c->number, qx::FromUtf8(step.arguments[0])) ||
+               Fail(step, "the window is not open");
+      }
+      case Kind::kClick:
+      case Kind::kSelect:
+      case Kind::kDoubleClick:
+      case Kind::kDump: {
+        const ControlSnapshot* c = FindControl(*s, step.arguments[0]);
+        if (c == nullptr) return Fail(step, "the window has no control '" + step.arguments[0] + "'");
+        if (step.kind == Kind::kDump) {
+          for (const auto& row : c->rows) {
+            std::printf("%d\t%s\n", row.level, qx::ToUtf8(Trim(row.text)).c_str());
+          }
+          std::fflush(stdout);
+          return true;
+        }
+        if (step.kind == Kind::kClick) {
+          focus_[window].second = c->number;
+          return (c->kind == ControlKind::kCheck ? headless_.Toggle(window, c->number)
+                                                 : headless_.Click(window, c->number)) ||
+                 Fail(step, "the window is not open");
+        }
+        const std::int32_t row = FindRow(*c, step.arguments[1]);
+        if (row == 0) return Fail(step, "no row '" + step.arguments[1] + "' in " + c->name);
+        focus_[window].second = c->number;
+        const bool posted = step.kind == Kind::kSelect ? headless_.Choose(window, c->number, row)
+                                                       : headless_.DoubleClick(window, c->number, row);
+        return posted || Fail(step, "the window is not open");
+      }
+      case Kind::kResize:
+        return headless_.Resize(window, std::stoi(step.arguments[0]), std::stoi(step.arguments[1])) ||
+               Fail(step, "the window is not open");
+      case Kind::kClose:
+        return headless_.CloseBox(window) || Fail(step, "the window is not open");
+      default:
+        return true;
+    }
+  }
+
+  const std::string source_;
+  qx::headless::HeadlessPresenter& headless_;
+  HostCore& core_;
+  qx::journal::Recorder journal_;
+  std::int32_t target_ = 0;
+  std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> focus_;  // seen, script's own
+  bool interrupted_ = false;
+  bool quit_ = false;
+};
+
+}  // namespace
+
+int RunScript(const HostOptions& options, const HostConfig& config) {
+  const std::string& path = *options.script;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Complain("--script: cannot open '" + path + "'");
+    return kExitBadInput;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  const auto steps = ParseScript(text.str(), path, error);
+  if (!steps) {
+    Complain("--script: " + error);
+    return kExitBadInput;
+  }
+  int exit_code = kExitOk;
+  std::unique_ptr<HostLifetime> lifetime = HostLifetime::Start(options, config, exit_code);
+  if (lifetime == nullptr) return exit_code;
+
+  bool passed = false;
+  bool was_interrupted = false;
+  {
+    qx::headless::HeadlessPresenter headless;
+    HostCore core(lifetime->Module().tree_app, {});
+    ReportingPresenter presenter(headless, core);
+    ScriptRunner runner(path, headless, core);
+    if (core.OpenMenu() == 0) {
+      Complain("the menu's thread could not be started");
+      return kExitFailed;
+    }
+    passed = runner.Run(*steps);
+    was_interrupted = runner.Interrupted() || interrupted != 0;
+    headless.StopAnswering();
+    if (!CloseAndJoin(core)) Complain("some windows did not close within 10 seconds");
+  }
+  lifetime->Finish();
+  if (was_interrupted) return kExitInterrupted;
+  return passed ? kExitOk : kExitFailed;
+}
+
+}  // namespace qxdrm::apps

@@ -1,0 +1,247 @@
+// The host program's command line, profile and script format: what each accepts, and the
+// message each gives for what it refuses.
+#include "host_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host_config.h"
+#include "profile.h"
+#include "script.h"
+
+namespace {
+
+using qxdrm::apps::CommandLine;
+using qxdrm::apps::HostConfig;
+using qxdrm::apps::HostOptions;
+using qxdrm::apps::ParseCommandLine;
+
+HostOptions Options(std::optional<std::string> policy, std::optional<std::string> variables,
+                    std::optional<std::string> user, std::optional<std::string> journal) {
+  HostOptions o;
+  o.policy = std::move(policy);
+  o.variables = std::move(variables);
+  o.user = std::move(user);
+  o.journal = std::move(journal);
+  return o;
+}
+
+TEST(HostCommandLine, ReadsEachOptionOnceAndNamesWhatIsWrong) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::optional<HostOptions> options;
+    std::string message;  // a part of it, for stderr; "" when accepted
+  };
+  HostOptions listing;
+  listing.list_menu = true;
+  listing.user = "x";
+  listing.profile = "p.toml";
+  HostOptions scripted;
+  scripted.script = "s.qxs";
+  scripted.program_log = "programs.log";
+  const Case cases[] = {
+      {{}, HostOptions{}, ""},
+      {{"--user", "ana", "--policy", "p.txt", "--variables", "v.txt", "--journal", "j.log"},
+       Options("p.txt", "v.txt", "ana", "j.log"), ""},
+      {{"--user", "jos\xC3\xA9"}, Options({}, {}, "jos\xC3\xA9", {}), ""},
+      {{"--list-menu", "--user", "x", "--profile", "p.toml"}, listing, ""},
+      {{"--script=s.qxs", "--program-log", "programs.log"}, scripted, ""},
+      {{"--list"}, std::nullopt, "--list"},
+      {{"stray"}, std::nullopt, "stray"},
+      {{"--policy"}, std::nullopt, "--policy: 1 required FILE missing"},
+      {{"--journal", "a", "--journal", "b"}, std::nullopt, "--journal"},
+      {{"--user", "a", "--user", "b"}, std::nullopt, "--user"},
+      {{"--list-menu", "--script", "s"}, std::nullopt, "cannot be used together"},
+      {{"--user", "ana,admin"}, std::nullopt, "the name 'ana,admin' has a comma or a space"},
+      {{"--user", "a\tb"}, std::nullopt, "the name 'a\tb' has a control character"},
+      {{"--user", "\xE4\xB8\xAD"}, std::nullopt,
+       "the name '\xE4\xB8\xAD' has a character outside Windows-1252 or is not UTF-8"},
+      {{"--user", "\xFF"}, std::nullopt,
+       "the name '\xFF' has a character outside Windows-1252 or is not UTF-8"},
+      {{"--user", std::string_view("abcdefghijklmnopqrstuvwxyzabcde")}, std::nullopt,
+       "is longer than 30 characters"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine parsed = ParseCommandLine(c.arguments);
+    const std::string what = c.arguments.empty() ? "(none)" : std::string(c.arguments[0]);
+    EXPECT_EQ(parsed.options, c.options) << what;
+    if (c.options) {
+      EXPECT_EQ(parsed.exit_code, 0) << what;
+    } else {
+      EXPECT_EQ(parsed.exit_code, 2) << what;
+      EXPECT_NE(parsed.output.find(c.message), std::string::npos) << what << ": " << parsed.output;
+    }
+  }
+}
+
+TEST(HostCommandLine, HelpAndVersionAreAnsweredWithZero) {
+  for (const std::string_view asked : {"--help", "-h", "--version"}) {
+    const std::vector<std::string_view> arguments = {"--user", "ana", asked};
+    const CommandLine parsed = ParseCommandLine(arguments);
+    EXPECT_FALSE(parsed.options) << asked;
+    EXPECT_EQ(parsed.exit_code, 0) << asked;
+    EXPECT_NE(parsed.output.find(asked == "--version" ? "qxdrm-host " : "--list-menu"),
+              std::string::npos)
+        << parsed.output;
+  }
+}
+
+TEST(HostProfile, SetsWhatTheHostHandsTheModule) {
+  HostConfig config;
+  std::string error;
+  ASSERT_TRUE(qxdrm::apps::ReadProfile(R"(# a profile
+[user]
+name = "josé"
+group = "ADM"
+company = "Compañía"
+application = "FAC2"
+step = "3"
+password_variable = "QX_PASSWORD"
+
+[rights]
+add = 1
+modify = 2
+delete = 0
+view_only = 255
+
+[menu]
+boton = "               X"
+hide_tree = true
+version = "2.1 ñ"
+reopen_at = "Pudr:LiqCNV"
+
+[security]
+default = "deny"
+allow = ["Qxdrm:TreeApp", "RVJEL"]
+deny = ["DYV:GENAYUDA"]
+verify_entries = true
+verify_controls = false
+controls = { "?Button1" = "1D", "?Button4" = { ADM = "1", any = "2" } }
+
+[variables]
+"MCH:MNJ_Convenio" = 0
+"OTRA" = "sí"
+)",
+                                       "p.toml", config, error))
+      << error;
+  EXPECT_EQ(config.user, "jos\xE9");
+  EXPECT_EQ(config.group, "ADM");
+  EXPECT_EQ(config.company, "Compa\xF1\xED" "a");
+  EXPECT_EQ(config.application, "FAC2");
+  EXPECT_EQ(config.step, "3");
+  EXPECT_EQ(config.password_variable, "QX_PASSWORD");
+  EXPECT_EQ(config.a_mod, 2);
+  EXPECT_EQ(config.a_veronly, 255);
+  EXPECT_EQ(config.boton, "               X");
+  EXPECT_EQ(config.hide_tree, "1");
+  EXPECT_EQ(config.cnfopcion, "2.1 \xF1");
+  EXPECT_EQ(config.proceso, "Pudr:LiqCNV");
+  EXPECT_TRUE(config.policy.Verify("rvjel"));
+  EXPECT_FALSE(config.policy.Verify("Dyv:GenAyuda"));
+  EXPECT_FALSE(config.policy.Verify("PUDR:LIQCNV"));
+  EXPECT_EQ(config.policy.Switch("Qxdrm:TreeApp", 1), "1");
+  EXPECT_EQ(config.policy.Switch("Qxdrm:TreeApp", 2), "0");
+  EXPECT_EQ(config.policy.Control("?BUTTON1", "G1"), "1D");
+  EXPECT_EQ(config.policy.Control("?Button4", "ADM"), "1 ");
+  EXPECT_EQ(config.policy.Control("?Button4", "G1"), "2 ");
+  EXPECT_EQ(config.variables.at("MCH:MNJ_Convenio"), "0");
+  EXPECT_EQ(config.variables.at("OTRA"), "s\xED");
+}
+
+TEST(HostProfile, RefusesABadProfileWholeNamingTheLine) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"[user\nname = \"a\"\n", "p.toml:1: "},
+      {"[user]\nname = \"a,b\"\n", "p.toml:2: the user name 'a,b' has a comma or a space"},
+      {"[user]\npassword = \"secret\"\n", "p.toml:2: unknown key 'user.password'"},
+      {"[user]\ngroup = \"GROUP\"\n", "p.toml:2: 'group' is longer than 4 characters: 'GROUP'"},
+      {"[user]\nname = \"中\"\n", "p.toml:2: 'name' has a character outside Windows-1252"},
+      {"[user]\npassword_variable = \"A-B\"\n",
+       "p.toml:2: 'password_variable' is not an environment variable's name: 'A-B'"},
+      {"[user]\npassword_variable = \"A\"\nask_password = true\n",
+       "p.toml:3: give 'password_variable' or 'ask_password', not both"},
+      {"\n[rights]\nadd = 256\n", "p.toml:3: 'rights.add' must be a number from 0 to 255"},
+      {"[rights]\nadd = \"1\"\n", "p.toml:2: 'rights.add' must be a number from 0 to 255"},
+      {"[menu]\nhide_tree = \"1\"\n", "p.toml:2: 'hide_tree' must be true or false"},
+      {"[menu]\nreopen_at = \"abcdefghijklmnopqrstuvwxyz\"\n",
+       "p.toml:2: 'reopen_at' is longer than 25 characters"},
+      {"[security]\ndefault = \"maybe\"\n", "p.toml:2: 'security.default' must be \"allow\" or \"deny\""},
+      {"[security]\nallow = [\"A B\"]\n", "p.toml:2: 'security.allow' holds something that is not a key"},
+      {"[security]\nallow = [\"A\"]\ndeny = [\"a\"]\n", "p.toml:3: the key 'a' is allowed or denied twice"},
+      {"[security.controls]\n\"?Button1\" = \"1DX\"\n",
+       "p.toml:2: the answer for control '?Button1' must be one or two characters"},
+      {"[variables]\nX = 1.5\n", "p.toml:2: the variable 'X' must be a text or a number"},
+      {"colour = \"red\"\n", "p.toml:1: unknown key 'colour'"},
+  };
+  for (const Case& c : cases) {
+    HostConfig config;
+    config.user = "kept";
+    std::string error;
+    EXPECT_FALSE(qxdrm::apps::ReadProfile(c.text, "p.toml", config, error)) << c.text;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.text << "\n" << error;
+    EXPECT_EQ(config.user, "kept") << "nothing half-applied: " << c.text;
+  }
+}
+
+TEST(HostScript, ReadsEachStepAndRefusesABadLineNamingIt) {
+  std::string error;
+  const auto steps = qxdrm::apps::ParseScript(
+      "# comment\n"
+      "\n"
+      "  wait window Facturacion within 3s\n"
+      "type \"liqui da\"\n"
+      "key Enter\n"
+      "select ?LIST2 \"Liquidación\"\n"
+      "expect no row \"Say \\\"hi\\\"\" within 200ms\r\n"
+      "event 400h no-trigger\n"
+      "expect rows 7 38\n",
+      "s.qxs", error);
+  ASSERT_TRUE(steps) << error;
+  ASSERT_EQ(steps->size(), 7u);
+  using Kind = qxdrm::apps::ScriptStep::Kind;
+  using What = qxdrm::apps::ScriptStep::What;
+  EXPECT_EQ((*steps)[0].kind, Kind::kWait);
+  EXPECT_EQ((*steps)[0].what, What::kWindow);
+  EXPECT_EQ((*steps)[0].within, std::chrono::seconds(3));
+  EXPECT_EQ((*steps)[0].line, 3);
+  EXPECT_EQ((*steps)[1].arguments, std::vector<std::string>{"liqui da"});
+  EXPECT_EQ((*steps)[3].arguments, (std::vector<std::string>{"?LIST2", "Liquidación"}));
+  EXPECT_TRUE((*steps)[4].negated && (*steps)[4].expectation);
+  EXPECT_EQ((*steps)[4].arguments, std::vector<std::string>{"Say \"hi\""});
+  EXPECT_EQ((*steps)[4].within, std::chrono::milliseconds(200));
+  EXPECT_EQ((*steps)[6].number, 38);
+
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"dance\n", "s.qxs:1: unknown command 'dance' in 'dance'"},
+      {"\nkey Ctrl+Q\n", "s.qxs:2: unknown key 'Ctrl+Q' (known: Enter"},
+      {"type \"open\n", "s.qxs:1: a quoted text is not closed"},
+      {"type \"a\"b\n", "s.qxs:1: a quoted text runs into the next word"},
+      {"wait row\n", "s.qxs:1: expected 'row TEXT' (quote a text with spaces)"},
+      {"wait sunrise\n", "s.qxs:1: unknown condition 'sunrise'"},
+      {"wait window A within 0s\n", "s.qxs:1: a timeout must be a whole number from 1"},
+      {"wait window A within 601s\n", "s.qxs:1: a timeout is at most 600 seconds"},
+      {"key Enter within 3s\n", "s.qxs:1: 'within' belongs to wait and expect"},
+      {"event 401h\n", "s.qxs:1: the host posts only events 400h and 99999"},
+      {"event 400h maybe\n", "s.qxs:1: expected 'trigger' or 'no-trigger' after 400h"},
+      {"answer perhaps\n", "s.qxs:1: unknown button 'perhaps'"},
+      {"resize 300 -1\n", "s.qxs:1: a height must be a whole number from 1, not '-1'"},
+      {"expect rows 7\n", "s.qxs:1: expected 'rows CONTROL N'"},
+      {"open window\n", "s.qxs:1: expected 'open menu'"},
+      {"close now\n", "s.qxs:1: expected 'close'"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(qxdrm::apps::ParseScript(c.text, "s.qxs", error)) << c.text;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.text << "\n" << error;
+  }
+}
+
+}  // namespace
