@@ -117,6 +117,18 @@ std::unique_ptr<HostLifetime> HostLifetime::Start(const HostOptions& options,
                                                   const HostConfig& config, int& exit_code,
                                                   const std::function<std::string()>& check) {
   std::string error;
+  const std::optional<std::string> password = ResolvePassword(config, error);
+  if (!password) {
+    Complain(error);
+    exit_code = kExitBadInput;
+    return nullptr;
+  }
+  const std::optional<std::string> program_log = ProgramLog(options, error);
+  if (!program_log) {
+    Complain("--program-log: " + error);
+    exit_code = kExitBadInput;
+    return nullptr;
+  }
   std::unique_ptr<qx::journal::FileSink> sink;
   if (options.journal) {
     sink = qx::journal::FileSink::Open(*options.journal, error);
@@ -132,18 +144,6 @@ std::unique_ptr<HostLifetime> HostLifetime::Start(const HostOptions& options,
       exit_code = kExitBadInput;
       return nullptr;
     }
-  }
-  const std::optional<std::string> password = ResolvePassword(config, error);
-  if (!password) {
-    Complain(error);
-    exit_code = kExitBadInput;
-    return nullptr;
-  }
-  const std::optional<std::string> program_log = ProgramLog(options, error);
-  if (!program_log) {
-    Complain("--program-log: " + error);
-    exit_code = kExitBadInput;
-    return nullptr;
   }
   std::unique_ptr<HostLifetime> lifetime(new HostLifetime);
   lifetime->journal_ = std::make_unique<Journal>(std::move(sink));

@@ -304,11 +304,12 @@ class ScriptRunner {
       seen = std::to_string(n) + " windows open";
       return n == static_cast<std::size_t>(*step.number);
     }
-    const std::int32_t window = Target();
     if (step.what == What::kClosed) {
+      // The window named last, even once it has closed.
       seen = "the window is open";
-      return window == 0 || headless_.IsClosed(window);
+      return target_ != 0 && headless_.IsClosed(target_);
     }
+    const std::int32_t window = Target();
     const auto s = Latest(window);
     if (s == nullptr) {
       seen = "no window is open";

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,10 @@ TEST(HostScript, EveryExampleScriptPasses) {
   };
   const Case cases[] = {
       {"hide-and-come-back.qxs", "hide-tree.toml"},
+      {"user-event.qxs", ""},
+      {"two-menus.qxs", ""},
+      {"procedure-windows.qxs", ""},
+      {"quit-with-windows-open.qxs", ""},
   };
   for (const Case& c : cases) {
     const TempFile journal(std::string(c.script) + ".journal", "");
@@ -62,8 +69,112 @@ TEST(HostScript, EveryExampleScriptPasses) {
     const Outcome outcome = Host(arguments);
     EXPECT_EQ(outcome.exit_code, 0) << c.script << "\n" << outcome.output;
     const std::string lines = ReadFile(journal.Path());
-    EXPECT_TRUE(Contains(lines, "QXDRM:KILL") || Contains(lines, "GH71:KILL")) << c.script;
+    EXPECT_TRUE(Contains(lines, "QXRB:KILL")) << c.script;
   }
+}
+
+// A script's failed expectation names its file and line, ends the run with 1, and still
+// closes every window and calls KILL.
+TEST(HostScript, AFailedExpectationNamesTheLineAndStillEndsCleanly) {
+  const TempFile script("failing.qxs",
+                        "wait window Facturacion\n"
+                        "click ?BUTTON1\n"
+                        "wait window QXHNT:BRWBAT\n"
+                        "expect text \"nowhere to be seen\" within 200ms\n"
+                        "key Enter\n");
+  const TempFile journal("failing.journal", "");
+  const Outcome outcome = Host({"--script", script.Path(), "--journal", journal.Path()});
+  EXPECT_EQ(outcome.exit_code, 1) << outcome.output;
+  EXPECT_TRUE(Contains(outcome.output, script.Path() + ":4: expectation failed after 200 ms: "
+                                                       "'nowhere to be seen'"))
+      << outcome.output;
+  EXPECT_TRUE(Contains(ReadFile(journal.Path()), "QXRB:KILL"));
+}
+
+// Bad input is refused before anything starts: exit 2, the file, the line and the reason,
+// and no journal opened.
+TEST(HostScript, BadScriptsAndProfilesAreRefusedBeforeAnythingStarts) {
+  const TempFile bad_script("bad.qxs", "wait window Facturacion\nkey Ctrl+Q\n");
+  const TempFile bad_profile("bad.toml", "[user]\nname = \"a b\"\n");
+  const TempFile broken_profile("broken.toml", "[menu\n");
+  const TempFile password_profile("password.toml",
+                                  "[user]\npassword_variable = \"QXDRM_TEST_NO_SUCH_VARIABLE\"\n");
+  const TempFile good_script("good.qxs", "wait window Facturacion\n");
+  const std::string journal = ::testing::TempDir() + "qxdrm-host-unused.journal";
+  std::remove(journal.c_str());
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--script", bad_script.Path()}, bad_script.Path() + ":2: unknown key 'Ctrl+Q'"},
+      {{"--script", "/no/such/script.qxs"}, "cannot open '/no/such/script.qxs'"},
+      {{"--script", good_script.Path(), "--profile", bad_profile.Path()},
+       bad_profile.Path() + ":2: the user name 'a b' has a comma or a space"},
+      {{"--list-menu", "--profile", broken_profile.Path()}, broken_profile.Path() + ":1: "},
+      {{"--script", good_script.Path(), "--profile", password_profile.Path()},
+       "$QXDRM_TEST_NO_SUCH_VARIABLE, which is not set"},
+      {{"--script", good_script.Path(), "--program-log", "/no/such/folder/p.log"},
+       "--program-log: cannot open '/no/such/folder/p.log'"},
+      {{"--list-menu", "--script", good_script.Path()}, "cannot be used together"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    if (arguments[0] != "--list-menu") arguments.insert(arguments.end(), {"--journal", journal});
+    const Outcome outcome = Host(arguments);
+    EXPECT_EQ(outcome.exit_code, 2) << c.message << "\n" << outcome.output;
+    EXPECT_TRUE(Contains(outcome.output, c.message)) << outcome.output;
+    EXPECT_FALSE(Contains(outcome.output, "GH71:INIT")) << outcome.output;
+  }
+  std::ifstream unused(journal);
+  EXPECT_FALSE(unused.good()) << "a journal was opened although the input was bad";
+}
+
+// What --list-menu prints is what the menu the same configuration opens shows: the same
+// entries, in order, at the same depth.
+TEST(HostListing, EqualsTheMenuThatOpensForTheSameProfile) {
+  const TempFile dump("dump.qxs", "wait window Facturacion\ndump ?LIST1\n");
+  for (const std::string profile : {"", "example.toml", "no-admin.toml"}) {
+    std::vector<std::string> configuration;
+    if (!profile.empty()) configuration = {"--profile", kExamples + "/profiles/" + profile};
+    std::vector<std::string> listing_arguments = configuration;
+    listing_arguments.push_back("--list-menu");
+    const std::vector<std::string> environment = {"QXDRM_PASSWORD=secreto"};
+    const Outcome listing = Host(listing_arguments, environment);
+    ASSERT_EQ(listing.exit_code, 0) << profile << "\n" << listing.output;
+    std::vector<std::string> script_arguments = configuration;
+    script_arguments.insert(script_arguments.end(), {"--script", dump.Path()});
+    const Outcome menu = Host(script_arguments, environment);
+    ASSERT_EQ(menu.exit_code, 0) << profile << "\n" << menu.output;
+
+    // ORDEN, LEVEL, ..., TEXTO a line against LEVEL, TEXTO a line; the menu opens collapsed,
+    // so only the depth is compared.
+    std::vector<std::string> listed, shown;
+    std::istringstream listing_lines(listing.output), menu_lines(menu.output);
+    for (std::string line; std::getline(listing_lines, line);) {
+      std::vector<std::string> fields;
+      std::istringstream cells(line);
+      for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+      fields.resize(6);
+      listed.push_back(std::to_string(std::abs(std::stoi(fields[1]))) + " " + fields[5]);
+    }
+    for (std::string line; std::getline(menu_lines, line);) {
+      const std::size_t tab = line.find('\t');
+      shown.push_back(std::to_string(std::abs(std::stoi(line.substr(0, tab)))) + " " +
+                      line.substr(tab + 1));
+    }
+    EXPECT_EQ(listed, shown) << profile;
+    EXPECT_GE(listed.size(), 30u) << profile;
+  }
+}
+
+TEST(HostListing, TheDefaultConfigurationShowsThirtyEightEntries) {
+  const Outcome listing = Host({"--list-menu"});
+  EXPECT_EQ(listing.exit_code, 0);
+  EXPECT_EQ(std::count(listing.output.begin(), listing.output.end(), '\n'), 38) << listing.output;
+  // The same with a user of one's own: options combine.
+  const Outcome ana = Host({"--list-menu", "--user", "ana"});
+  EXPECT_EQ(ana.output, listing.output);
 }
 
 }  // namespace
