@@ -401,6 +401,14 @@ Decoded DecodeWindowKey(const KeyPress& key, const WindowSnapshot& snapshot, con
 
 bool IsFunctionKey(const KeyPress& key, int n) { return !key.alt && Is(key, KEY_F(n)); }
 
+bool IsRedraw(const KeyPress& key) { return IsChar(key, 12) && !key.alt; }
+bool IsHelp(const KeyPress& key, bool in_entry) {
+  return IsFunctionKey(key, 1) || (!in_entry && !key.alt && IsChar(key, '?'));
+}
+// Shift+F6 comes as F18 from xterm's descriptions.
+bool IsNextWindow(const KeyPress& key) { return IsFunctionKey(key, 6); }
+bool IsPreviousWindow(const KeyPress& key) { return IsFunctionKey(key, 18); }
+
 std::vector<std::int32_t> FocusOrder(const WindowSnapshot& snapshot) {
   std::vector<std::int32_t> order;
   for (const ControlSnapshot& c : snapshot.controls) {

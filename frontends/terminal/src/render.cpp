@@ -459,8 +459,28 @@ std::string_view ButtonLabel(std::int32_t button) {
   return "?";
 }
 
+// A text's lines ("|" and CR LF both break one), each wrapped at word boundaries to `width`.
+std::vector<std::string> WrapLines(std::string_view text, int width) {
+  std::vector<std::string> out;
+  const std::size_t room = static_cast<std::size_t>(std::max(width, 1));
+  for (std::string line : MessageLines(text)) {
+    while (line.size() > room) {
+      std::size_t cut = line.rfind(' ', room);
+      if (cut == std::string::npos || cut == 0) cut = room;
+      out.push_back(line.substr(0, cut));
+      line.erase(0, cut < line.size() && line[cut] == ' ' ? cut + 1 : cut);
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
 void DrawMessage(Grid& grid, const runtime::MessageRequest& request, std::int32_t chosen) {
-  const std::vector<std::string> lines = MessageLines(request.text);
+  DrawMessage(grid, request, chosen, {0, 0, grid.Columns(), grid.Rows()});
+}
+
+void DrawMessage(Grid& grid, const runtime::MessageRequest& request, std::int32_t chosen,
+                 const CellRect& within) {
   const std::vector<std::int32_t> buttons = MessageButtons(request.buttons);
   // Labels are UTF-8; one cell each character, as they are all in Windows-1252.
   std::vector<std::string> labels;
@@ -469,13 +489,16 @@ void DrawMessage(Grid& grid, const runtime::MessageRequest& request, std::int32_
     labels.push_back(FromUtf8(ButtonLabel(b)));
     buttons_width += static_cast<int>(labels.back().size()) + 3;
   }
+  const int widest = std::max(within.columns - 4, 1);
+  const std::vector<std::string> unwrapped = MessageLines(request.text);
   int inner = std::max(static_cast<int>(request.caption.size()) + 2, buttons_width);
-  for (const std::string& line : lines) inner = std::max(inner, static_cast<int>(line.size()));
-  inner = std::min(inner, std::max(grid.Columns() - 4, 1));
+  for (const std::string& line : unwrapped) inner = std::max(inner, static_cast<int>(std::min<std::size_t>(line.size(), 1 << 16)));
+  inner = std::min(inner, widest);
+  const std::vector<std::string> lines = WrapLines(request.text, inner);
   const int box_columns = inner + 4;
-  const int box_rows = static_cast<int>(lines.size()) + 4;
-  const CellRect box{std::max((grid.Columns() - box_columns) / 2, 0),
-                     std::max((grid.Rows() - box_rows) / 2, 0), box_columns, box_rows};
+  const int box_rows = static_cast<int>(std::min<std::size_t>(lines.size(), 1 << 16)) + 4;
+  const CellRect box{within.column + std::max((within.columns - box_columns) / 2, 0),
+                     within.row + std::max((within.rows - box_rows) / 2, 0), box_columns, box_rows};
 
   const Style style{Colour::kBlack, Colour::kWhite, attribute::kNone};
   const Painter p(grid, 0, 0, grid.Columns(), grid.Rows());
@@ -484,13 +507,13 @@ void DrawMessage(Grid& grid, const runtime::MessageRequest& request, std::int32_
   if (!request.caption.empty()) {
     p.Text(box.column + 2, box.row, " " + request.caption + " ", inner, With(style, attribute::kBold));
   }
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(grid.Rows()); ++i) {
     p.Text(box.column + 2, box.row + 1 + static_cast<int>(i), lines[i], inner, style);
   }
   int column = box.column + 2 + std::max((inner - buttons_width) / 2, 0);
   const int row = box.row + box_rows - 2;
   for (std::size_t i = 0; i < buttons.size(); ++i) {
-    const Style button = buttons[i] == chosen ? With(style, attribute::kReverse) : style;
+    const Style button = buttons[i] == chosen ? With(style, attribute::kReverse | attribute::kBold) : style;
     const std::string shown = "[" + labels[i] + "]";
     p.Text(column, row, shown, box.column + box_columns - 1 - column, button);
     column += static_cast<int>(shown.size()) + 1;

@@ -86,8 +86,16 @@ void Screen::Draw(const Grid& grid) {
     }
   }
   attr_set(A_NORMAL, 0, nullptr);
+  if (const auto& cursor = grid.Cursor()) {
+    move(cursor->second, cursor->first);
+    curs_set(1);
+  } else {
+    curs_set(0);
+  }
   refresh();
 }
+
+void Screen::Redraw() { clearok(curscr, TRUE); }
 
 std::optional<KeyPress> Screen::ReadKey() {
   while (true) {

@@ -12,15 +12,12 @@
 #include <ncursesw/curses.h>
 #include <utility>
 
+#include "qx/terminal/layout.h"
 #include "qx/terminal/screen.h"
 
 namespace qx::terminal {
 namespace {
 
-// The frame's two edges and the status line below the window.
-constexpr int kFrameColumns = 2;
-constexpr int kFrameRows = 2;
-constexpr int kStatusRows = 1;
 // A window is never sized below this, however small the terminal: the tree list must keep
 // some rows.
 constexpr std::int32_t kMinimumWidth = 120;
@@ -51,8 +48,11 @@ void TerminalPresenter::Wake() {
 void TerminalPresenter::Publish(Snapshot snapshot) {
   {
     std::lock_guard lock(mutex_);
-    if (closed_.contains(snapshot->window_id)) return;
-    latest_[snapshot->window_id] = std::move(snapshot);
+    const std::int32_t id = snapshot->window_id;
+    if (closed_.contains(id)) return;
+    // A window that opens goes on top.
+    if (!latest_.contains(id)) order_.push_back(id);
+    latest_[id] = std::move(snapshot);
   }
   Wake();
 }
@@ -62,8 +62,53 @@ void TerminalPresenter::Closed(std::int32_t window_id) {
     std::lock_guard lock(mutex_);
     closed_.insert(window_id);
     latest_.erase(window_id);  // its definition may go with the module that owns it
+    order_.erase(std::remove(order_.begin(), order_.end(), window_id), order_.end());
   }
   Wake();
+}
+
+void TerminalPresenter::Report(const runtime::Activity& activity) {
+  {
+    std::lock_guard lock(mutex_);
+    activity_ = DescribeActivity(activity);
+  }
+  Wake();
+}
+
+std::vector<TerminalPresenter::Snapshot> TerminalPresenter::Stack() const {
+  std::lock_guard lock(mutex_);
+  std::vector<Snapshot> stack;
+  for (const std::int32_t id : order_) {
+    const auto found = latest_.find(id);
+    if (found != latest_.end() && !found->second->hidden) stack.push_back(found->second);
+  }
+  return stack;
+}
+
+bool TerminalPresenter::AnyHidden() const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(latest_.begin(), latest_.end(), [](const auto& w) { return w.second->hidden; });
+}
+
+void TerminalPresenter::Rotate(bool forward) {
+  const std::vector<Snapshot> stack = Stack();
+  if (stack.size() < 2) return;
+  std::lock_guard lock(mutex_);
+  const std::int32_t moved = forward ? stack.back()->window_id : stack.front()->window_id;
+  order_.erase(std::remove(order_.begin(), order_.end(), moved), order_.end());
+  if (forward) {
+    order_.insert(order_.begin(), moved);
+  } else {
+    order_.push_back(moved);
+  }
+}
+
+void TerminalPresenter::Raise(std::int32_t window_id) {
+  std::lock_guard lock(mutex_);
+  const auto at = std::find(order_.begin(), order_.end(), window_id);
+  if (at == order_.end() || at + 1 == order_.end()) return;
+  order_.erase(at);
+  order_.push_back(window_id);
 }
 
 std::int32_t TerminalPresenter::Ask(const runtime::MessageRequest& request) {
@@ -113,14 +158,6 @@ std::map<std::int32_t, TerminalPresenter::Snapshot> TerminalPresenter::OpenWindo
   return latest_;
 }
 
-TerminalPresenter::Snapshot TerminalPresenter::Shown() const {
-  std::lock_guard lock(mutex_);
-  for (auto it = latest_.rbegin(); it != latest_.rend(); ++it) {
-    if (!it->second->hidden) return it->second;
-  }
-  return nullptr;
-}
-
 void TerminalPresenter::Run(Session& session) {
   sigset_t waiting_mask;
   pthread_sigmask(SIG_BLOCK, nullptr, &waiting_mask);
@@ -132,13 +169,16 @@ void TerminalPresenter::Run(Session& session) {
     session.Update();
     if (session.Finished()) break;
 
-    const Snapshot shown = Shown();
     {
       std::lock_guard lock(mutex_);
       std::shared_ptr<PendingAsk> front = asks_.empty() ? nullptr : asks_.front();
       if (front != shown_ask) chosen_ = front != nullptr ? FirstChoice(front->request) : 0;
       shown_ask = std::move(front);
     }
+    // A question comes up over its own window.
+    if (shown_ask != nullptr) Raise(shown_ask->request.window_id);
+    const std::vector<Snapshot> stack = Stack();
+    const Snapshot shown = stack.empty() ? nullptr : stack.back();
     Local* local = nullptr;
     if (shown != nullptr) {
       local = &local_[shown->window_id];
@@ -160,28 +200,38 @@ void TerminalPresenter::Run(Session& session) {
         local->view = View{};
         local->view.focus = order.empty() ? 0 : order.front();
       }
-      // A resizable window takes the terminal's size.
+      // A resizable window takes the terminal's size, also while a question is open: the
+      // window takes it when the answer lets it go on.
       const std::pair<int, int> size{screen.Columns(), screen.Rows()};
       if (shown->definition != nullptr && shown->definition->resizable && local->sized != size) {
         local->sized = size;
+        const runtime::Rect wanted = WindowSizeFor(*shown, size.first, size.second);
         runtime::Input resize;
         resize.kind = runtime::Input::Kind::kResize;
-        // As tall as the terminal; as wide as its definition, unless the terminal is narrower.
-        resize.width = std::max(
-            std::min((size.first - kFrameColumns) * kUnitsPerColumn, shown->definition->width),
-            kMinimumWidth);
-        resize.height =
-            std::max((size.second - kFrameRows - kStatusRows) * kUnitsPerRow, kMinimumHeight);
+        resize.width = std::max(wanted.width, kMinimumWidth);
+        resize.height = std::max(wanted.height, kMinimumHeight);
         if (resize.width != shown->rect.width || resize.height != shown->rect.height) {
           runtime::PostInput(shown->window_id, std::move(resize));
         }
       }
     }
 
-    Grid grid = shown != nullptr ? Render(*shown, screen.Columns(), screen.Rows(), local->view)
-                                 : Grid(screen.Columns(), screen.Rows());
-    if (const std::string status = session.Status(); !status.empty()) DrawStatus(grid, status);
-    if (shown_ask != nullptr) DrawMessage(grid, shown_ask->request, chosen_);
+    Frame frame;
+    for (const Snapshot& w : stack) frame.windows.push_back(w.get());
+    if (local != nullptr) frame.view = local->view;
+    {
+      std::lock_guard lock(mutex_);
+      frame.status = activity_;
+    }
+    // The program's own note, when it has one, says more than the last report.
+    if (std::string note = session.Status(); !note.empty()) frame.status = std::move(note);
+    frame.some_window_hidden = AnyHidden();
+    frame.ask = shown_ask != nullptr ? &shown_ask->request : nullptr;
+    frame.chosen = chosen_;
+    frame.help = help_;
+    const Grid grid = Compose(frame, screen.Columns(), screen.Rows());
+    const bool too_small = shown != nullptr && (screen.Columns() < NeededSize(*shown).first ||
+                                                 screen.Rows() < NeededSize(*shown).second);
     screen.Draw(grid);
 
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_[0], POLLIN, 0}};
@@ -191,10 +241,14 @@ void TerminalPresenter::Run(Session& session) {
       while (read(wake_[0], drained, sizeof drained) > 0) {
       }
     }
-    if ((fds[0].revents & (POLLHUP | POLLERR)) != 0) break;  // the terminal is gone
+    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) break;  // the terminal is gone
 
     while (const std::optional<KeyPress> key = screen.ReadKey()) {
       if (key->function_key && key->code == KEY_RESIZE) continue;  // drawn anew below
+      if (IsRedraw(*key)) {
+        screen.Redraw();
+        continue;
+      }
       if (shown_ask != nullptr) {
         const MessageKey m = DecodeMessageKey(*key, shown_ask->request, chosen_);
         chosen_ = m.chosen;
@@ -205,14 +259,42 @@ void TerminalPresenter::Run(Session& session) {
         }
         continue;
       }
-      const Snapshot target = Shown();
+      if (help_) {
+        // Any of the keys that opened it, or Escape, puts the help away.
+        if (IsHelp(*key, false) || (!key->function_key && key->code == 27 && !key->alt)) help_ = false;
+        continue;
+      }
+      const Snapshot target = Stack().empty() ? nullptr : Stack().back();
+      if (too_small && target != nullptr) {
+        // Nothing but closing reaches a window the terminal cannot show.
+        const bool closing = !key->function_key && key->code == 27 && !key->alt;
+        if (closing) {
+          runtime::Input close;
+          close.kind = runtime::Input::Kind::kClose;
+          runtime::PostInput(target->window_id, std::move(close));
+        }
+        if (!closing) session.TakeKey(*key);
+        continue;
+      }
       bool taken = false;
       if (target != nullptr) {
         Local& l = local_[target->window_id];
+        const runtime::ControlSnapshot* focused = target->Control(l.view.focus);
+        if (IsHelp(*key, focused != nullptr && focused->kind == runtime::ControlKind::kEntry)) {
+          help_ = true;
+          continue;
+        }
+        if (IsNextWindow(*key) || IsPreviousWindow(*key)) {
+          Rotate(IsNextWindow(*key));
+          break;
+        }
         const Decoded decoded = DecodeKey(*key, *target, l.view);
         l.view = decoded.view;
         for (const runtime::Input& input : decoded.inputs) runtime::PostInput(target->window_id, input);
         taken = decoded.handled;
+      } else if (IsHelp(*key, false)) {
+        help_ = true;
+        continue;
       }
       if (!taken) session.TakeKey(*key);
     }

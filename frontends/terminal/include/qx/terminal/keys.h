@@ -24,6 +24,12 @@ struct KeyPress {
 
 // Whether the key is the function key Fn, without Alt.
 bool IsFunctionKey(const KeyPress& key, int n);
+// Keys the terminal keeps for itself: Ctrl+L redraws; F1, or "?" outside an entry, shows the
+// help; F6 and Shift+F6 move between the open windows.
+bool IsRedraw(const KeyPress& key);
+bool IsHelp(const KeyPress& key, bool in_entry);
+bool IsNextWindow(const KeyPress& key);
+bool IsPreviousWindow(const KeyPress& key);
 
 struct Decoded {
   std::vector<runtime::Input> inputs;  // for the window, in order

@@ -73,6 +73,11 @@ Grid Render(const runtime::WindowSnapshot& snapshot, int columns, int rows, cons
 // A message box centred over the grid: caption in its top edge, the text's lines ("|" and
 // CR LF both break a line), then its buttons with `chosen` shown reversed.
 void DrawMessage(Grid& grid, const runtime::MessageRequest& request, std::int32_t chosen);
+// The same box centred within `area` (its window), its lines wrapped to fit it.
+void DrawMessage(Grid& grid, const runtime::MessageRequest& request, std::int32_t chosen,
+                 const CellRect& area);
+// A text's lines ("|" and CR LF both break one), each wrapped at spaces to `width` cells.
+std::vector<std::string> WrapLines(std::string_view text, int width);
 // A line of UTF-8 text over the grid's last row, in reverse.
 void DrawStatus(Grid& grid, std::string_view utf8);
 

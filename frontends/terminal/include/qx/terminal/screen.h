@@ -19,6 +19,8 @@ class Screen {
   int Columns() const;
   int Rows() const;
   void Draw(const Grid& grid);
+  // Draws the whole screen anew on the next Draw, whatever the terminal shows now.
+  void Redraw();
   // The next key already typed, without waiting; nullopt when there is none. A resize of the
   // terminal comes as the function key KEY_RESIZE.
   std::optional<KeyPress> ReadKey();

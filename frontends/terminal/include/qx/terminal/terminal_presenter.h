@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "qx/runtime/presenter.h"
 #include "qx/terminal/keys.h"
@@ -51,6 +52,8 @@ class TerminalPresenter : public runtime::Presenter {
   // Waits for the person's answer; once Run has returned (or before it starts, when the
   // presenter is going away), answers with the default button or the first of the set.
   std::int32_t Ask(const runtime::MessageRequest& request) override;
+  // Keeps the line for the status area until the next one.
+  void Report(const runtime::Activity& activity) override;
 
   // Turns the terminal on and runs until the session is finished, blocking while nothing
   // happens. SIGWINCH, SIGINT, SIGTERM and SIGHUP should be blocked in every thread: Run lets
@@ -79,19 +82,27 @@ class TerminalPresenter : public runtime::Presenter {
 
   void Answer(const std::shared_ptr<PendingAsk>& ask, std::int32_t button);
   void StopAsking();
-  Snapshot Shown() const;
+  // The open windows that are not hidden, bottom to top; the top one takes the keys.
+  std::vector<Snapshot> Stack() const;
+  bool AnyHidden() const;
+  // Moves the top window to the bottom (F6), or the bottom one to the top (Shift+F6).
+  void Rotate(bool forward);
+  void Raise(std::int32_t window_id);
 
   mutable std::mutex mutex_;
   std::condition_variable answered_;
   std::map<std::int32_t, Snapshot> latest_;
   std::set<std::int32_t> closed_;
   std::deque<std::shared_ptr<PendingAsk>> asks_;
+  std::vector<std::int32_t> order_;  // open windows, bottom to top, as first published or raised
+  std::string activity_;             // the status line's last report
   bool asking_ = true;
   int wake_[2] = {-1, -1};
 
   // Run's own, on its thread only.
   std::map<std::int32_t, Local> local_;
   std::int32_t chosen_ = 0;  // the button chosen in the message box shown
+  bool help_ = false;
 };
 
 }  // namespace qx::terminal

@@ -1,0 +1,61 @@
+// The whole terminal at one moment: the stack of open windows, the status line, the key bar,
+// the help overlay, a message box and the notice for a terminal too small. Pure: everything it
+// draws comes in through a Frame, so tests compose screens without a terminal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qx/runtime/presenter.h"
+#include "qx/runtime/snapshot.h"
+#include "qx/terminal/grid.h"
+#include "qx/terminal/render.h"
+
+namespace qx::terminal {
+
+// The rows under the windows: the status line, then the key bar.
+inline constexpr int kStatusRows = 2;
+
+// One line of the help: a key (or keys) and what it does.
+struct HelpLine {
+  std::string_view keys;
+  std::string_view does;
+};
+// Every key the terminal knows, with the fallbacks for keys that terminals or desktops take
+// for themselves. The README's key table is this text.
+const std::vector<HelpLine>& HelpKeys();
+
+struct Frame {
+  // Open windows, bottom to top; the last one has the keys. Hidden windows are left out.
+  std::vector<const runtime::WindowSnapshot*> windows;
+  View view;                     // the top window's
+  std::string status;            // UTF-8: what was last started or ended, or the program's note
+  bool some_window_hidden = false;  // F5 can bring a hidden menu back
+  const runtime::MessageRequest* ask = nullptr;  // the box shown over its window
+  std::int32_t chosen = 0;       // the box's chosen button
+  bool help = false;
+};
+
+// The size the top window is given in dialog units, for a terminal of that many cells: as
+// tall as the terminal less the frame and the bars, as wide as the terminal up to what the
+// window can use.
+runtime::Rect WindowSizeFor(const runtime::WindowSnapshot& window, int columns, int rows);
+// The terminal size a window needs: below it the notice is shown instead. 0, 0 for none.
+std::pair<int, int> NeededSize(const runtime::WindowSnapshot& window);
+
+Grid Compose(const Frame& frame, int columns, int rows);
+
+// The status line's words for work the runtime started or ended, UTF-8: "Iniciado
+// PUDR:LIQCNV en el hilo 5", "RvJEL.exe terminó con 0".
+std::string DescribeActivity(const runtime::Activity& activity);
+
+// The key bar's entries for the frame, most wanted first; Compose shows as many as fit.
+struct BarKey {
+  std::string keys;  // UTF-8
+  std::string does;
+};
+std::vector<BarKey> KeyBar(const Frame& frame);
+
+}  // namespace qx::terminal

@@ -1,0 +1,292 @@
+#include "qx/terminal/layout.h"
+
+#include <algorithm>
+#include <string>
+
+#include "qx/utf8.h"
+
+namespace qx::terminal {
+namespace {
+
+// The window's frame: one cell on each side.
+constexpr int kFrame = 2;
+// The tree list keeps at least this many rows below the controls above it.
+constexpr int kLeastTreeRows = 4;
+// The widest a window grows, in cells: wider only spreads the same controls thinner.
+constexpr int kWidestWindow = 100;
+
+// Cells of UTF-8 text: one per character.
+int CellCount(std::string_view utf8) {
+  int n = 0;
+  for (const char c : utf8) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+  }
+  return n;
+}
+
+// UTF-8 text from `column`, one character a cell, cut at `width` cells; control characters
+// show as spaces.
+void PutUtf8(Grid& grid, int column, int row, std::string_view utf8, std::uint8_t attributes,
+             int width) {
+  int cell = 0;
+  for (std::size_t i = 0; i < utf8.size() && cell < width;) {
+    std::size_t n = 1;
+    while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80) ++n;
+    const int c = column + cell;
+    if (grid.Contains(c, row)) {
+      const bool control = static_cast<unsigned char>(utf8[i]) < 0x20;
+      grid.At(c, row) = Cell{control ? " " : std::string(utf8.substr(i, n)), Colour::kDefault,
+                             Colour::kDefault, attributes};
+    }
+    i += n;
+    ++cell;
+  }
+}
+
+void FillRow(Grid& grid, int row, int from, int to, std::uint8_t attributes) {
+  for (int c = std::max(from, 0); c < to && c < grid.Columns(); ++c) {
+    if (grid.Contains(c, row)) grid.At(c, row) = Cell{" ", Colour::kDefault, Colour::kDefault, attributes};
+  }
+}
+
+void Blit(Grid& to, const Grid& from, int column, int row, int columns, int rows) {
+  for (int r = 0; r < rows && r < from.Rows(); ++r) {
+    for (int c = 0; c < columns && c < from.Columns(); ++c) {
+      if (to.Contains(column + c, row + r)) to.At(column + c, row + r) = from.At(c, r);
+    }
+  }
+  if (const auto& cursor = from.Cursor()) to.SetCursor(column + cursor->first, row + cursor->second);
+}
+
+// Where a window goes on the screen: a resizable one at the top left, filling it; one of a
+// fixed size centred over the windows below it.
+CellRect Placement(const runtime::WindowSnapshot& w, int columns, int rows) {
+  const CellRect size = CellsOf({0, 0, w.rect.width, w.rect.height});
+  const int width = std::min(size.columns + kFrame, columns);
+  const int height = std::min(size.rows + kFrame, rows);
+  if (w.definition != nullptr && w.definition->resizable) return {0, 0, width, height};
+  return {std::max((columns - width) / 2, 0), std::max((rows - height) / 3, 0), width, height};
+}
+
+// UTF-8 lines centred on the grid, each wrapped to its width; the first in bold.
+void DrawCentredLines(Grid& grid, const std::vector<std::string>& text) {
+  std::vector<std::pair<std::string, bool>> lines;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    for (const std::string& part : WrapLines(FromUtf8(text[i]), grid.Columns())) {
+      lines.emplace_back(ToUtf8(part), i == 0);
+    }
+  }
+  const int top = std::max((grid.Rows() - static_cast<int>(lines.size())) / 2, 0);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int width = CellCount(lines[i].first);
+    PutUtf8(grid, std::max((grid.Columns() - width) / 2, 0), top + static_cast<int>(i),
+            lines[i].first, lines[i].second ? attribute::kBold : attribute::kNone, grid.Columns());
+  }
+}
+
+void DrawHelp(Grid& grid, const Frame& frame, int rows) {
+  std::vector<std::string> lines;
+  // Keys in a column of their own; keys too long for it get a line of their own.
+  const int inner = std::max(grid.Columns() - 4, 1);
+  const int key_width = std::clamp(inner / 3, 4, 30);
+  const std::string indent(static_cast<std::size_t>(key_width + 2), ' ');
+  for (const HelpLine& h : HelpKeys()) {
+    const std::string keys(h.keys);
+    const bool own_line = CellCount(keys) > key_width;
+    if (own_line) lines.push_back(keys);
+    const std::vector<std::string> wrapped = WrapLines(FromUtf8(h.does), std::max(inner - key_width - 2, 8));
+    for (std::size_t i = 0; i < wrapped.size(); ++i) {
+      const bool first = i == 0 && !own_line;
+      const std::string lead =
+          first ? keys + std::string(static_cast<std::size_t>(key_width + 2 - CellCount(keys)), ' ') : indent;
+      lines.push_back(lead + ToUtf8(wrapped[i]));
+    }
+  }
+  if (!frame.windows.empty()) {
+    lines.emplace_back();
+    lines.emplace_back("Ventanas abiertas (F6 pasa a la siguiente):");
+    for (std::size_t i = frame.windows.size(); i-- > 0;) {
+      const runtime::WindowSnapshot& w = *frame.windows[i];
+      lines.push_back("  " + std::to_string(frame.windows.size() - i) + ". " +
+                      ToUtf8(w.title.empty() ? w.label : w.title) + " (hilo " +
+                      std::to_string(w.thread) + ")" + (i + 1 == frame.windows.size() ? " *" : ""));
+    }
+  }
+  const int height = std::min(static_cast<int>(lines.size()) + 2, rows);
+  const CellRect box{0, 0, grid.Columns(), height};
+  for (int r = 0; r < box.rows; ++r) FillRow(grid, r, 0, box.columns, attribute::kNone);
+  PutUtf8(grid, 1, 0, "Ayuda: teclas (Esc, F1 o ? la cierran)", attribute::kBold | attribute::kUnderline,
+          grid.Columns() - 2);
+  for (int i = 0; i + 1 < height && i < static_cast<int>(lines.size()); ++i) {
+    PutUtf8(grid, 2, i + 1, lines[static_cast<std::size_t>(i)], attribute::kNone, inner);
+  }
+}
+
+}  // namespace
+
+const std::vector<HelpLine>& HelpKeys() {
+  static const std::vector<HelpLine> kKeys = {
+      {"Tab, Mayús+Tab", "pasa al control siguiente o al anterior, en el orden de la ventana"},
+      {"Arriba, Abajo, RePág, AvPág, Inicio, Fin", "se mueven por el árbol y por la lista desplegada"},
+      {"Derecha", "en el árbol: abre la rama cerrada, o va a la primera opción de la abierta"},
+      {"Izquierda", "en el árbol: cierra la rama abierta, o va a la rama que contiene la opción"},
+      {"+  -  *", "en el árbol: abre la rama, la cierra, abre todas las ramas que contiene"},
+      {"Enter", "activa la opción del árbol, pulsa el botón, busca el texto del campo Buscar"},
+      {"Espacio", "pulsa el botón, marca o desmarca Exactamente"},
+      {"/ o una letra en el árbol", "empieza una búsqueda nueva en el campo Buscar"},
+      {"Izquierda, Derecha, Inicio, Fin, Retroceso, Supr, Ctrl+U",
+       "editan el campo Buscar; al entrar con Tab su texto queda seleccionado y lo escrito lo reemplaza"},
+      {"F4, Alt+Abajo", "despliega la lista de opciones; Enter elige, Esc la cierra"},
+      {"Alt+letra", "pulsa el botón de esa letra: Alt+D Definidos por Usuario, Alt+E Expandir Todo"},
+      {"Alt+F11 (o F11, o Esc y F11)", "la herramienta de seguridad del procedimiento"},
+      {"Alt+F12 (o F12, o Esc y F12)", "define la seguridad del procedimiento, tras preguntar"},
+      {"F5", "muestra el menú que se ocultó al iniciar un procedimiento"},
+      {"F6, Mayús+F6", "pasa a la ventana abierta siguiente o a la anterior"},
+      {"F1, ?", "esta ayuda (? fuera del campo Buscar)"},
+      {"Ctrl+L", "vuelve a dibujar toda la pantalla"},
+      {"Esc, Alt+F4", "cierra la ventana, como su botón de cierre"},
+      {"Ctrl+C", "sale del programa"},
+      {"Ratón", "clic: foco y selección; clic en + o -: abre o cierra; doble clic: activa; "
+                "rueda: desplaza; con Mayús el terminal selecciona texto"},
+  };
+  return kKeys;
+}
+
+runtime::Rect WindowSizeFor(const runtime::WindowSnapshot& window, int columns, int rows) {
+  const int defined = window.definition != nullptr ? CellsOf({0, 0, window.definition->width, 0}).columns : 0;
+  // As wide as the terminal allows, up to what the window can use: never narrower than its
+  // definition, never wider than a line is comfortable to read.
+  const int wanted = std::max(defined, kWidestWindow);
+  const int width = std::max(std::min(columns - kFrame, wanted), 1);
+  const int height = std::max(rows - kFrame - kStatusRows, 1);
+  return {0, 0, width * kUnitsPerColumn, height * kUnitsPerRow};
+}
+
+std::pair<int, int> NeededSize(const runtime::WindowSnapshot& window) {
+  if (window.definition == nullptr || !window.definition->resizable) {
+    const CellRect size = CellsOf({0, 0, window.rect.width, window.rect.height});
+    return {size.columns + kFrame, size.rows + kFrame + kStatusRows};
+  }
+  // Every control but the resizing list must fit, and the list must keep a few rows.
+  int right = 0;
+  int bottom = 0;
+  for (const runtime::ControlSnapshot& c : window.controls) {
+    if (c.kind == runtime::ControlKind::kList || c.kind == runtime::ControlKind::kTab) continue;
+    const CellRect r = CellsOf(c.rect);
+    right = std::max(right, r.column + r.columns);
+    bottom = std::max(bottom, r.row + r.rows);
+  }
+  return {std::min(right, kWidestWindow) + kFrame, bottom + kLeastTreeRows + kFrame + kStatusRows};
+}
+
+std::vector<BarKey> KeyBar(const Frame& frame) {
+  if (frame.ask != nullptr) return {{"Enter", "Responder"}, {"←→", "Elegir"}, {"Esc", "Cancelar"}};
+  if (frame.help) return {{"Esc", "Cerrar la ayuda"}};
+  std::vector<BarKey> keys;
+  const runtime::WindowSnapshot* top = frame.windows.empty() ? nullptr : frame.windows.back();
+  const runtime::ControlSnapshot* focused = top != nullptr ? top->Control(frame.view.focus) : nullptr;
+  const bool in_entry = focused != nullptr && focused->kind == runtime::ControlKind::kEntry;
+  const bool in_tree = focused != nullptr && focused->tree;
+  if (frame.some_window_hidden) keys.push_back({"F5", "Mostrar menú"});
+  keys.push_back({"Tab", "Control"});
+  keys.push_back({"Enter", in_entry ? "Buscar" : "Activar"});
+  if (!in_entry) keys.push_back({"/", "Buscar"});
+  keys.push_back({"F1", "Ayuda"});
+  keys.push_back({"Esc", "Salir"});
+  if (frame.windows.size() > 1) keys.push_back({"F6", "Ventana"});
+  if (in_tree) keys.push_back({"←→", "Rama"});
+  if (top != nullptr) {
+    // The buttons' hot letters: "Alt+D Definidos".
+    for (const runtime::ControlSnapshot& c : top->controls) {
+      const std::size_t amp = c.text.find('&');
+      if (amp == std::string::npos || amp + 1 >= c.text.size() || c.hidden || c.disabled) continue;
+      const char letter = c.text[amp + 1];
+      if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'))) continue;
+      std::string label = c.text.substr(0, amp) + c.text.substr(amp + 1);
+      label = label.substr(0, label.find(' '));
+      keys.push_back({std::string("Alt+") + static_cast<char>(letter & ~0x20), ToUtf8(label)});
+    }
+  }
+  return keys;
+}
+
+std::string DescribeActivity(const runtime::Activity& a) {
+  using K = runtime::Activity::Kind;
+  const std::string thread = " en el hilo " + std::to_string(a.thread);
+  switch (a.kind) {
+    case K::kThreadStarted: return "Iniciado " + a.name + thread;
+    case K::kThreadEnded: return "Terminó " + a.name + thread;
+    case K::kProgramStarted: return "Iniciado " + a.name;
+    case K::kProgramEnded:
+      if (a.signal != 0) return a.name + " terminó por la señal " + std::to_string(a.signal);
+      return a.name + " terminó con " + std::to_string(a.status);
+    case K::kProgramFailed: return "No se pudo iniciar " + a.name + ": " + a.reason;
+  }
+  return a.name;
+}
+
+Grid Compose(const Frame& frame, int columns, int rows) {
+  Grid grid(columns, rows);
+  const int window_rows = std::max(rows - kStatusRows, 0);
+  const runtime::WindowSnapshot* top = frame.windows.empty() ? nullptr : frame.windows.back();
+  if (top != nullptr) {
+    const auto [need_columns, need_rows] = NeededSize(*top);
+    if (columns < need_columns || rows < need_rows) {
+      DrawCentredLines(grid, {"Terminal demasiado pequeño",
+                              "La ventana necesita " + std::to_string(need_columns) + "x" +
+                                  std::to_string(need_rows) + "; hay " + std::to_string(columns) +
+                                  "x" + std::to_string(rows),
+                              "Amplíe el terminal, o Esc para salir"});
+      return grid;
+    }
+  }
+  CellRect top_area{0, 0, columns, window_rows};
+  for (std::size_t i = 0; i < frame.windows.size(); ++i) {
+    const runtime::WindowSnapshot& w = *frame.windows[i];
+    const CellRect area = Placement(w, columns, window_rows);
+    const bool is_top = i + 1 == frame.windows.size();
+    View view;
+    view.focus = w.focus;
+    const Grid drawn = Render(w, area.columns, area.rows, is_top ? frame.view : view);
+    Blit(grid, drawn, area.column, area.row, area.columns, area.rows);
+    if (!is_top) continue;
+    top_area = area;
+  }
+  if (frame.ask != nullptr) DrawMessage(grid, *frame.ask, frame.chosen, top_area);
+  if (frame.help) DrawHelp(grid, frame, window_rows);
+
+  if (rows >= 2) {
+    const int status_row = rows - 2;
+    FillRow(grid, status_row, 0, columns, attribute::kReverse);
+    PutUtf8(grid, 0, status_row, frame.status, attribute::kReverse, columns);
+    // The focused control's tip, at the right end where the status leaves room.
+    const runtime::ControlSnapshot* focused = top != nullptr ? top->Control(frame.view.focus) : nullptr;
+    if (focused != nullptr && focused->definition != nullptr && frame.ask == nullptr) {
+      std::string tip(focused->definition->tip);
+      if (tip.empty() && focused->definition->icon == "subir1.ico") tip = "Ocultar el menú";
+      if (tip.empty() && focused->definition->icon == "expandir.ico") tip = "Expandir Todo";
+      if (tip.empty() && focused->definition->icon == "contraer.ico") tip = "Contraer Todo";
+      const std::string shown = ToUtf8(tip.substr(0, tip.find('$')));
+      const int at = columns - CellCount(shown) - 1;
+      if (!tip.empty() && at > CellCount(frame.status) + 2) {
+        PutUtf8(grid, at, status_row, shown, attribute::kReverse, columns - at);
+      }
+    }
+  }
+  if (rows >= 1) {
+    // As many keys as fit, most wanted first.
+    const int bar_row = rows - 1;
+    int column = 0;
+    for (const BarKey& k : KeyBar(frame)) {
+      const int width = CellCount(k.keys) + 1 + CellCount(k.does);
+      if (column + width > columns) break;
+      PutUtf8(grid, column, bar_row, k.keys, attribute::kBold | attribute::kReverse, columns - column);
+      PutUtf8(grid, column + CellCount(k.keys) + 1, bar_row, k.does, attribute::kNone,
+              columns - column - CellCount(k.keys) - 1);
+      column += width + 2;
+    }
+  }
+  return grid;
+}
+
+}  // namespace qx::terminal

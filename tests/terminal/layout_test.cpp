@@ -1,0 +1,129 @@
+// The whole screen composed without a terminal: windows stacked, the status line and key bar,
+// the help overlay, questions within their window and the notice for a terminal too small.
+#include "qx/terminal/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_window.h"
+
+namespace {
+
+using namespace qx::terminal;
+using namespace qx::terminal::testing;
+
+bool Has(const Grid& grid, const std::string& text) { return grid.Text().find(text) != std::string::npos; }
+
+TEST(Compose, StatusLineAndKeyBarTakeTheLastTwoRows) {
+  const qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  Frame frame;
+  frame.windows = {&s};
+  frame.view.focus = kTree;
+  frame.status = "RvJEL.exe terminó con 0";
+  const Grid grid = Compose(frame, 80, 24);
+  EXPECT_EQ(grid.Line(22), "RvJEL.exe terminó con 0");
+  EXPECT_NE(grid.At(79, 22).attributes & attribute::kReverse, 0);
+  EXPECT_EQ(grid.Line(23).rfind("Tab Control  Enter Activar  / Buscar  F1 Ayuda  Esc Salir  ←→ Rama", 0), 0u)
+      << grid.Line(23);
+}
+
+TEST(Compose, TheKeyBarShortensToTheWidthAndFollowsTheFocus) {
+  const qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  Frame frame;
+  frame.windows = {&s};
+  frame.view.focus = kEntry;
+  Grid grid = Compose(frame, 40, 24);
+  EXPECT_EQ(grid.Line(23), "Tab Control  Enter Buscar  F1 Ayuda");
+  frame.some_window_hidden = true;
+  grid = Compose(frame, 40, 24);
+  EXPECT_EQ(grid.Line(23), "F5 Mostrar menú  Tab Control");
+  EXPECT_EQ(KeyBar(frame).front().keys, "F5");
+}
+
+TEST(Compose, ATerminalTooSmallShowsTheSizeNeededInsteadOfTheWindow) {
+  const qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  Frame frame;
+  frame.windows = {&s};
+  const auto [columns, rows] = NeededSize(s);
+  EXPECT_FALSE(Has(Compose(frame, columns, rows), "demasiado pequeño"));
+  for (const auto& [c, r] : {std::pair{columns - 1, rows}, std::pair{columns, rows - 1}, std::pair{30, 10}}) {
+    const Grid grid = Compose(frame, c, r);
+    EXPECT_TRUE(Has(grid, "Terminal demasiado pequeño")) << c << "x" << r << "\n" << grid.Text();
+    EXPECT_TRUE(Has(grid, std::to_string(columns) + "x" + std::to_string(rows))) << grid.Text();
+    EXPECT_FALSE(Has(grid, "Prueba")) << "the window is not drawn";
+  }
+}
+
+TEST(Compose, TheHelpListsEveryKeyAndTheOpenWindows) {
+  const qx::runtime::WindowSnapshot menu = TestWindow(MixedTree());
+  qx::runtime::WindowSnapshot other = TestWindow({});
+  other.window_id = 8;
+  other.title = "Pudr:LiqCNV";
+  other.thread = 5;
+  Frame frame;
+  frame.windows = {&menu, &other};
+  frame.help = true;
+  const Grid grid = Compose(frame, 100, 60);
+  for (const HelpLine& h : HelpKeys()) {
+    EXPECT_TRUE(Has(grid, std::string(h.keys))) << h.keys << "\n" << grid.Text();
+  }
+  for (const char* fallback : {"F11", "F12", "Esc y F11", "Ctrl+L", "F6"}) {
+    EXPECT_TRUE(Has(grid, fallback)) << fallback;
+  }
+  EXPECT_TRUE(Has(grid, "1. Pudr:LiqCNV (hilo 5) *")) << grid.Text();
+  EXPECT_TRUE(Has(grid, "2. Prueba (hilo 2)")) << grid.Text();
+}
+
+TEST(Compose, WindowsStackNewestOnTopAndAQuestionStaysWithinItsWindow) {
+  const qx::runtime::WindowSnapshot menu = TestWindow(MixedTree());
+  qx::runtime::WindowSnapshot fixed = TestWindow({});
+  fixed.window_id = 8;
+  fixed.title = "Encima";
+  fixed.rect = {0, 0, 80, 40};
+  static const qx::runtime::WindowDefinition kFixed{.name = "F", .label = "F", .x = {}, .y = {},
+                                                    .width = 80, .height = 40, .title = "",
+                                                    .font = {}, .icon = "", .resizable = false,
+                                                    .controls = {}};
+  fixed.definition = &kFixed;
+  fixed.controls.clear();
+  Frame frame;
+  frame.windows = {&menu, &fixed};
+  Grid grid = Compose(frame, 60, 30);
+  EXPECT_TRUE(Has(grid, "─ Prueba ─")) << "the window below still shows";
+  EXPECT_TRUE(Has(grid, "─ Encima ─")) << grid.Text();
+  EXPECT_TRUE(Has(grid, "Tab Control")) << grid.Text();
+
+  frame.windows = {&menu};
+  qx::runtime::MessageRequest ask;
+  ask.caption = "Search results";
+  ask.text = "'una b\xFAsqueda bastante larga' not found.\r\n\r\nContinue search from beginning?";
+  ask.buttons = qx::runtime::button::kYes | qx::runtime::button::kNo;
+  frame.ask = &ask;
+  frame.chosen = qx::runtime::button::kYes;
+  grid = Compose(frame, 60, 30);
+  // The box wraps its text to the window's width (32 cells) and stays within it.
+  const std::string text = grid.Text();
+  EXPECT_TRUE(Has(grid, "Continue search from")) << text;
+  EXPECT_TRUE(Has(grid, "[Sí] [No]")) << text;
+  for (int row = 0; row < 28; ++row) {
+    EXPECT_EQ(grid.At(40, row).glyph, " ") << "row " << row << " outside the window\n" << text;
+  }
+}
+
+TEST(DescribeActivity, SaysWhatStartedAndHowItEnded) {
+  using K = qx::runtime::Activity::Kind;
+  struct Case { qx::runtime::Activity activity; const char* line; };
+  const Case cases[] = {
+      {{K::kThreadStarted, 5, "PUDR:LIQCNV", 0, 0, ""}, "Iniciado PUDR:LIQCNV en el hilo 5"},
+      {{K::kThreadEnded, 5, "PUDR:LIQCNV", 0, 0, ""}, "Terminó PUDR:LIQCNV en el hilo 5"},
+      {{K::kProgramStarted, 2, "RvJEL.exe", 0, 0, ""}, "Iniciado RvJEL.exe"},
+      {{K::kProgramEnded, 2, "RvJEL.exe", 0, 0, ""}, "RvJEL.exe terminó con 0"},
+      {{K::kProgramEnded, 2, "RvJEL.exe", 3, 0, ""}, "RvJEL.exe terminó con 3"},
+      {{K::kProgramEnded, 2, "RvJEL.exe", 0, 9, ""}, "RvJEL.exe terminó por la señal 9"},
+      {{K::kProgramFailed, 2, "RvJEL.exe", 0, 0, "not found"}, "No se pudo iniciar RvJEL.exe: not found"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DescribeActivity(c.activity), c.line);
+}
+
+}  // namespace
