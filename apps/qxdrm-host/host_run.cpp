@@ -23,6 +23,7 @@
 #include "qx/runtime/program.h"
 #include "qx/runtime/threads.h"
 #include "qx/siblings/procedure_windows.h"
+#include "qx/terminal/screen.h"
 #include "qx/terminal/terminal_presenter.h"
 #include "reporting_presenter.h"
 
@@ -87,11 +88,7 @@ void RouteSignals() {
 // Why the terminal cannot show the menu, or "" when it can.
 std::string TerminalFault() {
   if (isatty(STDIN_FILENO) == 0) return "standard input is not a terminal (use --script to run without one)";
-  if (isatty(STDOUT_FILENO) == 0) return "standard output is not a terminal";
-  const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0') return "TERM is not set";
-  if (std::string_view(term) == "dumb") return "TERM=dumb cannot show the menu's window";
-  return "";
+  return qx::terminal::TerminalProblem().value_or("");
 }
 
 }  // namespace

@@ -42,17 +42,21 @@ bool HaveTmux() { return RunProgram({"tmux", "-V"}).exit_code == 0; }
 class TmuxHost {
  public:
   // `options` go on the program's command line as they are (no quoting needed in the tests).
-  TmuxHost(const std::string& name, int columns, int rows, const std::string& options = "")
+  // `environment` goes before the program, as in "TERM=xyzzy".
+  TmuxHost(const std::string& name, int columns, int rows, const std::string& options = "",
+           const std::string& environment = "")
       : socket_("qx-terminal-" + std::to_string(getpid()) + "-" + name),
         exit_file_(::testing::TempDir() + socket_ + ".exit"),
         journal_(::testing::TempDir() + socket_ + ".journal") {
     std::remove(exit_file_.c_str());
     std::remove(journal_.c_str());
-    const std::string command = std::string("'") + QXDRM_HOST + "' --journal '" + journal_ +
-                                "' " + options + "; echo $? > '" + exit_file_ + "'";
-    started_ = RunProgram({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-s", "host",
-                    "-x", std::to_string(columns), "-y", std::to_string(rows), command})
-                   .exit_code == 0;
+    const std::string command = environment + " '" + QXDRM_HOST + "' --journal '" + journal_ +
+                                "' " + options + "; echo $? > '" + exit_file_ + "'; sleep 5";
+    const Outcome started = RunProgram({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d",
+                                        "-s", "host", "-x", std::to_string(columns), "-y",
+                                        std::to_string(rows), command});
+    started_ = started.exit_code == 0;
+    if (!started_) std::fprintf(stderr, "tmux: %s", started.output.c_str());
   }
   ~TmuxHost() {
     RunProgram({"tmux", "-L", socket_, "kill-server"});
@@ -94,6 +98,19 @@ class TmuxHost {
     return -1;
   }
   std::string Journal() const { return ReadFile(journal_); }
+  // A tmux format of the pane, such as "#{alternate_on}".
+  std::string Pane(const std::string& format) const {
+    std::string out = RunProgram({"tmux", "-L", socket_, "display-message", "-p", "-t", "host", format}).output;
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+  // Sends a signal to the program, the child of the pane's shell; false when it is not found.
+  bool Signal(int signal) const {
+    const std::string shell = Pane("#{pane_pid}");
+    const std::string child = RunProgram({"pgrep", "-P", shell}).output;
+    if (child.empty()) return false;
+    return kill(std::stoi(child), signal) == 0;
+  }
 
  private:
   std::string socket_;
@@ -182,6 +199,44 @@ TEST(HostInTerminal, RightOpensABranchAndLeftClosesIt) {
   host.Keys({"Escape"});
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
   EXPECT_FALSE(Contains(host.Journal(), "procedure=PUDR")) << "opening a branch starts nothing";
+}
+
+TEST(HostInTerminal, SigtermEndsItWithTheTerminalRestored) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("sigterm", 80, 30);
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+  ASSERT_EQ(host.Pane("#{alternate_on}"), "1") << "the menu draws on the alternate screen";
+  host.Keys({"/", "abc"});  // the cursor shows in the entry
+  ASSERT_TRUE(host.Signal(SIGTERM));
+  EXPECT_NE(host.WaitForExit(), -1) << host.Screen();
+  EXPECT_EQ(host.Pane("#{alternate_on}"), "0") << "back on the shell's screen";
+  EXPECT_EQ(host.Pane("#{cursor_flag}"), "1") << "the cursor shows again";
+  EXPECT_FALSE(Contains(host.Screen(), "Facturacion")) << host.Screen();
+  EXPECT_TRUE(Contains(host.Journal(), "GH71:KILL")) << host.Journal();
+}
+
+TEST(HostInTerminal, AnUnknownTerminalEndsWithTwoBeforeAnythingLoads) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string terms[] = {"TERM=xyzzy", "TERM=dumb", "TERM="};
+  for (const std::string& term : terms) {
+    // A server of its own each: a name used again races with the server going away.
+    const TmuxHost host("term" + std::to_string(term.size()), 80, 30, "2>&1; sleep 1", term);
+    ASSERT_TRUE(host.Started());
+    std::string screen;
+    ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "qxdrm-host:"); }, screen))
+        << term << "\n" << screen;
+    EXPECT_TRUE(Contains(screen, "TERM")) << screen;
+    EXPECT_FALSE(Contains(host.Journal(), "INIT")) << "nothing was loaded\n" << host.Journal();
+  }
+}
+
+TEST(HostCommandLine, StandardInputThatIsNoTerminalEndsWithTwoAtOnce) {
+  const Outcome outcome = RunProgram({QXDRM_HOST});  // standard input from /dev/null
+  EXPECT_EQ(outcome.exit_code, 2) << outcome.output;
+  EXPECT_TRUE(Contains(outcome.output, "standard input is not a terminal")) << outcome.output;
+  EXPECT_FALSE(Contains(outcome.output, "\x1b[")) << "the terminal was not started";
 }
 
 TEST(HostInTerminal, AHiddenMenuComesBackOnF5) {

@@ -51,8 +51,8 @@ std::string Describe(const Decoded& d, const View& before = {}) {
   return out.empty() ? "-" : out;
 }
 
-KeyPress Char(std::int32_t c) { return {c, false, false}; }
-KeyPress Fn(std::int32_t code) { return {code, true, false}; }
+KeyPress Char(std::int32_t c) { return {c, false, false, {}}; }
+KeyPress Fn(std::int32_t code) { return {code, true, false, {}}; }
 KeyPress Alt(KeyPress k) {
   k.alt = true;
   return k;
@@ -71,7 +71,9 @@ TEST(DecodeKey, TurnsKeysIntoInputForTheFocusedControl) {
       {"Alt+F12 as xterm sends it", Fn(KEY_F(60)), kTree, 0, "key 47B"},
       {"Escape then F11", Alt(Fn(KEY_F(11))), kButton, 0, "key 47A"},
       {"Escape then F12", Alt(Fn(KEY_F(12))), kButton, 0, "key 47B"},
-      {"F11 alone is no hot key", Fn(KEY_F(11)), kTree, 0, "(unhandled)"},
+      {"F11 alone stands in for Alt+F11", Fn(KEY_F(11)), kTree, 0, "key 47A"},
+      {"F12 alone stands in for Alt+F12", Fn(KEY_F(12)), kEntry, 0, "key 47B"},
+      {"Ctrl+F11 is neither", Fn(KEY_F(35)), kTree, 0, "(unhandled)"},
       {"F5 is the host's", Fn(KEY_F(5)), kTree, 0, "(unhandled)"},
       {"Escape closes", Char(27), kTree, 0, "close"},
       {"Alt+F4 closes", Fn(KEY_F(52)), kEntry, 0, "close"},

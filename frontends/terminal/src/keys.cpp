@@ -362,12 +362,13 @@ Decoded DecodeForControl(const KeyPress& key, const WindowSnapshot& s, const Con
 }
 
 Decoded DecodeWindowKey(const KeyPress& key, const WindowSnapshot& snapshot, const View& view) {
-  if (IsAltFunction(key, 11)) {
+  // F11 and F12 alone stand in for Alt+F11 and Alt+F12, which desktops often keep.
+  if (IsAltFunction(key, 11) || IsFunctionKey(key, 11)) {
     Input input = Make(Input::Kind::kKey, 0);
     input.key_code = runtime::key::kAltF11;
     return Post(view, std::move(input));
   }
-  if (IsAltFunction(key, 12)) {
+  if (IsAltFunction(key, 12) || IsFunctionKey(key, 12)) {
     Input input = Make(Input::Kind::kKey, 0);
     input.key_code = runtime::key::kAltF12;
     return Post(view, std::move(input));

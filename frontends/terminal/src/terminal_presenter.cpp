@@ -233,9 +233,14 @@ void TerminalPresenter::Run(Session& session) {
     const bool too_small = shown != nullptr && (screen.Columns() < NeededSize(*shown).first ||
                                                  screen.Rows() < NeededSize(*shown).second);
     screen.Draw(grid);
+    if (screen.Gone()) break;  // its input ended or failed: nobody is there to answer
 
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    if (ppoll(fds, wake_[0] >= 0 ? 2 : 1, nullptr, &waiting_mask) < 0 && errno != EINTR) break;
+    const timespec now{0, 0};
+    if (ppoll(fds, wake_[0] >= 0 ? 2 : 1, screen.HasKeys() ? &now : nullptr, &waiting_mask) < 0 &&
+        errno != EINTR) {
+      break;
+    }
     if ((fds[1].revents & POLLIN) != 0) {
       char drained[64];
       while (read(wake_[0], drained, sizeof drained) > 0) {

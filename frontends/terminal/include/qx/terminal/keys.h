@@ -20,6 +20,16 @@ struct KeyPress {
   std::int32_t code = 0;
   bool function_key = false;
   bool alt = false;
+  // A mouse report (function key KEY_MOUSE): the cell, from 0, and what happened there.
+  struct Mouse {
+    int column = 0;
+    int row = 0;
+    int button = 0;  // 0 left, 1 middle, 2 right; 64 wheel up, 65 wheel down
+    bool release = false;
+    bool drag = false;
+    friend bool operator==(const Mouse&, const Mouse&) = default;
+  } mouse;
+  friend bool operator==(const KeyPress&, const KeyPress&) = default;
 };
 
 // Whether the key is the function key Fn, without Alt.

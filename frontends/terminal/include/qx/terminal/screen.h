@@ -2,12 +2,20 @@
 // in its destructor, whatever happens between. Only the thread that made it may use it.
 #pragma once
 
+#include <deque>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "qx/terminal/grid.h"
 #include "qx/terminal/keys.h"
 
 namespace qx::terminal {
+
+// Why this process's terminal cannot show windows, before anything is loaded: standard input
+// or output not a terminal, TERM unset, "dumb" or unknown to the terminal database. Nullopt
+// when it can.
+std::optional<std::string> TerminalProblem();
 
 class Screen {
  public:
@@ -21,14 +29,28 @@ class Screen {
   void Draw(const Grid& grid);
   // Draws the whole screen anew on the next Draw, whatever the terminal shows now.
   void Redraw();
-  // The next key already typed, without waiting; nullopt when there is none. A resize of the
-  // terminal comes as the function key KEY_RESIZE.
+  // The next key already typed; nullopt when there is none. Waits only for the rest of a key
+  // sequence begun. A resize of the terminal comes as the function key KEY_RESIZE.
   std::optional<KeyPress> ReadKey();
+  // The terminal went away: its input ended or failed.
+  bool Gone() const { return gone_; }
+  bool Utf8() const { return utf8_; }
+  // Keys decoded and not yet taken: the next ReadKey returns one without reading.
+  bool HasKeys() const { return !keys_.empty(); }
 
  private:
   int PairOf(Colour fg, Colour bg);
-  void SkipSequence(bool control_sequence);
+  // Takes whatever bytes the terminal has sent, waiting up to `wait_ms` for the first.
+  void ReadBytes(int wait_ms);
+  std::string Encoded(const std::string& glyph) const;
+
   bool colours_ = false;
+  bool utf8_ = true;
+  bool gone_ = false;
+  int columns_ = 0;
+  int rows_ = 0;
+  std::vector<unsigned char> pending_;
+  std::deque<KeyPress> keys_;
 };
 
 }  // namespace qx::terminal
