@@ -34,7 +34,7 @@ volatile std::sig_atomic_t interrupted = 0;
 namespace {
 
 
-extern "C" void OnInterrupt(int) { interrupted = 1; }
+extern "C" void OnInterrupt(int signal_number) { interrupted = signal_number; }
 
 // The log the output of the menu's programs goes to: the option's file, or programs.log in
 // the user's state folder ($XDG_STATE_HOME, else ~/.local/state), under qxdrm/. The file is
@@ -126,6 +126,8 @@ std::unique_ptr<HostLifetime> HostLifetime::Start(const HostOptions& options,
     exit_code = kExitBadInput;
     return nullptr;
   }
+  // From here on a signal is held until a wait of ours takes it.
+  RouteSignals();
   std::unique_ptr<qx::journal::FileSink> sink;
   if (options.journal) {
     sink = qx::journal::FileSink::Open(*options.journal, error);
@@ -144,12 +146,20 @@ std::unique_ptr<HostLifetime> HostLifetime::Start(const HostOptions& options,
   }
   std::unique_ptr<HostLifetime> lifetime(new HostLifetime);
   lifetime->journal_ = std::make_unique<Journal>(std::move(sink));
-  RouteSignals();
   ApplyConfig(config, *password);
   // The programs installed with the host (RvJEL.exe among them) are looked for first.
   qx::runtime::SetProgramFolder(ModuleLibrary::ProgramFolder());
   qx::runtime::SetProgramLog(*program_log);
   qx::siblings::SetProcedureWindows(true);
+  // A signal that came before this point ends the run before anything is loaded.
+  sigset_t pending;
+  sigpending(&pending);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
+    if (sigismember(&pending, s) == 1) {
+      exit_code = ExitForSignal(s);
+      return nullptr;
+    }
+  }
   std::optional<ModuleLibrary> module = ModuleLibrary::Open(error);
   if (!module) {
     Complain(error);
@@ -220,6 +230,7 @@ int RunHost(const HostOptions& options, const HostConfig& config) {
   if (lifetime == nullptr) return exit_code;
 
   bool opened = false;
+  bool terminal_gone = false;
   {
     qx::terminal::TerminalPresenter terminal;
     HostCore core(lifetime->Module().tree_app, [&terminal] { terminal.Wake(); });
@@ -230,13 +241,16 @@ int RunHost(const HostOptions& options, const HostConfig& config) {
     }
     HostSession session(terminal, core, interrupted);
     terminal.Run(session);
+    // Run returns before the session is finished only when the terminal has gone away.
+    terminal_gone = !session.Finished();
     // Interrupted, or the terminal went away, or the last menu closed: every window is asked
     // to close, hidden or not, and message boxes get their default answer.
     opened = core.AnyMenuOpened();
     if (!CloseAndJoin(core)) Complain("some windows did not close within 10 seconds");
   }
   lifetime->Finish();
-  if (interrupted != 0) return kExitInterrupted;
+  if (interrupted != 0) return ExitForSignal(interrupted);
+  if (terminal_gone) return ExitForSignal(SIGHUP);
   if (!opened) {
     Complain("the menu did not open (is user '" + qx::ToUtf8(config.user) +
              "' allowed to run it?)");

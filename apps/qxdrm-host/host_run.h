@@ -18,9 +18,13 @@ namespace qxdrm::apps {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;        // the menu was refused, or could not be run
 inline constexpr int kExitBadInput = 2;      // an option, a file named by one, or the terminal
-inline constexpr int kExitInterrupted = 130;  // SIGINT, SIGTERM or SIGHUP
+inline constexpr int kExitInterrupted = 130;  // SIGINT
 
-// Set by the program's handlers of SIGINT, SIGTERM and SIGHUP.
+// Ended by a signal: 128 and its number, as shells report it (130 SIGINT, 143 SIGTERM, 129
+// SIGHUP).
+constexpr int ExitForSignal(int signal_number) { return 128 + signal_number; }
+
+// The signal that ended the run, set by the program's handlers of SIGINT, SIGTERM and SIGHUP.
 extern volatile std::sig_atomic_t interrupted;
 
 // What every mode shares before and after its run: the journal attached, the configuration

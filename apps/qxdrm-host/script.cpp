@@ -206,6 +206,10 @@ ScriptStep ParseLine(std::vector<std::string> words) {
   } else if (command == "close" || command == "quit") {
     step.kind = command == "close" ? Kind::kClose : Kind::kQuit;
     Count(words, 0, 0, command);
+  } else if (command == "note") {
+    step.kind = Kind::kNote;
+    Count(words, 1, 1, "note TEXT");
+    step.arguments = {words[1]};
   } else if (command == "dump") {
     step.kind = Kind::kDump;
     Count(words, 1, 1, "dump CONTROL");

@@ -26,6 +26,7 @@ struct ScriptStep {
     kQuit,        // quit: close every window, as the host's quit key does
     kWait,        // wait WHAT ... / expect [no] WHAT ...
     kDump,        // dump CONTROL: the list's rows, level and text, to standard output
+    kNote,        // note TEXT: "script note TEXT" in the journal, to mark a point
   };
   // What a wait or an expectation looks for.
   enum class What {

@@ -74,7 +74,8 @@ class ScriptRunner {
     return true;
   }
 
-  bool Interrupted() const { return interrupted_; }
+  // The signal that ended the run, 0 for none.
+  int Interrupted() const { return interrupted_; }
 
  private:
   bool Fail(const ScriptStep& step, const std::string& why) {
@@ -89,7 +90,7 @@ class ScriptRunner {
     sigemptyset(&signals);
     for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, s);
     const timespec zero{};
-    if (sigtimedwait(&signals, nullptr, &zero) > 0) interrupted_ = true;
+    if (const int s = sigtimedwait(&signals, nullptr, &zero); s > 0) interrupted_ = s;
     if (const auto n = qx::runtime::WaitNotification(kSlice)) core_.Take(*n);
   }
 
@@ -417,6 +418,9 @@ class ScriptRunner {
       }
       case Kind::kOpenMenu:
         return OpenMenu(step);
+      case Kind::kNote:
+        qx::journal::Record("script note " + step.arguments[0]);
+        return true;
       case Kind::kQuit:
         return Quit();
       case Kind::kAnswer: {
@@ -509,7 +513,7 @@ class ScriptRunner {
   qx::journal::Recorder journal_;
   std::int32_t target_ = 0;
   std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> focus_;  // seen, script's own
-  bool interrupted_ = false;
+  int interrupted_ = 0;
   bool quit_ = false;
 };
 
@@ -535,7 +539,7 @@ int RunScript(const HostOptions& options, const HostConfig& config) {
   if (lifetime == nullptr) return exit_code;
 
   bool passed = false;
-  bool was_interrupted = false;
+  int signal_number = 0;
   {
     qx::headless::HeadlessPresenter headless;
     HostCore core(lifetime->Module().tree_app, {});
@@ -546,12 +550,12 @@ int RunScript(const HostOptions& options, const HostConfig& config) {
       return kExitFailed;
     }
     passed = runner.Run(*steps);
-    was_interrupted = runner.Interrupted() || interrupted != 0;
+    signal_number = runner.Interrupted() != 0 ? runner.Interrupted() : interrupted;
     headless.StopAnswering();
     if (!CloseAndJoin(core)) Complain("some windows did not close within 10 seconds");
   }
   lifetime->Finish();
-  if (was_interrupted) return kExitInterrupted;
+  if (signal_number != 0) return ExitForSignal(signal_number);
   return passed ? kExitOk : kExitFailed;
 }
 

@@ -100,7 +100,8 @@ TEST(HostScript, BadScriptsAndProfilesAreRefusedBeforeAnythingStarts) {
   const TempFile password_profile("password.toml",
                                   "[user]\npassword_variable = \"QXDRM_TEST_NO_SUCH_VARIABLE\"\n");
   const TempFile good_script("good.qxs", "wait window Facturacion\n");
-  const std::string journal = ::testing::TempDir() + "qxdrm-host-unused.journal";
+  const std::string journal =
+      ::testing::TempDir() + "qxdrm-host-unused-" + std::to_string(getpid()) + ".journal";
   std::remove(journal.c_str());
   struct Case {
     std::vector<std::string> arguments;

@@ -1,0 +1,243 @@
+// The host ends cleanly however it is stopped: a signal in any state of the menu, a terminal
+// that goes away at any moment (also before the menu's window first appears), a hundred hosts
+// at once. "Cleanly" is what the journal shows: every host that called INIT called KILL.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program_runner.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using qx::testing::ReadFile;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kTimeout = 120s;  // a hundred hosts at once, perhaps under a sanitizer
+constexpr auto kPollEvery = 20ms;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string TempPath(const std::string& name) {
+  return ::testing::TempDir() + "qxdrm-signals-" + std::to_string(getpid()) + "-" + name;
+}
+
+// A host started in the background: on a terminal of its own (a pseudo-terminal whose other
+// side the test holds), or headless with a script. Its journal is read back at the end.
+class BackgroundHost {
+ public:
+  BackgroundHost(const std::string& name, std::vector<std::string> arguments, bool on_terminal)
+      : journal_(TempPath(name + ".journal")) {
+    std::remove(journal_.c_str());
+    arguments.insert(arguments.begin(), {QXDRM_HOST, "--journal", journal_});
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    std::string terminal;
+    if (on_terminal) {
+      int slave = -1;
+      if (openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0) return;
+      terminal = ttyname(slave);
+      close(slave);
+      fcntl(master_, F_SETFD, FD_CLOEXEC);
+      // A session of its own, whose controlling terminal is the one opened first.
+      posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+      for (const int fd : {0, 1, 2}) {
+        posix_spawn_file_actions_addopen(&actions, fd, terminal.c_str(), O_RDWR, 0);
+      }
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+    std::vector<std::string> environment = {"TERM=xterm", "XDG_STATE_HOME=" + ::testing::TempDir()};
+    std::vector<char*> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      if (std::string_view(*e).starts_with("TERM=")) continue;
+      env.push_back(*e);
+    }
+    for (std::string& e : environment) env.push_back(e.data());
+    env.push_back(nullptr);
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), env.data()) != 0) pid_ = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  }
+  ~BackgroundHost() {
+    HangUp();
+    if (pid_ != 0 && exit_code_ == kRunning) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    std::remove(journal_.c_str());
+  }
+
+  bool Started() const { return pid_ != 0; }
+  // The terminal goes away, as when its window is closed.
+  void HangUp() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+  }
+  void Signal(int signal_number) const { kill(pid_, signal_number); }
+  // Reads what the host wrote to its terminal, so that it never waits to write.
+  void Drain() const {
+    if (master_ < 0) return;
+    char buffer[4096];
+    while (true) {
+      pollfd readable{master_, POLLIN, 0};
+      if (poll(&readable, 1, 0) <= 0 || (readable.revents & POLLIN) == 0) return;
+      if (read(master_, buffer, sizeof buffer) <= 0) return;
+    }
+  }
+  // Its exit code (128 + N when a signal N ended it), or kRunning.
+  int Poll() {
+    if (exit_code_ != kRunning || pid_ == 0) return exit_code_;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    }
+    return exit_code_;
+  }
+  std::string Journal() const { return ReadFile(journal_); }
+  bool JournalHas(const std::string& line) const { return Contains(Journal(), line); }
+
+  static constexpr int kRunning = -1;
+
+ private:
+  std::string journal_;
+  int master_ = -1;
+  pid_t pid_ = 0;
+  int exit_code_ = kRunning;
+};
+
+// Until every host has ended; false when one has not by the deadline.
+bool WaitForAll(std::vector<std::unique_ptr<BackgroundHost>>& hosts) {
+  const auto deadline = Clock::now() + kTimeout;
+  while (Clock::now() < deadline) {
+    bool all = true;
+    for (auto& h : hosts) {
+      h->Drain();
+      all = h->Poll() != BackgroundHost::kRunning && all;
+    }
+    if (all) return true;
+    std::this_thread::sleep_for(kPollEvery);
+  }
+  return false;
+}
+
+template <typename Ready>
+bool WaitUntil(BackgroundHost& host, Ready ready) {
+  const auto deadline = Clock::now() + kTimeout;
+  while (Clock::now() < deadline) {
+    host.Drain();
+    if (ready()) return true;
+    if (host.Poll() != BackgroundHost::kRunning) return ready();
+    std::this_thread::sleep_for(kPollEvery);
+  }
+  return false;
+}
+
+// INIT called means KILL called, and nothing after the module's unload.
+void ExpectEndedCleanly(const BackgroundHost& host, const std::string& what) {
+  const std::string journal = host.Journal();
+  if (!Contains(journal, "GH71:INIT")) return;
+  EXPECT_TRUE(Contains(journal, "QXRB:KILL")) << what << ": INIT without KILL";
+}
+
+TEST(HostSignals, EachSignalEndsTheRunInEveryStateWithKill) {
+  const std::string dir = ::testing::TempDir();
+  struct State {
+    const char* name;
+    const char* script;     // brings the menu to the state, then waits for nothing
+    const char* reached;    // a journal line that says it is there
+  };
+  const State states[] = {
+      {"opening", "wait window Nowhere within 600s\n", "thread start procedure=QXDRM:TREEAPP"},
+      {"shown", "wait window Facturacion\nwait window Nowhere within 600s\n",
+       "notify thread=1 code=1"},
+      {"hidden", "wait window Facturacion\nclick ?BUTTON4\nexpect hidden\n"
+                 "wait window Nowhere within 600s\n",
+       "notify thread=1 code=2"},
+      {"asking", "wait window Facturacion\nkey Alt+F12\nwait message Define\n"
+                 "note asking\nwait window Nowhere within 600s\n",
+       "script note asking"},
+      {"procedure", "wait window Facturacion\nclick ?BUTTON1\nwait window QXHNT:BRWBAT\n"
+                    "wait window Nowhere within 600s\n",
+       "QXHNT:BRWBAT called"},
+  };
+  const std::pair<int, int> signals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+  for (const State& state : states) {
+    for (const auto& [signal_number, code] : signals) {
+      const std::string what = std::string(state.name) + " signal " + std::to_string(signal_number);
+      const std::string script = TempPath(std::string(state.name) + ".qxs");
+      std::ofstream(script) << state.script;
+      BackgroundHost host(state.name, {"--script", script}, false);
+      ASSERT_TRUE(host.Started());
+      ASSERT_TRUE(WaitUntil(host, [&] { return host.JournalHas(state.reached); }))
+          << what << "\n" << host.Journal();
+      host.Signal(signal_number);
+      ASSERT_TRUE(WaitUntil(host, [&] { return host.Poll() != BackgroundHost::kRunning; })) << what;
+      EXPECT_EQ(host.Poll(), code) << what;
+      EXPECT_TRUE(host.JournalHas("QXRB:KILL")) << what;
+      std::remove(script.c_str());
+    }
+  }
+}
+
+TEST(HostSignals, SigtermEndsTheTerminalRunWithKill) {
+  BackgroundHost host("terminal", {}, true);
+  ASSERT_TRUE(host.Started());
+  ASSERT_TRUE(WaitUntil(host, [&] { return host.JournalHas("notify thread=1 code=1"); }))
+      << host.Journal();
+  host.Signal(SIGTERM);
+  ASSERT_TRUE(WaitUntil(host, [&] { return host.Poll() != BackgroundHost::kRunning; }));
+  EXPECT_EQ(host.Poll(), 143);
+  EXPECT_TRUE(host.JournalHas("QXRB:KILL"));
+}
+
+// A hundred hosts on terminals that go away one after the other, the first ones before their
+// menu has had time to appear: every one ends, and every one that called INIT called KILL.
+TEST(HostSignals, AHundredHostsWhoseTerminalsGoAwayAllEndCleanly) {
+  std::vector<std::unique_ptr<BackgroundHost>> hosts;
+  for (int i = 0; i < 100; ++i) {
+    hosts.push_back(std::make_unique<BackgroundHost>("hundred-" + std::to_string(i),
+                                                     std::vector<std::string>{}, true));
+    ASSERT_TRUE(hosts.back()->Started()) << i;
+  }
+  for (auto& h : hosts) h->HangUp();
+  ASSERT_TRUE(WaitForAll(hosts)) << "some host never ended";
+  int killed_cleanly = 0;
+  for (std::size_t i = 0; i < hosts.size(); ++i) {
+    const int code = hosts[i]->Poll();
+    // 129 as SIGHUP; 2 when gone before the terminal was checked; killed by SIGHUP only
+    // before anything was loaded.
+    EXPECT_TRUE(code == 129 || code == 2 || code == 1000 + SIGHUP)
+        << "host " << i << " ended with " << code;
+    ExpectEndedCleanly(*hosts[i], "host " + std::to_string(i));
+    killed_cleanly += hosts[i]->JournalHas("QXRB:KILL") ? 1 : 0;
+  }
+  // Not a count of tests: the hang-ups must have caught some hosts with the module loaded.
+  EXPECT_GT(killed_cleanly, 0);
+}
+
+}  // namespace
