@@ -12,9 +12,11 @@ namespace {
 constexpr std::string_view kVersion = "qxdrm-host 0.1";
 
 constexpr std::string_view kFooter =
-    "Exit codes: 0 done, 1 the menu was refused or failed, 2 bad input, 130 interrupted.\n"
-    "In the menu: Tab moves between controls, arrows and Enter work the lists, Esc closes,\n"
-    "F5 shows the menu again when it has hidden itself.";
+    "Exit codes: 0 done, 1 the menu was refused or failed, 2 bad input, 128 + N ended by\n"
+    "signal N (130 SIGINT, 143 SIGTERM, 129 SIGHUP or the terminal gone).\n"
+    "In the menu: Tab moves between controls, arrows and Enter work the lists, Esc closes.\n"
+    "Host keys: F5 shows a hidden menu, F6 / F7 post user event 400h with / without its\n"
+    "trigger, F8 opens another menu, F10 closes every window and ends.";
 
 // A file option: given once, naming a file.
 CLI::Option* AddFile(CLI::App& app, const std::string& name, std::optional<std::string>& into,
