@@ -1,6 +1,6 @@
 # The whole set-up on a fresh Debian machine: `make run` builds and runs the program,
 # `make test` builds and passes the tests. Presets live in CMakePresets.json.
-.PHONY: all deps build run test asan test-asan tsan test-tsan clean
+.PHONY: all deps build run test asan test-asan tsan test-tsan windows test-windows clean
 
 all: build
 
@@ -26,6 +26,15 @@ test-tsan: deps
 	cmake --preset tsan >/dev/null
 	cmake --build --preset tsan
 	ctest --preset tsan
+
+# The Windows build, cross-compiled with mingw-w64 into build/windows/bin; its tests under Wine.
+windows:
+	@scripts/install-deps --windows
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows
+
+test-windows: windows
+	ctest --preset windows
 
 clean:
 	rm -rf build

@@ -23,7 +23,8 @@ constexpr const char* kModules[] = {"QXWK2", "QXDR",  "QX1DR", "QX2DR", "KPZ71",
 // something it needs fails here rather than in the middle of a menu. It stays loaded for the
 // rest of the run, as the host keeps its modules.
 void* Load(const std::string& module) {
-  const std::string path = std::string(QX_LIBRARY_DIR) + "/lib" + module + ".so";
+  const std::string path = std::string(QX_LIBRARY_DIR) + "/" + QX_LIBRARY_PREFIX + module +
+                           QX_LIBRARY_SUFFIX;
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   EXPECT_NE(handle, nullptr) << path << ": " << dlerror();
   return handle;
@@ -40,9 +41,11 @@ void* Resolve(const std::string& module, const std::string& name) {
   Dl_info info{};
   EXPECT_NE(dladdr(symbol, &info), 0) << name;
   const std::string file = info.dli_fname == nullptr ? "" : info.dli_fname;
-  const std::string expected = "/lib" + module + ".so";
-  EXPECT_TRUE(file.size() >= expected.size() &&
-              file.compare(file.size() - expected.size(), expected.size(), expected) == 0)
+  const std::string expected = QX_LIBRARY_PREFIX + module + QX_LIBRARY_SUFFIX;
+  EXPECT_TRUE(file.size() > expected.size() &&
+              file.compare(file.size() - expected.size(), expected.size(), expected) == 0 &&
+              (file[file.size() - expected.size() - 1] == '/' ||
+               file[file.size() - expected.size() - 1] == '\\'))
       << name << " is defined in " << file << ", not in lib" << module << ".so";
   // What the runtime reports as the name of a procedure it starts.
   EXPECT_EQ(std::string(info.dli_sname == nullptr ? "" : info.dli_sname), name);

@@ -31,4 +31,8 @@ struct LoaderOperations {
 std::int32_t Dispatch(void* instance, std::uint32_t code, void* reserved,
                       qx::runtime::ModuleDescriptor* module, const LoaderOperations& operations);
 
+// The library's entry point: the loader's three arguments, dispatched with the module's own
+// descriptor to the runtime's operations.
+std::int32_t EntryPoint(void* instance, std::uint32_t code, void* reserved);
+
 }  // namespace qxdrm::module

@@ -5,7 +5,7 @@
 #include "qx/runtime/symbol.h"
 
 // The module is built with hidden visibility; only these three leave it.
-#define QXDRM_EXPORT __attribute__((visibility("default")))
+#define QXDRM_EXPORT QX_EXPORTED
 
 extern "C" {
 // Adopts the host's error handler and settings object (either may be null), wires the error

@@ -11,20 +11,11 @@
 namespace qx::runtime::detail {
 namespace {
 
-// Trivially destructible, so still readable after the state itself is gone.
-thread_local bool t_ended = false;
-
 // A thread destructor or a destroy may make a new area or instance; a few rounds end those
 // too without looping for ever on one that always makes another.
 constexpr int kEndRounds = 4;
 
 }  // namespace
-
-ThreadState* ThreadState::Current() {
-  if (t_ended) return nullptr;
-  thread_local ThreadState state;
-  return &state;
-}
 
 // The main thread ends only with the process: its areas are left to the modules' unloads that
 // follow, which end them after the module destructors, as a loader does at process exit.
@@ -35,7 +26,6 @@ ThreadState::~ThreadState() {
     const bool instances = DestroyInstances();
     if (!areas && !instances) break;
   }
-  t_ended = true;
 }
 
 void* ThreadState::InstanceOf(const ThreadVariable& variable) {

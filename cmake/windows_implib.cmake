@@ -1,0 +1,35 @@
+# Remakes a DLL's import library with dlltool: every name the linker exported (EXPORTED, its
+# --output-def), except that the names of the library's definition file (DEF) are imported
+# through their C names, "CName [DATA] == "EXPORTED:NAME"".
+file(STRINGS ${DEF} def_lines)
+set(mapped_names)
+set(mapping)
+foreach(line IN LISTS def_lines)
+  if(line MATCHES "^[ \t]*([A-Za-z_][A-Za-z0-9_]*)[ \t]*(DATA)?[ \t]*==[ \t]*\"([^\"]+)\"")
+    list(APPEND mapped_names "${CMAKE_MATCH_3}" "${CMAKE_MATCH_1}")
+    list(APPEND mapping "  ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} == \"${CMAKE_MATCH_3}\"")
+  endif()
+endforeach()
+
+file(STRINGS ${EXPORTED} exported_lines)
+set(others)
+foreach(line IN LISTS exported_lines)
+  if(line MATCHES "^[ \t]+\"?([^\" \t]+)\"?[ \t]+@[0-9]+(.*)$")
+    set(name "${CMAKE_MATCH_1}")
+    list(FIND mapped_names "${name}" at)
+    if(at EQUAL -1)
+      string(REGEX MATCH "DATA" data "${CMAKE_MATCH_2}")
+      list(APPEND others "  \"${name}\" ${data}")
+    endif()
+  endif()
+endforeach()
+
+list(JOIN mapping "\n" mapping)
+list(JOIN others "\n" others)
+set(import_def ${IMPLIB}.def)
+file(WRITE ${import_def} "LIBRARY \"${DLL}\"\nEXPORTS\n${mapping}\n${others}\n")
+execute_process(COMMAND ${DLLTOOL} -d ${import_def} -D ${DLL} -l ${IMPLIB}
+                RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "dlltool could not make the import library of ${DLL} from ${import_def}")
+endif()

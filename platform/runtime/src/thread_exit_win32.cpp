@@ -1,0 +1,39 @@
+// The calling thread's state on Windows: made on first use and destroyed by a fiber-local
+// storage callback, which Windows runs at the thread's exit before it tells the DLLs. A
+// thread_local with a destructor would not do: mingw's thread-local storage may be freed
+// before such a destructor runs.
+#include <windows.h>
+
+#include "thread_state.h"
+
+namespace qx::runtime::detail {
+namespace {
+
+// Trivially destructible, so safe to read at any point of the thread's exit.
+thread_local ThreadState* t_state = nullptr;
+thread_local bool t_ended = false;
+
+void WINAPI EndThread(void* state) {
+  if (state == nullptr) return;
+  delete static_cast<ThreadState*>(state);  // may still reach Current(): t_state stays
+  t_state = nullptr;
+  t_ended = true;
+}
+
+DWORD Slot() {
+  static const DWORD slot = FlsAlloc(&EndThread);
+  return slot;
+}
+
+}  // namespace
+
+ThreadState* ThreadState::Current() {
+  if (t_ended) return nullptr;
+  if (t_state == nullptr) {
+    t_state = new ThreadState;
+    if (Slot() != FLS_OUT_OF_INDEXES) FlsSetValue(Slot(), t_state);
+  }
+  return t_state;
+}
+
+}  // namespace qx::runtime::detail

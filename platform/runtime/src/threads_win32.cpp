@@ -1,0 +1,289 @@
+// Thread numbers, and starting procedures on threads of their own: the Windows threads.
+//
+// A thread is made suspended and given its number before it runs, because the loader tells
+// every DLL of the new thread (DllMain, thread attach) before the thread's own code starts,
+// and a module's thread start must already see the thread's number.
+#include <windows.h>
+#include <process.h>
+
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core_journal.h"
+#include "module_registry.h"
+#include "presenter_slot.h"
+#include "qx/runtime/journal.h"
+#include "qx/runtime/threads.h"
+#include "qx/utf8.h"
+#include "thread_state.h"
+
+namespace qx::runtime {
+namespace {
+
+thread_local std::int32_t t_number = 0;
+std::atomic<std::int32_t> next_number{2};
+
+// The process's main thread is the one that was made first, whichever thread asks.
+DWORD FindMainThread() {
+  const DWORD process = GetCurrentProcessId();
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  DWORD first = 0;
+  ULONGLONG first_made = ~0ULL;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != process) continue;
+    HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+    if (thread == nullptr) continue;
+    FILETIME made{}, ended{}, kernel{}, user{};
+    if (GetThreadTimes(thread, &made, &ended, &kernel, &user)) {
+      const ULONGLONG when = (ULONGLONG{made.dwHighDateTime} << 32) | made.dwLowDateTime;
+      if (when < first_made) {
+        first_made = when;
+        first = entry.th32ThreadID;
+      }
+    }
+    CloseHandle(thread);
+  }
+  CloseHandle(snapshot);
+  return first;
+}
+
+bool IsMainThread() {
+  static const DWORD main_thread = FindMainThread();
+  return GetCurrentThreadId() == main_thread;
+}
+
+// Numbers given to threads Start() made, by thread id, until each thread has taken its own.
+struct Numbered {
+  std::mutex mutex;
+  std::map<DWORD, std::int32_t> by_id;
+};
+
+Numbered& TheNumbered() {
+  static Numbered* numbered = new Numbered;
+  return *numbered;
+}
+
+struct Launch {
+  std::string name;  // the procedure's exported name, for the front end
+  Procedure procedure = nullptr;
+  TextProcedure text_procedure = nullptr;
+  std::string parameter;  // the caller's text may be gone before the thread reads it
+  std::int32_t number = 0;
+};
+
+// Threads started and not yet joined.
+struct Started {
+  std::mutex mutex;
+  std::vector<HANDLE> threads;
+};
+
+Started& TheStarted() {
+  static Started* started = new Started;
+  return *started;
+}
+
+std::size_t StackFor(std::uint32_t asked) {
+  return std::max(static_cast<std::size_t>(asked), static_cast<std::size_t>(kSafeMinimumStack));
+}
+
+// A call through an import library lands on a jump through the import table; the procedure
+// itself is where that jump goes.
+const void* FollowImportJump(const void* address) {
+  const auto* code = static_cast<const unsigned char*>(address);
+  MEMORY_BASIC_INFORMATION memory{};
+  if (VirtualQuery(code, &memory, sizeof memory) == 0 || memory.State != MEM_COMMIT) return address;
+  if (code[0] != 0xFF || code[1] != 0x25) return address;  // jmp qword ptr [rip+disp32]
+  std::int32_t displacement = 0;
+  std::memcpy(&displacement, code + 2, sizeof displacement);
+  const void* slot = code + 6 + displacement;
+  const void* target = nullptr;
+  std::memcpy(&target, slot, sizeof target);
+  return target;
+}
+
+// The name a DLL exports `address` under, from the export table of the module holding it.
+std::string ExportedName(const void* address) {
+  HMODULE module = nullptr;
+  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          static_cast<LPCWSTR>(address), &module)) {
+    return {};
+  }
+  const auto* base = reinterpret_cast<const unsigned char*>(module);
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& directory =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  if (directory.VirtualAddress == 0) return {};
+  const auto* exports =
+      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
+  const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
+  const auto* ordinals = reinterpret_cast<const WORD*>(base + exports->AddressOfNameOrdinals);
+  const auto* functions = reinterpret_cast<const DWORD*>(base + exports->AddressOfFunctions);
+  for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+    if (base + functions[ordinals[i]] == address) {
+      return reinterpret_cast<const char*>(base + names[i]);
+    }
+  }
+  return {};
+}
+
+// The exported name of a procedure, or its address when it has none.
+std::string ProcedureName(void* address) {
+  std::string name = ExportedName(FollowImportJump(address));
+  return name.empty() ? journal::Pointer(address) : name;
+}
+
+void ReportActivity(Activity::Kind kind, std::int32_t number, const std::string& name) {
+  PresenterUse presenter;
+  if (!presenter) return;
+  Activity activity;
+  activity.kind = kind;
+  activity.thread = number;
+  activity.name = name;
+  presenter->Report(activity);
+}
+
+unsigned __stdcall Run(void* argument) {
+  std::unique_ptr<Launch> launch(static_cast<Launch*>(argument));
+  ThreadNumber();  // takes the number Start gave it
+  ReportActivity(Activity::Kind::kThreadStarted, launch->number, launch->name);
+  detail::StartThreadAreas();
+  if (launch->text_procedure != nullptr) {
+    launch->text_procedure(launch->parameter.c_str());
+  } else {
+    launch->procedure();
+  }
+  detail::EndThreadAreas(true);
+  ReportActivity(Activity::Kind::kThreadEnded, launch->number, launch->name);
+  return 0;
+}
+
+// Closes the threads that have ended already, so that a host that starts many procedures does
+// not keep their handles until shutdown. Called with the list's lock held.
+void JoinEnded(std::vector<HANDLE>& threads) {
+  std::erase_if(threads, [](HANDLE thread) {
+    if (WaitForSingleObject(thread, 0) != WAIT_OBJECT_0) return false;
+    CloseHandle(thread);
+    return true;
+  });
+}
+
+std::int32_t Begin(std::unique_ptr<Launch> launch, void* procedure, std::uint32_t stack_size,
+                   const std::string& journalled_parameter) {
+  launch->name = ProcedureName(procedure);
+  const std::string line_head = "thread start procedure=" + launch->name +
+                                " stack=" + std::to_string(stack_size) +
+                                " parameter=" + journalled_parameter + " number=";
+  if (procedure == nullptr) {
+    journal::Record(line_head + "0");
+    detail::RecordError("thread start: no procedure");
+    return 0;
+  }
+  Launch* handed = launch.get();
+  unsigned id = 0;
+  const auto made = _beginthreadex(nullptr, static_cast<unsigned>(StackFor(stack_size)), &Run,
+                                   handed, CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION,
+                                   &id);
+  if (made == 0) {
+    const int error = errno;
+    journal::Record(line_head + "0");
+    detail::RecordError("thread start: " + std::generic_category().message(error));
+    return 0;
+  }
+  HANDLE thread = reinterpret_cast<HANDLE>(made);
+  launch.release();  // the thread owns it now
+  const std::int32_t number = next_number.fetch_add(1, std::memory_order_relaxed);
+  handed->number = number;
+  {
+    Numbered& numbered = TheNumbered();
+    std::lock_guard lock(numbered.mutex);
+    numbered.by_id[id] = number;
+  }
+  {
+    Started& started = TheStarted();
+    std::lock_guard lock(started.mutex);
+    JoinEnded(started.threads);
+    started.threads.push_back(thread);
+  }
+  journal::Record(line_head + std::to_string(number));
+  ResumeThread(thread);  // only now: Start journals the thread before it does anything
+  return number;
+}
+
+}  // namespace
+
+std::int32_t ThreadNumber() {
+  if (t_number == 0) {
+    {
+      Numbered& numbered = TheNumbered();
+      std::lock_guard lock(numbered.mutex);
+      if (auto given = numbered.by_id.find(GetCurrentThreadId()); given != numbered.by_id.end()) {
+        t_number = given->second;
+        numbered.by_id.erase(given);
+      }
+    }
+    if (t_number == 0) {
+      t_number = IsMainThread() ? 1 : next_number.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+  return t_number;
+}
+
+std::int32_t Start(Procedure procedure, std::uint32_t stack_size) {
+  auto launch = std::make_unique<Launch>();
+  launch->procedure = procedure;
+  return Begin(std::move(launch), reinterpret_cast<void*>(procedure), stack_size, "-");
+}
+
+std::int32_t Start(TextProcedure procedure, std::uint32_t stack_size, std::string_view parameter) {
+  auto launch = std::make_unique<Launch>();
+  launch->text_procedure = procedure;
+  launch->parameter.assign(parameter);
+  return Begin(std::move(launch), reinterpret_cast<void*>(procedure), stack_size,
+                ToUtf8(parameter));
+}
+
+void JoinStartedThreads() {
+  Started& started = TheStarted();
+  const DWORD self = GetCurrentThreadId();
+  HANDLE self_handle = nullptr;
+  for (;;) {
+    std::vector<HANDLE> batch;
+    {
+      std::lock_guard lock(started.mutex);
+      batch.swap(started.threads);
+    }
+    // A started thread that asks cannot wait for itself; it stays in the list.
+    const auto self_at = std::find_if(batch.begin(), batch.end(),
+                                      [&](HANDLE t) { return GetThreadId(t) == self; });
+    if (self_at != batch.end()) {
+      self_handle = *self_at;
+      batch.erase(self_at);
+    }
+    if (batch.empty()) break;
+    for (HANDLE thread : batch) {
+      WaitForSingleObject(thread, INFINITE);
+      CloseHandle(thread);
+    }
+  }
+  if (self_handle != nullptr) {
+    std::lock_guard lock(started.mutex);
+    started.threads.push_back(self_handle);
+  }
+}
+
+}  // namespace qx::runtime
