@@ -1,8 +1,13 @@
 // Running an external program on Windows: CreateProcess with the command line exactly as the
-// caller made it, never through a shell; the program's own C runtime splits it. A watcher
-// waits for the program to end, so that the caller never waits.
+// caller made it (less the blanks that pad it), never through a shell; the program reads its
+// fields from its whole command line. Standard input from NUL, output and errors appended to
+// the host's program log, no console of ours, no handle of ours but those. A watcher waits for
+// the program to end, so that the caller never waits.
 #include <windows.h>
 
+#include <algorithm>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -32,52 +37,96 @@ std::wstring Wide(std::string_view utf8) {
   return wide;
 }
 
-std::string Narrow(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(), size,
-                      nullptr, nullptr);
-  return narrow;
+struct ProgramSettings {
+  std::mutex mutex;
+  std::string folder;
+  std::string log;
+};
+
+ProgramSettings& Settings() {
+  static ProgramSettings settings;
+  return settings;
 }
 
-std::wstring ProgramFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  const std::size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+bool IsAbsolute(const std::wstring& folder) {
+  return (folder.size() >= 3 && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/')) ||
+         (folder.size() >= 2 && folder[0] == L'\\' && folder[1] == L'\\');
 }
 
-// The program's full path: a name with a folder as it is; a bare name in the host's program
-// folder, then on PATH, never in the current folder (which CreateProcess would also search).
-std::wstring Locate(const std::wstring& name) {
-  if (name.find_first_of(L"\\/:") != std::wstring::npos) return name;
-  std::wstring folders = ProgramFolder();
+bool IsFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The program's full path: a name with a folder in it only when that is absolute; a bare name
+// in the host's program folder, then in the absolute folders of PATH, never in the current
+// folder (which CreateProcess would search first). ".exe" is added to a name without it.
+std::wstring Locate(std::wstring name, const std::wstring& folder) {
+  if (name.find_first_of(L"\\/:") != std::wstring::npos) return IsAbsolute(name) && IsFile(name) ? name : L"";
+  if (name.find(L'.') == std::wstring::npos) name += L".exe";
+  std::vector<std::wstring> folders;
+  if (!folder.empty()) folders.push_back(folder);
   std::wstring path(32767, L'\0');
   const DWORD n = GetEnvironmentVariableW(L"PATH", path.data(), static_cast<DWORD>(path.size()));
-  if (n > 0 && n < path.size()) folders += L";" + path.substr(0, n);
-  std::wstring found(MAX_PATH, L'\0');
-  for (int round = 0; round < 2; ++round) {
-    const DWORD got = SearchPathW(folders.c_str(), name.c_str(), L".exe",
-                                  static_cast<DWORD>(found.size()), found.data(), nullptr);
-    if (got == 0) return {};
-    if (got < found.size()) {
-      found.resize(got);
-      return found;
-    }
-    found.resize(got + 1);
+  path.resize(n < path.size() ? n : 0);
+  for (std::size_t at = 0; at <= path.size();) {
+    const std::size_t end = std::min(path.find(L';', at), path.size());
+    folders.push_back(path.substr(at, end - at));
+    at = end + 1;
+  }
+  for (std::wstring& f : folders) {
+    if (!IsAbsolute(f)) continue;  // "", "." or "bin" would mean the current folder
+    if (f.back() != L'\\' && f.back() != L'/') f += L'\\';
+    if (IsFile(f + name)) return f + name;
   }
   return {};
 }
+
+// A file handle that a child may inherit, closed when it goes.
+class InheritedHandle {
+ public:
+  InheritedHandle(const wchar_t* path, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    handle_ = CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  ~InheritedHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  InheritedHandle(const InheritedHandle&) = delete;
+  InheritedHandle& operator=(const InheritedHandle&) = delete;
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// The child inherits the handles named here and no other.
+class InheritOnly {
+ public:
+  explicit InheritOnly(std::vector<HANDLE> handles) : handles_(std::move(handles)) {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.resize(size);
+    list_ = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    ok_ = InitializeProcThreadAttributeList(list_, 1, 0, &size) &&
+          UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                    handles_.size() * sizeof(HANDLE), nullptr, nullptr);
+  }
+  ~InheritOnly() {
+    if (list_ != nullptr) DeleteProcThreadAttributeList(list_);
+  }
+  InheritOnly(const InheritOnly&) = delete;
+  InheritOnly& operator=(const InheritOnly&) = delete;
+  LPPROC_THREAD_ATTRIBUTE_LIST get() const { return ok_ ? list_ : nullptr; }
+
+ private:
+  std::vector<HANDLE> handles_;
+  std::vector<unsigned char> storage_;
+  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+  bool ok_ = false;
+};
 
 std::string WindowsMessage(DWORD error) {
   return std::system_category().message(static_cast<int>(error));
@@ -104,37 +153,35 @@ void Watch(HANDLE process, const std::string& name, std::int32_t starter) {
   ReportProgram(ended);
 }
 
-// Standard input from NUL: the program never reads the host's console.
-class NulInput {
- public:
-  NulInput() {
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    handle_ = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                          OPEN_EXISTING, 0, nullptr);
-  }
-  ~NulInput() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  NulInput(const NulInput&) = delete;
-  NulInput& operator=(const NulInput&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
-
 }  // namespace
 
+void SetProgramFolder(std::string folder) {
+  ProgramSettings& s = Settings();
+  std::lock_guard lock(s.mutex);
+  s.folder = std::move(folder);
+}
+
+void SetProgramLog(std::string path) {
+  ProgramSettings& s = Settings();
+  std::lock_guard lock(s.mutex);
+  s.log = std::move(path);
+}
+
 bool RunProgram(std::string_view command_line) {
-  // The line ends where the C string the program gets would end.
-  const std::string_view line = command_line.substr(0, command_line.find('\0'));
-  std::vector<std::string> arguments = SplitCommandLine(line);
-  if (arguments.empty()) {
+  const std::optional<ProgramLine> split = SplitProgramLine(command_line);
+  if (!split) {
     detail::RecordError("run: the command line is empty; nothing is started");
     return false;
   }
-  const std::string name = ToUtf8(arguments.front());
-  journal::Record("run program=" + name + " arguments=" + std::to_string(arguments.size() - 1));
+  std::string folder, log;
+  {
+    ProgramSettings& s = Settings();
+    std::lock_guard lock(s.mutex);
+    folder = s.folder;
+    log = s.log;
+  }
+  const std::string name = ToUtf8(split->program);
+  journal::Record("run program=" + name);
 
   Activity activity;
   activity.thread = ThreadNumber();
@@ -146,21 +193,35 @@ bool RunProgram(std::string_view command_line) {
     ReportProgram(activity);
     return false;
   };
-  const std::wstring program = Locate(Wide(name));
-  if (program.empty()) return fail(WindowsMessage(ERROR_FILE_NOT_FOUND));
+  const std::wstring program = Locate(Wide(name), Wide(folder));
+  if (program.empty()) return fail("not found in the program folder or on PATH");
 
+  // The line itself, as far as the C string a program gets, less the blanks that pad it.
+  std::string_view line = command_line.substr(0, command_line.find('\0'));
+  line = line.substr(0, line.find_last_not_of(' ') + 1);
   std::wstring mutable_line = Wide(ToUtf8(line));
-  NulInput input;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = input.get();
-  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+
+  const InheritedHandle input(L"NUL", GENERIC_READ, OPEN_EXISTING);
+  const std::wstring log_path = log.empty() ? L"NUL" : Wide(log);
+  const InheritedHandle output(log_path.c_str(), FILE_APPEND_DATA, OPEN_ALWAYS);
+  if (!input.valid() || !output.valid()) {
+    return fail("cannot open the program log " + (log.empty() ? std::string("NUL") : log) + ": " +
+                WindowsMessage(GetLastError()));
+  }
+  const InheritOnly inherit({input.get(), output.get()});
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = input.get();
+  startup.StartupInfo.hStdOutput = output.get();
+  startup.StartupInfo.hStdError = output.get();
+  startup.lpAttributeList = inherit.get();
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program.c_str(), mutable_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      nullptr, &startup, &process)) {
-    return fail(WindowsMessage(GetLastError()) + " (" + Narrow(program) + ")");
+  // No console of ours: the program never shares the host's terminal.
+  const DWORD flags = DETACHED_PROCESS | (inherit.get() != nullptr ? EXTENDED_STARTUPINFO_PRESENT : 0);
+  if (!CreateProcessW(program.c_str(), mutable_line.data(), nullptr, nullptr, TRUE, flags,
+                      nullptr, nullptr, &startup.StartupInfo, &process)) {
+    return fail(WindowsMessage(GetLastError()));
   }
   CloseHandle(process.hThread);
   activity.kind = Activity::Kind::kProgramStarted;
