@@ -14,9 +14,11 @@ constexpr std::string_view kVersion = "qxdrm-host 0.1";
 constexpr std::string_view kFooter =
     "Exit codes: 0 done, 1 the menu was refused or failed, 2 bad input, 128 + N ended by\n"
     "signal N (130 SIGINT, 143 SIGTERM, 129 SIGHUP or the terminal gone).\n"
-    "In the menu: Tab moves between controls, arrows and Enter work the lists, Esc closes.\n"
+    "In the menu: Tab moves between controls, arrows and Enter work the lists, Esc closes,\n"
+    "F1 or ? lists every key.\n"
     "Host keys: F5 shows a hidden menu, F6 / F7 post user event 400h with / without its\n"
-    "trigger, F8 opens another menu, F10 closes every window and ends.";
+    "trigger, F8 opens another menu, F10 closes every window and ends.\n"
+    "A non-empty NO_COLOR does what --no-color does.";
 
 // A file option: given once, naming a file.
 CLI::Option* AddFile(CLI::App& app, const std::string& name, std::optional<std::string>& into,
@@ -73,6 +75,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
           "where the output of programs the menu runs goes (default: "
           "$XDG_STATE_HOME/qxdrm/programs.log)");
   AddFile(app, "--script", options.script, "run headless, driven by the script FILE");
+  app.add_flag("--no-color", options.no_colour, "draw with attributes only, no colours");
+  app.add_flag("--ascii", options.ascii, "draw frames, branch glyphs and texts in ASCII only");
   app.add_flag("--list-menu", options.list_menu,
                "print the menu list this configuration shows, one entry a line, and exit");
 

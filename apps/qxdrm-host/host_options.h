@@ -21,6 +21,8 @@ struct HostOptions {
   std::optional<std::string> script;       // --script FILE: run headless from a script
   std::optional<std::string> program_log;  // --program-log FILE: output of programs run
   bool list_menu = false;                  // --list-menu: print the menu and exit
+  bool no_colour = false;                  // --no-color: the terminal draws with attributes only
+  bool ascii = false;                      // --ascii: frames, glyphs and text in ASCII
   friend bool operator==(const HostOptions&, const HostOptions&) = default;
 };
 

@@ -232,7 +232,10 @@ int RunHost(const HostOptions& options, const HostConfig& config) {
   bool opened = false;
   bool terminal_gone = false;
   {
-    qx::terminal::TerminalPresenter terminal;
+    qx::terminal::TerminalSettings settings = qx::terminal::TerminalSettings::FromEnvironment();
+    if (options.no_colour) settings.colour = false;
+    if (options.ascii) settings.ascii = true;
+    qx::terminal::TerminalPresenter terminal(settings);
     HostCore core(lifetime->Module().tree_app, [&terminal] { terminal.Wake(); });
     ReportingPresenter presenter(terminal, core);
     if (core.OpenMenu() == 0) {

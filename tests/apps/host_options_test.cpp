@@ -41,8 +41,11 @@ TEST(HostCommandLine, ReadsEachOptionOnceAndNamesWhatIsWrong) {
   HostOptions scripted;
   scripted.script = "s.qxs";
   scripted.program_log = "programs.log";
+  HostOptions plain;
+  plain.no_colour = plain.ascii = true;
   const Case cases[] = {
       {{}, HostOptions{}, ""},
+      {{"--no-color", "--ascii"}, plain, ""},
       {{"--user", "ana", "--policy", "p.txt", "--variables", "v.txt", "--journal", "j.log"},
        Options("p.txt", "v.txt", "ana", "j.log"), ""},
       {{"--user", "jos\xC3\xA9"}, Options({}, {}, "jos\xC3\xA9", {}), ""},

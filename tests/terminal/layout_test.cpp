@@ -75,6 +75,33 @@ TEST(Compose, TheHelpListsEveryKeyAndTheOpenWindows) {
   EXPECT_TRUE(Has(grid, "2. Prueba (hilo 2)")) << grid.Text();
 }
 
+// A terminal without UTF-8: frames, branch glyphs, the drop list's arrow and the texts'
+// accents all come out as ASCII, the notice for a small terminal too.
+TEST(Compose, AsciiDrawsEveryCellInAscii) {
+  qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  ControlOf(s, kTree).selected_row = 3;
+  Frame frame;
+  frame.windows = {&s};
+  frame.ascii = true;
+  frame.status = "RvJEL.exe termin\xC3\xB3 con 0";
+  for (const auto& [columns, rows] : {std::pair{60, 30}, std::pair{20, 6}}) {
+    const Grid grid = Compose(frame, columns, rows);
+    for (int row = 0; row < grid.Rows(); ++row) {
+      for (int column = 0; column < grid.Columns(); ++column) {
+        const std::string& glyph = grid.At(column, row).glyph;
+        ASSERT_TRUE(glyph.size() == 1 && static_cast<unsigned char>(glyph[0]) < 0x80)
+            << columns << "x" << rows << " " << column << "," << row << ": " << glyph << "\n"
+            << grid.Text();
+      }
+    }
+  }
+  const Grid grid = Compose(frame, 60, 30);
+  EXPECT_EQ(grid.Line(0).substr(0, 12), "+- Prueba --");
+  EXPECT_TRUE(Has(grid, "|  - Raiz")) << grid.Text();
+  EXPECT_TRUE(Has(grid, "RvJEL.exe termino con 0")) << grid.Text();
+  EXPECT_TRUE(Has(Compose(frame, 20, 6), "Terminal demasiado")) << Compose(frame, 20, 6).Text();
+}
+
 TEST(Compose, WindowsStackNewestOnTopAndAQuestionStaysWithinItsWindow) {
   const qx::runtime::WindowSnapshot menu = TestWindow(MixedTree());
   qx::runtime::WindowSnapshot fixed = TestWindow({});

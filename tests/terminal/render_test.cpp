@@ -249,4 +249,49 @@ TEST(StatusLine, TakesTheLastRowInUtf8) {
   EXPECT_NE(grid.At(29, 2).attributes & attribute::kReverse, 0);
 }
 
+
+// The selected row's own colours come through exactly for terminals that show them, and as
+// the nearest of eight for the rest; without colours, attributes alone set it apart.
+TEST(Render, TheSelectedRowKeepsItsColoursOrTurnsToAttributesWithout) {
+  qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  auto& tree = ControlOf(s, kTree);
+  tree.selected_row = 4;  // "Otra", drawn on row 8
+  for (auto& row : tree.rows) {
+    row.selected_fg = 0xFFFFFF;
+    row.selected_bg = 0x2FAAFB;  // amber, blue-green-red
+  }
+  View view;
+  view.focus = kTree;
+  const Grid coloured = Render(s, 32, 17, view);
+  EXPECT_EQ(coloured.At(4, 8).fg_exact, 0xFFFFFF);
+  EXPECT_EQ(coloured.At(4, 8).bg_exact, 0x2FAAFB);
+  EXPECT_EQ(coloured.At(4, 8).bg, Colour::kYellow);
+  EXPECT_EQ(coloured.At(4, 8).attributes & attribute::kReverse, 0);
+
+  RenderOptions plain;
+  plain.colour = false;
+  const Grid grid = Render(s, 32, 17, view, plain);
+  for (int row = 0; row < grid.Rows(); ++row) {
+    for (int column = 0; column < grid.Columns(); ++column) {
+      const Cell& cell = grid.At(column, row);
+      ASSERT_TRUE(cell.fg == Colour::kDefault && cell.bg == Colour::kDefault && cell.fg_exact < 0 &&
+                  cell.bg_exact < 0)
+          << column << "," << row;
+    }
+  }
+  EXPECT_NE(grid.At(4, 8).attributes & attribute::kReverse, 0) << "the selection";
+  EXPECT_NE(grid.At(4, 8).attributes & attribute::kBold, 0);
+  EXPECT_EQ(grid.At(4, 9).attributes & attribute::kReverse, 0) << "a row not selected";
+}
+
+
+TEST(AsciiOf, FramesGlyphsAndAccentsHaveTheirNearestAscii) {
+  struct Case { const char* glyph; char ascii; };
+  const Case cases[] = {
+      {"a", 'a'}, {"┌", '+'}, {"─", '-'}, {"│", '|'}, {"┘", '+'}, {"▼", 'v'}, {"←", '<'},
+      {"í", 'i'}, {"Ñ", 'N'}, {"ó", 'o'}, {"¿", '?'}, {"\x01", ' '}, {"€", '?'},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AsciiOf(c.glyph), c.ascii) << c.glyph;
+}
+
 }  // namespace

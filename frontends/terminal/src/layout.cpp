@@ -237,6 +237,7 @@ Grid Compose(const Frame& frame, int columns, int rows) {
                                   std::to_string(need_rows) + "; hay " + std::to_string(columns) +
                                   "x" + std::to_string(rows),
                               "Amplíe el terminal, o Esc para salir"});
+      if (frame.ascii) grid.ToAscii();
       return grid;
     }
   }
@@ -247,7 +248,7 @@ Grid Compose(const Frame& frame, int columns, int rows) {
     const bool is_top = i + 1 == frame.windows.size();
     View view;
     view.focus = w.focus;
-    const Grid drawn = Render(w, area.columns, area.rows, is_top ? frame.view : view);
+    const Grid drawn = Render(w, area.columns, area.rows, is_top ? frame.view : view, frame.options);
     Blit(grid, drawn, area.column, area.row, area.columns, area.rows);
     if (!is_top) continue;
     top_area = area;
@@ -286,6 +287,8 @@ Grid Compose(const Frame& frame, int columns, int rows) {
       column += width + 2;
     }
   }
+  if (!frame.options.colour) grid.WithoutColour();
+  if (frame.ascii) grid.ToAscii();
   return grid;
 }
 

@@ -18,7 +18,19 @@ struct Style {
   Colour fg = Colour::kDefault;
   Colour bg = Colour::kDefault;
   std::uint8_t attributes = attribute::kNone;
+  std::int32_t fg_exact = runtime::kNoColour;
+  std::int32_t bg_exact = runtime::kNoColour;
 };
+
+// A colour of the runtime's, kept exactly and as the nearest of eight.
+void Foreground(Style& style, std::int32_t bgr) {
+  style.fg = NearestColour(bgr);
+  style.fg_exact = bgr < 0 ? runtime::kNoColour : bgr & 0xFFFFFF;
+}
+void Background(Style& style, std::int32_t bgr) {
+  style.bg = NearestColour(bgr);
+  style.bg_exact = bgr < 0 ? runtime::kNoColour : bgr & 0xFFFFFF;
+}
 
 Style With(Style style, std::uint8_t attributes) {
   style.attributes |= attributes;
@@ -53,7 +65,7 @@ class Painter {
     const int r = row_ + row;
     if (c < column_min_ || r < row_min_ || c >= right_ || r >= bottom_) return;
     if (!grid_.Contains(c, r)) return;
-    grid_.At(c, r) = Cell{std::move(glyph), style.fg, style.bg, style.attributes};
+    grid_.At(c, r) = Cell{std::move(glyph), style.fg, style.bg, style.attributes, style.fg_exact, style.bg_exact};
   }
 
   // Windows-1252 text from `column`, cut at `width` cells.
@@ -162,7 +174,7 @@ bool Disabled(const WindowSnapshot& s, const ControlSnapshot& c) {
 Style ControlStyle(const ControlSnapshot& c, const Style& window) {
   Style style = window;
   if (c.definition != nullptr && c.definition->background != runtime::kNoColour) {
-    style.bg = NearestColour(c.definition->background);
+    Background(style, c.definition->background);
   }
   if (c.definition != nullptr && c.definition->font && c.definition->font->weight >= 700) {
     style.attributes |= attribute::kBold;
@@ -229,12 +241,15 @@ void DrawEntry(const Painter& p, const ControlSnapshot& c, CellRect area, Style 
   const std::size_t first = cursor >= cells ? cursor - cells + 1 : 0;
   const std::string_view shown = value.substr(std::min(first, value.size()));
   // A selected text shows as selected: bold, out of the entry's reverse.
-  const Style text_style = view.select_all ? Style{style.fg, style.bg, attribute::kBold} : style;
+  Style text_style = style;
+  if (view.select_all) text_style.attributes = attribute::kBold;
   p.Text(area.column, area.row, shown, area.columns, text_style);
   const int at = area.column + static_cast<int>(cursor - first);
   if (at < area.column + area.columns) {
     const std::size_t i = cursor - first;
-    p.Put(at, area.row, i < shown.size() ? Glyph(shown[i]) : " ", With(Style{style.fg, style.bg, attribute::kNone}, attribute::kUnderline));
+    Style cursor_style = style;
+    cursor_style.attributes = attribute::kUnderline;
+    p.Put(at, area.row, i < shown.size() ? Glyph(shown[i]) : " ", cursor_style);
     grid.SetCursor(origin_column + at, origin_row + area.row);
   }
 }
@@ -251,7 +266,7 @@ void DrawDropList(const Painter& p, const ControlSnapshot& c, const CellRect& ar
 }
 
 void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, Style style,
-              bool focused, std::int32_t selected, int visible_height) {
+              bool focused, std::int32_t selected, int visible_height, bool colour) {
   p.Fill(area, style);
   const std::vector<std::int32_t> rows = VisibleRows(c, selected);
   const int height = std::max(std::min(area.rows, visible_height), 1);
@@ -266,14 +281,14 @@ void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, 
     const std::size_t i = static_cast<std::size_t>(number - 1);
     const runtime::RowSnapshot& row = c.rows[i];
     Style row_style = style;
-    if (row.normal_fg != runtime::kNoColour) row_style.fg = NearestColour(row.normal_fg);
-    if (row.normal_bg != runtime::kNoColour) row_style.bg = NearestColour(row.normal_bg);
+    if (row.normal_fg != runtime::kNoColour) Foreground(row_style, row.normal_fg);
+    if (row.normal_bg != runtime::kNoColour) Background(row_style, row.normal_bg);
     if (number == selected) {
-      // Bold as well as coloured, so the selection shows where colours do not.
+      // Bold as well as coloured; without colours, reversed.
       row_style.attributes |= attribute::kBold;
-      if (row.selected_fg != runtime::kNoColour && row.selected_bg != runtime::kNoColour) {
-        row_style.fg = NearestColour(row.selected_fg);
-        row_style.bg = NearestColour(row.selected_bg);
+      if (colour && row.selected_fg != runtime::kNoColour && row.selected_bg != runtime::kNoColour) {
+        Foreground(row_style, row.selected_fg);
+        Background(row_style, row.selected_bg);
       } else {
         row_style.attributes |= attribute::kReverse;
       }
@@ -372,6 +387,11 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows) {
 }
 
 Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& view) {
+  return Render(snapshot, columns, rows, view, RenderOptions{});
+}
+
+Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& view,
+            const RenderOptions& options) {
   Grid grid(columns, rows);
   if (snapshot.hidden) return grid;
   const int width = ColumnOf(snapshot.rect.width);
@@ -379,7 +399,7 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
 
   Style window{Colour::kBlack, Colour::kDefault, attribute::kNone};
   if (snapshot.definition != nullptr && snapshot.definition->background != runtime::kNoColour) {
-    window.bg = NearestColour(snapshot.definition->background);
+    Background(window, snapshot.definition->background);
   }
   const Painter screen(grid, 0, 0, columns, rows);
   const CellRect frame{0, 0, width + 2, height + 2};
@@ -428,10 +448,11 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
         // The rows the terminal can show decide how far the list scrolls.
         DrawList(client, c, area, style, focused,
                  focused && view.choosing != 0 ? view.choosing : c.selected_row,
-                 std::min(height, rows - 1) - area.row);
+                 std::min(height, rows - 1) - area.row, options.colour);
         break;
     }
   }
+  if (!options.colour) grid.WithoutColour();
   return grid;
 }
 

@@ -15,6 +15,7 @@
 #include <ncursesw/term.h>
 
 #include "qx/terminal/key_bytes.h"
+#include "qx/utf8.h"
 
 namespace qx::terminal {
 namespace {
@@ -41,39 +42,6 @@ short CursesColour(Colour c) {
 bool LocaleIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
-
-// A code point from a glyph's UTF-8; 0 when it holds none.
-char32_t CodePoint(std::string_view s) {
-  if (s.empty()) return 0;
-  const unsigned char b = static_cast<unsigned char>(s[0]);
-  if (b < 0x80) return b;
-  const int length = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-  if (length == 0 || s.size() < static_cast<std::size_t>(length)) return 0;
-  char32_t cp = b & (0xFF >> (length + 1));
-  for (int i = 1; i < length; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[static_cast<std::size_t>(i)]) & 0x3F);
-  return cp;
-}
-
-// The nearest ASCII for what a terminal without UTF-8 cannot show.
-char Transliterated(char32_t cp) {
-  if (cp < 0x80) return static_cast<char>(cp);
-  static constexpr std::string_view kLatin1 =  // 0xC0..0xFF
-      "AAAAAAACEEEEIIIIDNOOOOOxOUUUUYTsaaaaaaaceeeeiiiidnooooo/ouuuuyty";
-  if (cp >= 0xC0 && cp <= 0xFF) return kLatin1[cp - 0xC0];
-  switch (cp) {
-    case 0x2500: return '-';
-    case 0x2502: return '|';
-    case 0x250C: case 0x2510: case 0x2514: case 0x2518: return '+';
-    case 0x25BC: return 'v';
-    case 0x2190: return '<';
-    case 0x2192: return '>';
-    case 0xA1: return '!';
-    case 0xBF: return '?';
-    case 0xAA: return 'a';
-    case 0xBA: return 'o';
-    default: return '?';
-  }
 }
 
 }  // namespace
@@ -110,6 +78,8 @@ Screen::Screen() {
     start_color();
     use_default_colors();
     colours_ = true;
+    colour_count_ = COLORS;
+    can_change_ = can_change_color();
   }
   columns_ = COLS;
   rows_ = LINES;
@@ -120,12 +90,42 @@ Screen::~Screen() { endwin(); }
 int Screen::Columns() const { return COLS; }
 int Screen::Rows() const { return LINES; }
 
-int Screen::PairOf(Colour fg, Colour bg) {
+// A colour as the terminal can show it: the exact one where the terminal takes any (direct
+// colour), a palette slot set to it where the palette can change, the nearest of the 256
+// otherwise, and of the eight where there are no more.
+int Screen::ColourIndex(Colour nearest, std::int32_t exact) {
+  if (exact < 0 || colour_count_ < 256) return CursesColour(nearest);
+  const int r = exact & 0xFF;
+  const int g = (exact >> 8) & 0xFF;
+  const int b = (exact >> 16) & 0xFF;
+  if (colour_count_ >= 0x1000000) return (r << 16) | (g << 8) | b;
+  if (can_change_) {
+    if (const auto found = defined_.find(exact); found != defined_.end()) return found->second;
+    const int slot = 16 + static_cast<int>(defined_.size());
+    if (slot < colour_count_ && init_extended_color(slot, r * 1000 / 255, g * 1000 / 255, b * 1000 / 255) == OK) {
+      defined_[exact] = slot;
+      return slot;
+    }
+  }
+  // The 6 x 6 x 6 cube of the 256-colour palette.
+  const auto level = [](int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; };
+  return 16 + 36 * level(r) + 6 * level(g) + level(b);
+}
+
+int Screen::PairOf(const Cell& cell) {
   if (!colours_) return 0;
-  constexpr int kColours = 9;
-  const int pair = 1 + static_cast<int>(fg) * kColours + static_cast<int>(bg);
-  if (pair >= COLOR_PAIRS) return 0;
-  init_pair(static_cast<short>(pair), CursesColour(fg), CursesColour(bg));
+  Colour fg = cell.fg;
+  // Eight colours only: a foreground that came out as its background is made readable.
+  if (colour_count_ < 256 && fg == cell.bg && fg != Colour::kDefault) {
+    fg = fg == Colour::kBlack || fg == Colour::kBlue || fg == Colour::kRed ? Colour::kWhite : Colour::kBlack;
+  }
+  const int f = ColourIndex(fg, colour_count_ < 256 ? -1 : cell.fg_exact);
+  const int b = ColourIndex(cell.bg, colour_count_ < 256 ? -1 : cell.bg_exact);
+  const auto key = std::pair{f, b};
+  if (const auto found = pairs_.find(key); found != pairs_.end()) return found->second;
+  const int pair = 1 + static_cast<int>(pairs_.size());
+  if (pair >= COLOR_PAIRS || init_extended_pair(pair, f, b) != OK) return 0;
+  pairs_[key] = pair;
   return pair;
 }
 
@@ -133,12 +133,15 @@ std::string Screen::Encoded(const std::string& glyph) const {
   if (utf8_) return glyph;
   // A single-byte locale: Latin-1 characters as themselves where the code page has them,
   // anything else as its nearest ASCII.
-  const char32_t cp = CodePoint(glyph);
   const char* codeset = nl_langinfo(CODESET);
   const bool latin = codeset != nullptr && (std::strstr(codeset, "8859-1") != nullptr ||
                                             std::strstr(codeset, "8859-15") != nullptr);
-  if (latin && cp >= 0xA0 && cp <= 0xFF) return std::string(1, static_cast<char>(cp));
-  return std::string(1, Transliterated(cp));
+  const std::string single = FromUtf8(glyph);
+  if (latin && single.size() == 1 && static_cast<unsigned char>(single[0]) >= 0xA0 &&
+      ToUtf8(single) == glyph) {
+    return single;  // Windows-1252 and Latin-1 agree from A0h on
+  }
+  return std::string(1, AsciiOf(glyph));
 }
 
 void Screen::Draw(const Grid& grid) {
@@ -151,7 +154,8 @@ void Screen::Draw(const Grid& grid) {
       if ((cell.attributes & attribute::kDim) != 0) attributes |= A_DIM;
       if ((cell.attributes & attribute::kReverse) != 0) attributes |= A_REVERSE;
       if ((cell.attributes & attribute::kUnderline) != 0) attributes |= A_UNDERLINE;
-      attr_set(attributes, static_cast<short>(PairOf(cell.fg, cell.bg)), nullptr);
+      int pair = PairOf(cell);
+      attr_set(attributes, 0, &pair);
       mvaddstr(row, column, Encoded(cell.glyph).c_str());
     }
   }

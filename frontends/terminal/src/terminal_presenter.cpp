@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #define NCURSES_NOMACROS
 #include <ncursesw/curses.h>
 #include <utility>
@@ -25,7 +26,14 @@ constexpr std::int32_t kMinimumHeight = 160;
 
 }  // namespace
 
-TerminalPresenter::TerminalPresenter() {
+TerminalSettings TerminalSettings::FromEnvironment() {
+  TerminalSettings settings;
+  const char* no_colour = std::getenv("NO_COLOR");
+  settings.colour = no_colour == nullptr || *no_colour == '\0';
+  return settings;
+}
+
+TerminalPresenter::TerminalPresenter(TerminalSettings settings) : settings_(settings) {
   if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
   runtime::SetPresenter(this);
 }
@@ -229,6 +237,8 @@ void TerminalPresenter::Run(Session& session) {
     frame.ask = shown_ask != nullptr ? &shown_ask->request : nullptr;
     frame.chosen = chosen_;
     frame.help = help_;
+    frame.options.colour = settings_.colour;
+    frame.ascii = settings_.ascii;
     const Grid grid = Compose(frame, screen.Columns(), screen.Rows());
     const bool too_small = shown != nullptr && (screen.Columns() < NeededSize(*shown).first ||
                                                  screen.Rows() < NeededSize(*shown).second);

@@ -25,15 +25,22 @@ inline constexpr std::uint8_t kUnderline = 8;
 
 struct Cell {
   std::string glyph = " ";  // one character, UTF-8
-  Colour fg = Colour::kDefault;
+  Colour fg = Colour::kDefault;  // the nearest of the eight, for terminals with no more
   Colour bg = Colour::kDefault;
   std::uint8_t attributes = attribute::kNone;
+  // The colours exactly, blue-green-red as the runtime gives them; -1 for the terminal's own.
+  std::int32_t fg_exact = -1;
+  std::int32_t bg_exact = -1;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
 // A colour of the runtime's (blue-green-red, lowest byte red; -1 none) as the nearest of the
 // eight: each component counts as on from half its range.
 Colour NearestColour(std::int32_t bgr);
+
+// The nearest ASCII character for a glyph a terminal without UTF-8 cannot show: frames as
+// "+-|", accented letters without their accents.
+char AsciiOf(std::string_view glyph);
 
 class Grid {
  public:
@@ -53,6 +60,11 @@ class Grid {
     if (Contains(column, row)) cursor_ = {column, row};
   }
   const std::optional<std::pair<int, int>>& Cursor() const { return cursor_; }
+
+  // Every glyph replaced by AsciiOf's, for a terminal that takes ASCII only.
+  void ToAscii();
+  // Every cell in the terminal's own colours, its attributes kept.
+  void WithoutColour();
 
   // A row's characters, without trailing spaces.
   std::string Line(int row) const;

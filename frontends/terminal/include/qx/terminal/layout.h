@@ -36,6 +36,8 @@ struct Frame {
   const runtime::MessageRequest* ask = nullptr;  // the box shown over its window
   std::int32_t chosen = 0;       // the box's chosen button
   bool help = false;
+  RenderOptions options;
+  bool ascii = false;  // frames, glyphs and text in ASCII only
 };
 
 // The size the top window is given in dialog units, for a terminal of that many cells: as

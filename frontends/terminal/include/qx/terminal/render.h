@@ -66,9 +66,17 @@ bool HasChildren(const runtime::ControlSnapshot& list, std::int32_t row);
 // The row a list's keys start from: the one being moved to, else the selected one.
 std::int32_t CurrentRow(const runtime::ControlSnapshot& list, const View& view);
 
+// How the terminal can show things.
+struct RenderOptions {
+  // False (NO_COLOR, --no-color): attributes alone tell focus and selection apart.
+  bool colour = true;
+};
+
 // Renders with the snapshot's own focus.
 Grid Render(const runtime::WindowSnapshot& snapshot, int columns, int rows);
 Grid Render(const runtime::WindowSnapshot& snapshot, int columns, int rows, const View& view);
+Grid Render(const runtime::WindowSnapshot& snapshot, int columns, int rows, const View& view,
+            const RenderOptions& options);
 
 // A message box centred over the grid: caption in its top edge, the text's lines ("|" and
 // CR LF both break a line), then its buttons with `chosen` shown reversed.

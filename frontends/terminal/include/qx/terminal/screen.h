@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,12 +40,17 @@ class Screen {
   bool HasKeys() const { return !keys_.empty(); }
 
  private:
-  int PairOf(Colour fg, Colour bg);
+  int PairOf(const Cell& cell);
+  int ColourIndex(Colour nearest, std::int32_t exact);
   // Takes whatever bytes the terminal has sent, waiting up to `wait_ms` for the first.
   void ReadBytes(int wait_ms);
   std::string Encoded(const std::string& glyph) const;
 
   bool colours_ = false;
+  int colour_count_ = 0;
+  bool can_change_ = false;
+  std::map<std::int32_t, int> defined_;          // exact colour to the palette slot defined for it
+  std::map<std::pair<int, int>, int> pairs_;     // foreground and background to their pair
   bool utf8_ = true;
   bool gone_ = false;
   int columns_ = 0;

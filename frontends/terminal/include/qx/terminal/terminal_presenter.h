@@ -38,11 +38,20 @@ class Session {
   virtual bool TakeKey(const KeyPress& key) = 0;
 };
 
+// How the terminal draws and what it reads, as the environment and the program's options say.
+struct TerminalSettings {
+  bool colour = true;  // false: attributes only
+  bool ascii = false;  // frames, branch glyphs and text in ASCII
+  bool mouse = true;   // clicks and the wheel reach the windows
+  // A non-empty NO_COLOR turns colours off.
+  static TerminalSettings FromEnvironment();
+};
+
 class TerminalPresenter : public runtime::Presenter {
  public:
   using Snapshot = std::shared_ptr<const runtime::WindowSnapshot>;
 
-  TerminalPresenter();
+  explicit TerminalPresenter(TerminalSettings settings = TerminalSettings::FromEnvironment());
   ~TerminalPresenter() override;
   TerminalPresenter(const TerminalPresenter&) = delete;
   TerminalPresenter& operator=(const TerminalPresenter&) = delete;
@@ -98,6 +107,7 @@ class TerminalPresenter : public runtime::Presenter {
   std::string activity_;             // the status line's last report
   bool asking_ = true;
   int wake_[2] = {-1, -1};
+  const TerminalSettings settings_;
 
   // Run's own, on its thread only.
   std::map<std::int32_t, Local> local_;
