@@ -95,6 +95,10 @@ void HostCore::Report(const qx::runtime::Activity& activity) {
         break;
       case Kind::kThreadEnded:
         ended_.insert(activity.thread);
+        if (const auto name = running_.find(activity.thread);
+            name != running_.end() && name->second != "QXDRM:TREEAPP") {
+          last_activity_ = name->second + " terminó (hilo " + std::to_string(activity.thread) + ")";
+        }
         running_.erase(activity.thread);
         if (const auto menu = menus_.find(activity.thread); menu != menus_.end()) {
           menu->second.thread_ended = true;

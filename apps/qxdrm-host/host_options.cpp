@@ -15,9 +15,9 @@ constexpr std::string_view kFooter =
     "Exit codes: 0 done, 1 the menu was refused or failed, 2 bad input, 128 + N ended by\n"
     "signal N (130 SIGINT, 143 SIGTERM, 129 SIGHUP or the terminal gone).\n"
     "In the menu: Tab moves between controls, arrows and Enter work the lists, Esc closes,\n"
-    "F1 or ? lists every key.\n"
-    "Host keys: F5 shows a hidden menu, F6 / F7 post user event 400h with / without its\n"
-    "trigger, F8 opens another menu, F10 closes every window and ends.\n"
+    "F1 or ? lists every key, F6 moves between windows.\n"
+    "Host keys: F5 shows a hidden menu, F7 / F8 post user event 400h with / without its\n"
+    "trigger, F9 opens another menu, F10 closes every window and ends.\n"
     "A non-empty NO_COLOR does what --no-color does.";
 
 // A file option: given once, naming a file.

@@ -4,9 +4,9 @@ namespace qxdrm::apps {
 namespace {
 
 constexpr int kShowKey = 5;        // F5
-constexpr int kUserEventKey = 6;   // F6: 400h with the trigger set
-constexpr int kUserEventOff = 7;   // F7: 400h with it cleared
-constexpr int kNewMenuKey = 8;     // F8
+constexpr int kUserEventKey = 7;   // F7: 400h with the trigger set
+constexpr int kUserEventOff = 8;   // F8: 400h with it cleared
+constexpr int kNewMenuKey = 9;     // F9
 constexpr int kQuitKey = 10;       // F10
 
 }  // namespace

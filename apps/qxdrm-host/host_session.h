@@ -1,7 +1,8 @@
 // What the host adds to the terminal while the menus run: it takes thread 1's notifications,
 // gives the status line, and has keys of its own: F5 asks a hidden menu back (the host does it
-// by itself when the thread the menu hid for ends), F6 and F7 post user event 400h with and
-// without its trigger, F8 opens another menu, F10 closes everything. It ends the run when every
+// by itself when the thread the menu hid for ends), F7 and F8 post user event 400h with and
+// without its trigger, F9 opens another menu, F10 closes everything. (F6 is the terminal's:
+// it moves between windows.) It ends the run when every
 // menu has closed (or its thread ended without one), or the user interrupted the program.
 #pragma once
 

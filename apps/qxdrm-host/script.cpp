@@ -12,7 +12,7 @@ using What = ScriptStep::What;
 
 constexpr std::string_view kKeys[] = {"Enter", "Escape", "Tab", "Shift+Tab", "Up", "Down",
                                       "Home", "End", "Space", "Alt+F11", "Alt+F12", "F5",
-                                      "F6", "F7", "F8", "F10"};
+                                      "F7", "F8", "F9", "F10"};
 constexpr std::string_view kButtons[] = {"ok", "yes", "no", "abort", "retry", "ignore",
                                          "cancel", "help"};
 

@@ -186,8 +186,8 @@ class ScriptRunner {
       }
       return true;  // nothing hidden: the key means nothing
     }
-    if (name == "F6" || name == "F7") return core_.PostUserEvent(MenuFor(window), name == "F6");
-    if (name == "F8") return OpenMenu(step);
+    if (name == "F7" || name == "F8") return core_.PostUserEvent(MenuFor(window), name == "F7");
+    if (name == "F9") return OpenMenu(step);
     if (name == "F10") return Quit();
     std::vector<std::int32_t> order;
     for (const ControlSnapshot& c : s.controls) {

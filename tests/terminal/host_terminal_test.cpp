@@ -262,6 +262,45 @@ TEST(HostInTerminal, AHiddenMenuComesBackOnF5) {
   EXPECT_TRUE(Contains(host.Journal(), "notify thread=1 code=2")) << host.Journal();
 }
 
+// The hide-tree flag on: the procedure's own window shows while the menu is hidden, and
+// closing it brings the menu back by itself; F9 opens a second menu; F10 closes every window
+// and ends with KILL.
+TEST(HostInTerminal, AProcedureWindowThenTheMenuBackThenTwoMenusThenF10) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("procedure", 100, 50,
+                      std::string("--profile ") + QXDRM_EXAMPLES + "/profiles/hide-tree.toml");
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+  host.Keys({"/"});
+  host.Keys({"liqui"});
+  host.Keys({"Enter"});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Liquidación"); },
+                                 screen))
+      << screen;
+  host.Keys({"Enter"});
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) {
+        return Contains(s, "─ PUDR:LIQCNV ─") && Contains(s, "Hilo: ") &&
+               Contains(s, "Menú oculto hasta que termine el hilo");
+      },
+      screen))
+      << screen;
+  host.Keys({"Enter"});  // "Cerrar" has the focus
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) { return Contains(s, "─ Facturacion ─") && !Contains(s, "PUDR:LIQCNV ─"); },
+      screen))
+      << screen;
+  host.Keys({"F9"});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "2 menús"); }, screen))
+      << screen;
+  host.Keys({"F10"});
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+  const std::string journal = host.Journal();
+  EXPECT_TRUE(Contains(journal, "host post event=99999")) << journal;
+  EXPECT_TRUE(Contains(journal, "QXRB:KILL")) << journal;
+}
+
 TEST(HostInTerminal, AnswersTheMenusMessageBoxInADialog) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const TmuxHost host("message", 80, 50);
