@@ -161,7 +161,8 @@ TEST(HostInTerminal, ASearchHitInsideACollapsedBranchShowsHighlighted) {
   std::string screen;
   ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
 
-  host.Keys({"/", "liqui"});
+  // Typed at once, with the focus still on the first button: the letters go to the search.
+  host.Keys({"liqui"});
   ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "liqui "); }, screen))
       << "the typed text shows whole in the entry\n" << screen;
   host.Keys({"Enter"});
@@ -222,12 +223,13 @@ TEST(HostInTerminal, AnUnknownTerminalEndsWithTwoBeforeAnythingLoads) {
   const std::string terms[] = {"TERM=xyzzy", "TERM=dumb", "TERM="};
   for (const std::string& term : terms) {
     // A server of its own each: a name used again races with the server going away.
-    const TmuxHost host("term" + std::to_string(term.size()), 80, 30, "2>&1; sleep 1", term);
+    const TmuxHost host("term" + std::to_string(term.size()), 80, 30, "2>&1", term);
     ASSERT_TRUE(host.Started());
     std::string screen;
     ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "qxdrm-host:"); }, screen))
         << term << "\n" << screen;
     EXPECT_TRUE(Contains(screen, "TERM")) << screen;
+    EXPECT_EQ(host.WaitForExit(), 2) << term;
     EXPECT_FALSE(Contains(host.Journal(), "INIT")) << "nothing was loaded\n" << host.Journal();
   }
 }

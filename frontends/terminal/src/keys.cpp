@@ -346,12 +346,13 @@ Decoded DecodeForControl(const KeyPress& key, const WindowSnapshot& s, const Con
       if (c.tree && IsPrintable(key)) return StartSearch(key, s, view);
       return {};
     }
+    // Space presses a button or ticks a box; any other letter typed there starts a search.
     case ControlKind::kButton:
       if (IsEnter(key) || IsChar(key, kSpace)) return Post(view, Make(Input::Kind::kAccept, c.number));
-      return {};
+      return IsPrintable(key) ? StartSearch(key, s, view) : Decoded{};
     case ControlKind::kCheck:
       if (IsEnter(key) || IsChar(key, kSpace)) return Post(view, Make(Input::Kind::kToggle, c.number));
-      return {};
+      return IsPrintable(key) ? StartSearch(key, s, view) : Decoded{};
     case ControlKind::kEntry:
       return DecodeEntryKey(key, c, view);
     case ControlKind::kSheet:
@@ -394,7 +395,7 @@ Decoded DecodeWindowKey(const KeyPress& key, const WindowSnapshot& snapshot, con
   if (IsChar(key, '/') && (focused == nullptr || focused->kind != ControlKind::kEntry)) {
     return StartSearch(key, snapshot, view);
   }
-  if (focused == nullptr) return {};
+  if (focused == nullptr) return IsPrintable(key) ? StartSearch(key, snapshot, view) : Decoded{};
   return DecodeForControl(key, snapshot, *focused, view);
 }
 
