@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -549,25 +550,39 @@ TEST(ControlSecurity, TheDefinitionToolGetsTheFiveCoveredNamesInOrder) {
 
 // --- The window's own events -----------------------------------------------------------------
 
+// The tree list keeps the margins the definition gives it, 5 units to the right and bottom
+// edges of the client area, whatever room the window is given; the window's size, which the
+// menu reads, includes the frame.
 TEST(TreeAppEvents, TheTreeListFollowsTheWindowsSize) {
   struct Case {
-    std::int32_t width, height;
+    const char* what;
+    std::int32_t width, height;  // the room for the client area
+    qx::runtime::Rect tree;
   };
-  const Case sizes[] = {{300, 400}, {217, 374}, {120, 100}, {1000, 90}};
+  const Case sizes[] = {
+      {"the definition's size", 217, 374, {3, 71, 209, 298}},
+      {"a window of 300 x 400, frame included", 300 - qx::runtime::kFrameWidth,
+       400 - qx::runtime::kFrameHeight, {3, 71, 291, 311}},
+      {"300 x 400 of room", 300, 400, {3, 71, 292, 324}},
+      {"the smallest size", 1, 1, {3, 71, 112, 84}},
+      {"wide and low", 1000, 90, {3, 71, 992, 84}},
+  };
   Menu menu;
   ASSERT_NE(menu.Start(), nullptr);
   for (const Case& c : sizes) {
-    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    SCOPED_TRACE(c.what);
     ASSERT_TRUE(menu.presenter.Resize(menu.Id(), c.width, c.height));
+    const std::int32_t client_width = std::max(c.width, qx::runtime::kSmallestClientWidth);
+    const std::int32_t client_height = std::max(c.height, qx::runtime::kSmallestClientHeight);
     const Snapshot resized = menu.WaitFor([&](const WindowSnapshot& s) {
-      return s.rect.width == c.width && s.rect.height == c.height;
+      return s.rect.width == client_width && s.rect.height == client_height &&
+             Tree(s).rect == c.tree;
     });
-    ASSERT_NE(resized, nullptr);
+    ASSERT_NE(resized, nullptr) << "the tree list never took " << c.tree.width << " x "
+                                << c.tree.height;
     const qx::runtime::Rect tree = Tree(*resized).rect;
-    EXPECT_EQ(tree.x, 3);
-    EXPECT_EQ(tree.y, 71);
-    EXPECT_EQ(tree.width, c.width - 9);
-    EXPECT_EQ(tree.height, c.height - 89);
+    EXPECT_EQ(client_width - (tree.x + tree.width), 5);
+    EXPECT_EQ(client_height - (tree.y + tree.height), 5);
   }
   EXPECT_TRUE(menu.Close());
 }

@@ -1,5 +1,6 @@
 // Input from a front end, applied on the window's own thread: each kind either changes the
 // window and yields the event a person's action makes, or is dropped.
+#include <algorithm>
 #include <climits>
 #include <variant>
 
@@ -85,9 +86,11 @@ std::optional<CurrentEvent> Window::State::Apply(const Input& input) {
       return std::nullopt;
     case Input::Kind::kResize: {
       if (!definition.resizable || input.width <= 0 || input.height <= 0) return std::nullopt;
+      // The front end gives the room it has for the client area; a desktop window has a
+      // smallest size too.
       Rect& rect = controls.at(kWindowControl).rect;
-      rect.width = input.width;
-      rect.height = input.height;
+      rect.width = std::max(input.width, kSmallestClientWidth);
+      rect.height = std::max(input.height, kSmallestClientHeight);
       return CurrentEvent{event::kSized, 0, 0, 0};
     }
   }

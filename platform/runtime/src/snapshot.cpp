@@ -9,12 +9,14 @@ namespace qx::runtime {
 
 // Every property Property() answers for: those set, plus position and size, plus a list's
 // selected row.
-std::map<std::int32_t, std::string> Window::State::Properties(const ControlState& c) const {
+std::map<std::int32_t, std::string> Window::State::Properties(std::int32_t number,
+                                                              const ControlState& c) const {
   std::map<std::int32_t, std::string> out = c.properties;
-  out[prop::kX] = std::to_string(c.rect.x);
-  out[prop::kY] = std::to_string(c.rect.y);
-  out[prop::kWidth] = std::to_string(c.rect.width);
-  out[prop::kHeight] = std::to_string(c.rect.height);
+  const Rect rect = WithFrame(number, c.rect);
+  out[prop::kX] = std::to_string(rect.x);
+  out[prop::kY] = std::to_string(rect.y);
+  out[prop::kWidth] = std::to_string(rect.width);
+  out[prop::kHeight] = std::to_string(rect.height);
   if (c.IsList()) out[prop::kSelected] = std::to_string(c.selected);
   return out;
 }
@@ -31,7 +33,7 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
   snapshot->hidden = Flag(kWindowControl, prop::kHide);
   snapshot->focus = focus;
   snapshot->alert_keys.assign(alert_keys.begin(), alert_keys.end());
-  snapshot->properties = Properties(self);
+  snapshot->properties = Properties(kWindowControl, self);
   snapshot->definition = &definition;
 
   snapshot->controls.reserve(controls.size() - 1);
@@ -53,7 +55,7 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
       for (std::int32_t row = 1; row <= count; ++row) out.rows.push_back(c.list->Row(row));
     }
     out.selected_row = c.selected;
-    out.properties = Properties(c);
+    out.properties = Properties(number, c);
     out.definition = c.definition;
   }
   return snapshot;

@@ -64,14 +64,14 @@ std::int32_t Window::PropertyNumber(std::int32_t control, std::int32_t property)
 
 Rect Window::Position(std::int32_t control) const {
   const ControlState* c = state_->Find(control);
-  return c == nullptr ? Rect{0, 0, 0, 0} : c->rect;
+  return c == nullptr ? Rect{0, 0, 0, 0} : WithFrame(control, c->rect);
 }
 
 void Window::SetPosition(std::int32_t control, const Rect& rect) {
   State& s = *state_;
   ControlState* c = s.Find(control);
   if (c != nullptr) {
-    c->rect = rect;
+    c->rect = WithoutFrame(control, rect);
     s.stale = true;
   }
   if (!journal::Enabled()) return;

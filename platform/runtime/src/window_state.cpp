@@ -20,6 +20,16 @@ std::string Describe(const WindowDefinition& window, std::int32_t control) {
 
 }  // namespace
 
+Rect WithFrame(std::int32_t control, const Rect& kept) {
+  if (control != kWindowControl) return kept;
+  return {kept.x, kept.y, kept.width + kFrameWidth, kept.height + kFrameHeight};
+}
+
+Rect WithoutFrame(std::int32_t control, const Rect& seen) {
+  if (control != kWindowControl) return seen;
+  return {seen.x, seen.y, seen.width - kFrameWidth, seen.height - kFrameHeight};
+}
+
 bool ControlState::IsList() const {
   return definition != nullptr &&
          (definition->kind == ControlKind::kList || definition->kind == ControlKind::kDropList);
@@ -88,11 +98,12 @@ const ControlState* Window::State::Find(std::int32_t control) const {
 std::string Window::State::Property(std::int32_t control, std::int32_t property) const {
   const ControlState* c = Find(control);
   if (c == nullptr) return {};
+  const Rect rect = WithFrame(control, c->rect);
   switch (property) {
-    case prop::kX: return std::to_string(c->rect.x);
-    case prop::kY: return std::to_string(c->rect.y);
-    case prop::kWidth: return std::to_string(c->rect.width);
-    case prop::kHeight: return std::to_string(c->rect.height);
+    case prop::kX: return std::to_string(rect.x);
+    case prop::kY: return std::to_string(rect.y);
+    case prop::kWidth: return std::to_string(rect.width);
+    case prop::kHeight: return std::to_string(rect.height);
     case prop::kSelected:
       if (c->IsList()) return std::to_string(c->selected);
       break;
@@ -106,12 +117,13 @@ std::optional<std::string> Window::State::Store(std::int32_t control, std::int32
                                                 std::string_view value) {
   ControlState* c = Find(control);
   if (c == nullptr) return "no such control";
+  Rect rect = WithFrame(control, c->rect);
   std::int32_t* position = nullptr;
   switch (property) {
-    case prop::kX: position = &c->rect.x; break;
-    case prop::kY: position = &c->rect.y; break;
-    case prop::kWidth: position = &c->rect.width; break;
-    case prop::kHeight: position = &c->rect.height; break;
+    case prop::kX: position = &rect.x; break;
+    case prop::kY: position = &rect.y; break;
+    case prop::kWidth: position = &rect.width; break;
+    case prop::kHeight: position = &rect.height; break;
     default: break;
   }
   const bool selects = property == prop::kSelected && c->IsList();
@@ -122,6 +134,7 @@ std::optional<std::string> Window::State::Store(std::int32_t control, std::int32
       SetSelection(*c, *number);
     } else {
       *position = *number;
+      c->rect = WithoutFrame(control, rect);
     }
   } else {
     c->properties[property] = std::string(value);

@@ -29,6 +29,11 @@ struct ControlState {
   bool IsList() const;
 };
 
+// A control's rectangle as a program sees it, from the one kept in ControlState::rect, and
+// back: the window's (control 0) includes its frame; any other control's is kept as it is.
+Rect WithFrame(std::int32_t control, const Rect& kept);
+Rect WithoutFrame(std::int32_t control, const Rect& seen);
+
 // What NextEvent last returned.
 struct CurrentEvent {
   std::int32_t event = 0;
@@ -78,7 +83,8 @@ class Window::State {
   std::optional<CurrentEvent> Apply(const Input& input);
   ControlState* Usable(std::int32_t control);
   void ChangeBranch(std::int32_t control, std::int32_t row, bool open);
-  std::map<std::int32_t, std::string> Properties(const ControlState& control) const;
+  std::map<std::int32_t, std::string> Properties(std::int32_t number,
+                                                 const ControlState& control) const;
 };
 
 // A decimal number as the runtime reads property values: blanks around it allowed.

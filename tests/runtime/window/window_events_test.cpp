@@ -216,18 +216,41 @@ TEST_F(WindowEvents, ToggleFlipsBetweenTheCheckBoxValues) {
   EXPECT_THAT(seen, ::testing::ElementsAre("1", "0", "1"));
 }
 
+// A resize gives the client area the room the front end has; the window's size adds the frame,
+// and no resize makes the client area smaller than the smallest.
 TEST_F(WindowEvents, ResizingChangesTheWindowsSize) {
+  struct Case {
+    std::int32_t width, height;  // the room given
+    Rect client;                 // what the front end then draws
+  };
+  const Case cases[] = {
+      {300, 400, {0, 0, 300, 400}},
+      {217, 374, {0, 0, 217, 374}},
+      {1, 1, {0, 0, kSmallestClientWidth, kSmallestClientHeight}},
+      {1000, 90, {0, 0, 1000, kSmallestClientHeight}},
+  };
   WindowThread thread(kDefinition, Bindings());
-  ASSERT_TRUE(presenter.Resize(thread.Id(), 300, 400));
-  ASSERT_TRUE(thread.WaitEvent(2).has_value());
-  Rect rect;
-  std::int32_t width = 0;
-  ASSERT_TRUE(thread.Do([&](Window& w) {
-    rect = w.Position(kWindowControl);
-    width = w.PropertyNumber(kWindowControl, prop::kWidth);
-  }));
-  EXPECT_EQ(rect, (Rect{0, 0, 300, 400}));
-  EXPECT_EQ(width, 300);
+  std::size_t events = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    ASSERT_TRUE(presenter.Resize(thread.Id(), c.width, c.height));
+    ASSERT_TRUE(thread.WaitEvent(++events).has_value());
+    Rect rect;
+    std::int32_t width = 0, height = 0;
+    ASSERT_TRUE(thread.Do([&](Window& w) {
+      rect = w.Position(kWindowControl);
+      width = w.PropertyNumber(kWindowControl, prop::kWidth);
+      height = w.PropertyNumber(kWindowControl, prop::kHeight);
+    }));
+    const Rect framed{0, 0, c.client.width + kFrameWidth, c.client.height + kFrameHeight};
+    EXPECT_EQ(rect, framed);
+    EXPECT_EQ(width, framed.width);
+    EXPECT_EQ(height, framed.height);
+    const auto snapshot = presenter.WaitFor(thread.Id(), [&](const WindowSnapshot& s) {
+      return s.rect == c.client;
+    });
+    EXPECT_NE(snapshot, nullptr) << "the front end never saw the client area";
+  }
 }
 
 TEST_F(WindowEvents, AWindowOfFixedSizeIgnoresResizing) {

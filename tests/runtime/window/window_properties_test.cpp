@@ -21,7 +21,8 @@ TEST(WindowGeometry, StartsWhereTheDefinitionPutsIt) {
     Rect rect;
   };
   const Case cases[] = {
-      {kWindowControl, {0, 0, 217, 374}},  // the system places the window
+      // The system places the window; its size is the definition's client area and the frame.
+      {kWindowControl, {0, 0, 217 + kFrameWidth, 374 + kFrameHeight}},
       {1, {3, 57, 209, 14}},
       {2, {3, 71, 209, 298}},
       {4, {2, 4, 210, 52}},     // a tab takes its sheet's area
@@ -37,7 +38,24 @@ TEST(WindowGeometry, StartsWhereTheDefinitionPutsIt) {
     EXPECT_EQ(window.PropertyNumber(c.control, prop::kWidth), c.rect.width);
     EXPECT_EQ(window.PropertyNumber(c.control, prop::kHeight), c.rect.height);
   }
-  EXPECT_EQ(Window(kFixedSize, {}).Position(kWindowControl), (Rect{10, 20, 100, 50}));
+  EXPECT_EQ(Window(kFixedSize, {}).Position(kWindowControl), (Rect{10, 20, 101, 63}));
+}
+
+// What a program sets as the window's size includes the frame; what a front end draws is the
+// client area inside it.
+TEST(WindowGeometry, TheWindowsSizeIncludesItsFrame) {
+  EXPECT_EQ(kFrameWidth, 1);
+  EXPECT_EQ(kFrameHeight, 13);
+  Window window(kDefinition, {});
+  window.SetPosition(kWindowControl, {5, 6, 300, 400});
+  EXPECT_EQ(window.Position(kWindowControl), (Rect{5, 6, 300, 400}));
+  EXPECT_EQ(window.Property(kWindowControl, prop::kWidth), "300");
+  EXPECT_EQ(window.Property(kWindowControl, prop::kHeight), "400");
+  window.SetProperty(kWindowControl, prop::kWidth, 250);
+  EXPECT_EQ(window.Position(kWindowControl), (Rect{5, 6, 250, 400}));
+  window.SetProperty(kWindowControl, prop::kHeight, "120");
+  EXPECT_EQ(window.Position(kWindowControl), (Rect{5, 6, 250, 120}));
+  EXPECT_EQ(window.Position(2), (Rect{3, 71, 209, 298}));  // no control has a frame
 }
 
 TEST(WindowGeometry, PropertiesFollowSetPositionAndTheOtherWayRound) {

@@ -35,7 +35,7 @@ struct Input {
     kToggle,   // a check box clicked: flips its value and accepts it
     kKey,      // a key pressed: `key_code`; only alerted keys reach the window
     kClose,    // the window's close box
-    kResize,   // the window's new size: `width`, `height`
+    kResize,   // the room for the window's client area: `width`, `height` (see window.h)
     // A tree list's branch at `row` opened or closed, as a tree control does it: the sign of
     // the row's level in the bound list changes, and the window shows it; no event reaches
     // the window's procedure. Dropped for a row without children or already so.

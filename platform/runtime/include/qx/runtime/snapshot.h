@@ -43,7 +43,7 @@ struct WindowSnapshot {
   std::uint64_t sequence = 0;  // grows with each snapshot of the same window
   std::string label;
   std::string title;
-  Rect rect;
+  Rect rect;  // the client area; the window's 7C04h and 7C05h add its frame (see window.h)
   bool hidden = false;
   std::int32_t focus = 0;    // the control with the focus, 0 for none
   std::vector<std::int32_t> alert_keys;

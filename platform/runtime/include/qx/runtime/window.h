@@ -40,6 +40,15 @@ struct Binding {
   FieldBinding* field = nullptr;
 };
 
+// The window's frame, as on the desktop: its size as a program reads and sets it (7C04h,
+// 7C05h, Position) is its client area, where the controls lie, and this much more: a unit
+// across and a title bar down. A snapshot's rect is the client area.
+inline constexpr std::int32_t kFrameWidth = 1;
+inline constexpr std::int32_t kFrameHeight = 13;
+// The smallest client area a front end's resize gives a resizable window.
+inline constexpr std::int32_t kSmallestClientWidth = 120;
+inline constexpr std::int32_t kSmallestClientHeight = 160;
+
 class Window {
  public:
   // Created closed; `definition` and the bound data must outlive the window. Throws
