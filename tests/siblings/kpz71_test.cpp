@@ -201,10 +201,10 @@ TEST_F(Kpz71, ABadFileIsRefusedWholeWithItsLineAndValue) {
        "1: a control's value has one or two characters in 'control ?Button1 1DX'"},
       {"control ?Button1\n", "1: expected 'control NAME VALUE [GROUP]' in 'control ?Button1'"},
       {"control ?B 1\ncontrol ?b 2\n", "2: control already given on line 1 in 'control ?b 2'"},
-      {"deny A\nallow \xFF\n", "2: not UTF-8 text of Windows-1252 characters 'allow ?'"},
+      {"deny A\nallow \xFF\n", "2: not UTF-8 at column 7 in 'allow \\xFF'"},
       // U+2192 has no byte in Windows-1252.
       {"deny A\r\nallow \xE2\x86\x92\r\n",
-       "2: not UTF-8 text of Windows-1252 characters 'allow ?'"},
+       "2: a character that Windows-1252 lacks at column 7 in 'allow \xE2\x86\x92'"},
   };
   for (const Case& c : cases) {
     kpz71::Policy before;

@@ -75,8 +75,8 @@ TEST_F(Qxrb, ABadFileIsRefusedWholeWithItsLineAndValue) {
       {"  = 1\n", "1: no identifier before '=' in '= 1'"},
       {"MCH MNJ=1\n", "1: an identifier holds no space in 'MCH MNJ=1'"},
       {"A=1\n#\nB=2\na = 3\n", "4: variable already given on line 1 in 'a = 3'"},
-      {"A=1\nB=\xC3\n", "2: not UTF-8 text of Windows-1252 characters 'B=?'"},
-      {"A=1\nB=\xE2\x88\x9E\n", "2: not UTF-8 text of Windows-1252 characters 'B=?'"},
+      {"A=1\nB=\xC3\n", "2: not UTF-8 at column 3 in 'B=\\xC3'"},
+      {"A=1\nB=\xE2\x88\x9E\n", "2: a character that Windows-1252 lacks at column 3 in 'B=\xE2\x88\x9E'"},
   };
   for (const Case& c : cases) {
     qxrb::ClearVariables();

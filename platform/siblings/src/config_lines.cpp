@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "qx/cp1252.h"
+#include "qx/echo.h"
 #include "qx/utf8.h"
 #include "support.h"
 
@@ -12,6 +13,7 @@ namespace qx::siblings::detail {
 namespace {
 
 constexpr std::string_view kSpaces = " \t";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view text) {
   const std::size_t begin = text.find_first_not_of(kSpaces);
@@ -20,15 +22,41 @@ std::string_view Trim(std::string_view text) {
   return text.substr(begin, end - begin + 1);
 }
 
-// The Windows-1252 form of a line, or nullopt when it is not valid UTF-8 or holds a character
-// that the code page lacks (FromUtf8 would turn either into a "?" that nobody wrote).
-std::optional<std::string> ToCp1252(std::string_view utf8) {
+// Longer than any rule needs: a key has 255 characters at most.
+constexpr std::size_t kLongestLine = 1024;
+
+// The Windows-1252 form of a line, or why it is refused: not valid UTF-8, a character the code
+// page lacks (FromUtf8 would turn either into a "?" that nobody wrote), or one that nobody sees
+// or that changes nothing a rule could match (a control character, a no-break space).
+std::optional<std::string> ToCp1252(std::string_view utf8, std::string& fault) {
+  if (utf8.size() > kLongestLine) {
+    fault = "the line is " + std::to_string(utf8.size()) + " bytes long, more than " +
+            std::to_string(kLongestLine);
+    return std::nullopt;
+  }
   std::string out;
-  for (std::size_t at = 0; at < utf8.size();) {
+  std::size_t column = 1;
+  for (std::size_t at = 0; at < utf8.size(); ++column) {
     const Utf8Step step = DecodeUtf8(utf8, at);
-    if (!step.ok) return std::nullopt;
-    const int byte = cp1252::FromCodePoint(step.code_point);
-    if (byte < 0) return std::nullopt;
+    const std::string where = " at column " + std::to_string(column);
+    if (!step.ok) {
+      fault = "not UTF-8" + where;
+      return std::nullopt;
+    }
+    const char32_t c = step.code_point;
+    if ((c < 0x20 && c != '\t') || (c >= 0x7F && c <= 0x9F)) {
+      fault = (c == 0 ? std::string("a NUL character") : "a control character") + where;
+      return std::nullopt;
+    }
+    if (c == 0xA0) {
+      fault = "a no-break space" + where;
+      return std::nullopt;
+    }
+    const int byte = cp1252::FromCodePoint(c);
+    if (byte < 0) {
+      fault = "a character that Windows-1252 lacks" + where;
+      return std::nullopt;
+    }
     out += static_cast<char>(byte);
     at += step.length;
   }
@@ -50,11 +78,14 @@ std::optional<std::vector<ConfigLine>> ReadConfigLines(std::string_view utf8_tex
     ++number;
     if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
 
-    const std::optional<std::string> text = ToCp1252(raw);
+    // A byte-order mark may open the text, as some editors write one.
+    if (number == 1 && raw.starts_with(kByteOrderMark)) raw.remove_prefix(kByteOrderMark.size());
+
+    std::string fault;
+    const std::optional<std::string> text = ToCp1252(raw, fault);
     if (!text) {
-      // Shown as the code page would read it, so that the message itself stays valid UTF-8.
-      error = std::string(source) + ":" + std::to_string(number) +
-              ": not UTF-8 text of Windows-1252 characters '" + ToUtf8(FromUtf8(raw)) + "'";
+      error = std::string(source) + ":" + std::to_string(number) + ": " + fault + " in '" +
+              Echo(raw) + "'";
       return std::nullopt;
     }
     const std::string_view rule = Trim(*text);
@@ -85,7 +116,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string& e
 
 std::string LineError(std::string_view source, const ConfigLine& line, std::string_view what) {
   return std::string(source) + ":" + std::to_string(line.number) + ": " + std::string(what) +
-         " in '" + line.utf8 + "'";
+         " in '" + Echo(line.utf8) + "'";
 }
 
 std::vector<std::string_view> Words(std::string_view text) {

@@ -1,5 +1,6 @@
 #include <map>
 
+#include "qx/echo.h"
 #include "qx/siblings/kpz71.h"
 #include "qx/utf8.h"
 #include "support.h"
@@ -120,7 +121,7 @@ std::optional<Policy> Policy::Parse(std::string_view utf8_text, std::string_view
       policy.SetControl(words[1], words[2], group);
     } else {
       error = LineError(source, line,
-                        "unknown rule '" + ToUtf8(rule) +
+                        "unknown rule '" + Echo(ToUtf8(rule)) +
                             "' (default, allow, deny, switch or control)");
       return std::nullopt;
     }

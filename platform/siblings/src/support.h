@@ -45,15 +45,18 @@ struct ConfigLine {
 };
 
 // The lines of a UTF-8 text that carry rules; blank lines and lines whose first character
-// other than a space is "#" are skipped. A line that is not valid UTF-8, or holds a character
-// Windows-1252 lacks, fails the whole text with `error` naming the source and the line.
+// other than a space is "#" are skipped, and a byte-order mark opening the text is passed
+// over. A line that is not valid UTF-8, holds a character Windows-1252 lacks, a control
+// character other than a tab (NUL among them), a no-break space, or is longer than 1024 bytes
+// fails the whole text, with `error` naming the source, the line, the reason and the column.
 std::optional<std::vector<ConfigLine>> ReadConfigLines(std::string_view utf8_text,
                                                        std::string_view source,
                                                        std::string& error);
 // The whole file, or nullopt with `error` naming it and the reason.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error);
 
-// "source:line: what 'line as written'", the form of every message about a line file.
+// "source:line: what 'line as written'", the form of every message about a line file; the line
+// is echoed cut and escaped (qx::Echo).
 std::string LineError(std::string_view source, const ConfigLine& line, std::string_view what);
 
 // The words of a line, split at spaces and tabs.
