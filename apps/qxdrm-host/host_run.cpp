@@ -97,13 +97,17 @@ void Complain(const std::string& message) {
   std::fprintf(stderr, "qxdrm-host: %s\n", message.c_str());
 }
 
+// Keeps the journal's file attached while it lives; lines it could not write are told once,
+// when it is detached and no thread can add to them.
 class HostLifetime::Journal {
  public:
   explicit Journal(std::unique_ptr<qx::journal::FileSink> sink) : sink_(std::move(sink)) {
     if (sink_ != nullptr) qx::journal::Attach(*sink_);
   }
   ~Journal() {
-    if (sink_ != nullptr) qx::journal::Detach(*sink_);
+    if (sink_ == nullptr) return;
+    qx::journal::Detach(*sink_);
+    if (const std::optional<std::string> failure = sink_->Failure()) Complain("--journal: " + *failure);
   }
 
  private:

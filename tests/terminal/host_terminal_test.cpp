@@ -344,6 +344,10 @@ TEST(HostCommandLine, BadOptionsAndFilesEndWithTwoBeforeAnythingStarts) {
   const std::string dir = ::testing::TempDir();
   const std::string policy = dir + "qxdrm-host-test-policy.txt";
   std::ofstream(policy) << "default allow\nperhaps KEY\n";
+  const std::string hidden = dir + "qxdrm-host-test-hidden.txt";
+  std::ofstream(hidden) << "default allow\ndeny RVJEL" << '\0' << "\n";
+  const std::string overlong = dir + "qxdrm-host-test-overlong.txt";
+  std::ofstream(overlong) << "MCH:X=" << std::string(1 << 20, '1') << "\x1b[2J\n";
   const std::string journal = dir + "qxdrm-host-test-unused.journal";
   std::remove(journal.c_str());
   struct Case {
@@ -358,6 +362,9 @@ TEST(HostCommandLine, BadOptionsAndFilesEndWithTwoBeforeAnythingStarts) {
       {{"--journal", journal, "--policy", policy}, "perhaps"},
       {{"--journal", journal, "--variables", dir + "no-such-variables.txt"}, "no-such-variables.txt"},
       {{"--journal", dir + "no-such-folder/j.log"}, "no-such-folder/j.log"},
+      {{"--journal", "/dev/full"}, "cannot write journal file '/dev/full': No space left on device"},
+      {{"--journal", journal, "--policy", hidden}, hidden + ":2: a NUL character at column 11"},
+      {{"--journal", journal, "--variables", overlong}, overlong + ":1: the line is 1048586 bytes"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> command = {QXDRM_HOST};
@@ -366,10 +373,11 @@ TEST(HostCommandLine, BadOptionsAndFilesEndWithTwoBeforeAnythingStarts) {
     EXPECT_EQ(outcome.exit_code, 2) << c.arguments[0] << "\n" << outcome.output;
     EXPECT_TRUE(Contains(outcome.output, c.message)) << outcome.output;
     EXPECT_FALSE(Contains(outcome.output, "\x1b[")) << "the terminal was started";
+    EXPECT_LT(outcome.output.size(), 1000u) << "the message repeats a whole value";
   }
   std::ifstream unused(journal);
   EXPECT_FALSE(unused.good()) << "a journal was opened although a file was bad";
-  std::remove(policy.c_str());
+  for (const std::string& file : {policy, hidden, overlong}) std::remove(file.c_str());
 }
 
 TEST(HostCommandLine, ListMenuStillPrintsTheListing) {

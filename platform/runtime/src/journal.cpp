@@ -1,12 +1,24 @@
 #include "qx/runtime/journal.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 
+#include "qx/echo.h"
+
 namespace qx::journal {
 namespace {
+
+// Programs the runtime starts must not inherit the journal's file.
+#ifdef _WIN32
+constexpr int kNotInherited = O_NOINHERIT;
+#else
+constexpr int kNotInherited = O_CLOEXEC;
+#endif
 
 struct Registry {
   std::mutex mutex;
@@ -79,20 +91,45 @@ void Recorder::Write(std::string_view line) {
 }
 
 std::unique_ptr<FileSink> FileSink::Open(const std::string& path, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "a");
-  if (file == nullptr) {
-    error = "cannot open journal file '" + path + "': " + std::strerror(errno);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | kNotInherited, 0600);
+  if (fd < 0) {
+    error = "cannot open journal file '" + Echo(path) + "': " + std::strerror(errno);
     return nullptr;
   }
-  return std::unique_ptr<FileSink>(new FileSink(file));
+  std::unique_ptr<FileSink> sink(new FileSink(path, fd));
+  if (const std::optional<std::string> failure =
+          sink->Append("journal start pid=" + std::to_string(::getpid()))) {
+    error = "cannot write journal file '" + Echo(path) + "': " + *failure;
+    return nullptr;
+  }
+  return sink;
 }
 
-FileSink::~FileSink() { std::fclose(file_); }
+FileSink::~FileSink() { ::close(fd_); }
+
+std::optional<std::string> FileSink::Append(std::string_view line) {
+  std::string text(line);
+  text += '\n';
+  for (std::size_t at = 0; at < text.size();) {
+    const ssize_t n = ::write(fd_, text.data() + at, text.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::string(n < 0 ? std::strerror(errno) : "nothing was written");
+    at += static_cast<std::size_t>(n);
+  }
+  return std::nullopt;
+}
 
 void FileSink::Write(std::string_view line) {
-  std::fwrite(line.data(), 1, line.size(), file_);
-  std::fputc('\n', file_);
-  std::fflush(file_);
+  ++lines_;
+  if (std::optional<std::string> failure = Append(line)) {
+    if (lost_++ == 0) first_failure_ = std::move(*failure);
+  }
+}
+
+std::optional<std::string> FileSink::Failure() const {
+  if (lost_ == 0) return std::nullopt;
+  return std::to_string(lost_) + " of " + std::to_string(lines_) +
+         " lines could not be written to journal file '" + Echo(path_) + "': " + first_failure_;
 }
 
 }  // namespace qx::journal

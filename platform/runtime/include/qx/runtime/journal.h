@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,17 +50,34 @@ class Recorder : public Sink {
   std::vector<std::string> lines_;
 };
 
-// Appends lines to a file, flushed line by line so a crash loses at most the line in flight.
+// Appends lines to a file (made 0600 when missing), each line one write so that a crash loses
+// at most the line in flight and two processes appending to one file never mix their lines.
 class FileSink : public Sink {
  public:
-  // nullptr with `error` set when the file cannot be opened for appending.
+  // Opens the file for appending and writes its first line, "journal start pid=N", so that a
+  // file that takes no writes (a full disk, /dev/full) is found out now. nullptr with `error`
+  // set, naming the file and the reason, when it cannot be opened or written.
   static std::unique_ptr<FileSink> Open(const std::string& path, std::string& error);
   ~FileSink() override;
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
   void Write(std::string_view line) override;
 
+  // Once a write has failed: how many lines were lost and why the first was, naming the file,
+  // e.g. "3 of 120 lines could not be written to journal file 'j.log': No space left on
+  // device"; nullopt while every line has been written. For the owner to report once.
+  std::optional<std::string> Failure() const;
+
  private:
-  explicit FileSink(std::FILE* file) : file_(file) {}
-  std::FILE* file_;
+  FileSink(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  // The reason a line could not be written, or nullopt when it was.
+  std::optional<std::string> Append(std::string_view line);
+
+  const std::string path_;
+  const int fd_;
+  // Written under the journal's lock; read by the owner once no line is recorded any more.
+  std::size_t lines_ = 0, lost_ = 0;
+  std::string first_failure_;
 };
 
 }  // namespace qx::journal
