@@ -2,8 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <vector>
 
+#include "qx/echo.h"
 #include "qx/utf8.h"
 
 namespace qxdrm::apps {
@@ -92,7 +94,15 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
     result.output = std::string(kVersion) + "\n";
     return result;
   } catch (const CLI::ParseError& e) {
-    result.output = std::string(e.what()) + "\nRun with --help for more information.\n";
+    // The parser's message repeats what was typed: escaped line by line, so that it cannot
+    // act on the terminal, and cut.
+    const std::string_view message = e.what();
+    for (std::size_t at = 0; at <= message.size();) {
+      const std::size_t end = std::min(message.find('\n', at), message.size());
+      result.output += qx::Echo(message.substr(at, end - at), 400) + "\n";
+      at = end + 1;
+    }
+    result.output += "Run with --help for more information.\n";
     result.exit_code = 2;
     return result;
   }

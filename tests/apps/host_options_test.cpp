@@ -58,11 +58,14 @@ TEST(HostCommandLine, ReadsEachOptionOnceAndNamesWhatIsWrong) {
       {{"--user", "a", "--user", "b"}, std::nullopt, "--user"},
       {{"--list-menu", "--script", "s"}, std::nullopt, "cannot be used together"},
       {{"--user", "ana,admin"}, std::nullopt, "the name 'ana,admin' has a comma or a space"},
-      {{"--user", "a\tb"}, std::nullopt, "the name 'a\tb' has a control character"},
+      // Echoed escaped: what was typed never acts on the terminal.
+      {{"--user", "a\tb"}, std::nullopt, "the name 'a\\tb' has a control character"},
+      {{"--user", "\x1b[2Jx"}, std::nullopt, "the name '\\x1B[2Jx' has a control character"},
+      {{"\x1b]0;t\x07"}, std::nullopt, "\\x1B]0;t\\x07"},
       {{"--user", "\xE4\xB8\xAD"}, std::nullopt,
        "the name '\xE4\xB8\xAD' has a character outside Windows-1252 or is not UTF-8"},
       {{"--user", "\xFF"}, std::nullopt,
-       "the name '\xFF' has a character outside Windows-1252 or is not UTF-8"},
+       "the name '\\xFF' has a character outside Windows-1252 or is not UTF-8"},
       {{"--user", std::string_view("abcdefghijklmnopqrstuvwxyzabcde")}, std::nullopt,
        "is longer than 30 characters"},
   };
@@ -75,6 +78,7 @@ TEST(HostCommandLine, ReadsEachOptionOnceAndNamesWhatIsWrong) {
     } else {
       EXPECT_EQ(parsed.exit_code, 2) << what;
       EXPECT_NE(parsed.output.find(c.message), std::string::npos) << what << ": " << parsed.output;
+      EXPECT_EQ(parsed.output.find('\x1b'), std::string::npos) << what;
     }
   }
 }

@@ -118,8 +118,9 @@ void Reap(pid_t child, const std::string& name, std::int32_t starter) {
     outcome = "signal=" + std::to_string(WTERMSIG(status));
     ended.signal = WTERMSIG(status);
   }
-  journal::Record("program ended program=" + name + " " + outcome);
+  // The front end first: whoever waits for the journal's line then knows it was told too.
   ReportProgram(ended);
+  journal::Record("program ended program=" + name + " " + outcome);
 }
 
 // Starts `path` with `argv`: standard input from /dev/null, output and errors to `log_fd`,
