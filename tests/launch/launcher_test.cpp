@@ -30,6 +30,7 @@
 #include "qx/runtime/threads.h"
 #include "qx/runtime/window.h"
 #include "qx/testing/program_probe.h"
+#include "qx/testing/small_windows.h"
 #include "qx/utf8.h"
 #include "qxdrm/menu/catalogue.h"
 #include "qxdrm/standins/globals_standin.h"
@@ -48,24 +49,8 @@ using ::testing::Not;
 
 constexpr auto kPatience = 5s;
 
-constexpr qx::runtime::ControlDefinition kControls[] = {
-    {.number = 2, .name = "?LIST1", .kind = qx::runtime::ControlKind::kList,
-     .rect = {3, 71, 209, 298}, .text = "", .list_format = "88L(2)*ITQ'Nombre'"},
-};
-
-constexpr qx::runtime::WindowDefinition kDefinition{
-    .name = "Prueba$launch",
-    .label = "PRUEBA$WINDOW",
-    .x = std::nullopt,
-    .y = std::nullopt,
-    .width = 217,
-    .height = 374,
-    .title = "Facturacion",
-    .font = {.face = "MS Sans Serif"},
-    .icon = "",
-    .resizable = true,
-    .controls = kControls,
-};
+constexpr qx::runtime::WindowDefinition kDefinition =
+    qx::testing::SmallWindow("Prueba$launch", "PRUEBA$WINDOW", "Facturacion");
 
 constexpr std::string_view kHideLine = "window PRUEBA$WINDOW property control=0 7C65h=1";
 

@@ -17,6 +17,7 @@
 #include "qx/runtime/constants.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/window.h"
+#include "qx/testing/small_windows.h"
 #include "qxdrm/menu/catalogue.h"
 #include "qxdrm/standins/globals_standin.h"
 #include "qxdrm/standins/security_standin.h"
@@ -34,26 +35,8 @@ using ::testing::IsEmpty;
 constexpr std::int32_t kTree = 2;
 constexpr std::int32_t kSearch = 6;
 
-// The two controls the operations address, where the menu window has them.
-constexpr rt::ControlDefinition kControls[] = {
-    {.number = kTree, .name = "?LIST1", .kind = rt::ControlKind::kList, .rect = {3, 71, 209, 298}},
-    {.number = kSearch, .name = "?LOC:FIND", .kind = rt::ControlKind::kEntry,
-     .rect = {7, 19, 13, 10}},
-};
-
-constexpr rt::WindowDefinition kDefinition{
-    .name = "TreeOperationsTest",
-    .label = "TREE$WINDOW",
-    .x = std::nullopt,
-    .y = std::nullopt,
-    .width = 217,
-    .height = 374,
-    .title = "",
-    .font = {.face = "MS Sans Serif"},
-    .icon = "",
-    .resizable = true,
-    .controls = kControls,
-};
+// The operations address the tree list (2) and the search entry (6), where the menu has them.
+constexpr rt::WindowDefinition kDefinition = qx::testing::SmallWindow("TreeOperationsTest", "TREE$WINDOW");
 
 constexpr std::string_view kTreeHeightLine = "window TREE$WINDOW property control=2 7C05h=";
 

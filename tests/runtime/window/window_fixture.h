@@ -9,64 +9,23 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "qx/runtime/window.h"
+#include "qx/testing/small_windows.h"
 
 namespace qx::runtime::testing {
 
 inline constexpr std::chrono::seconds kTimeout{5};
 
-inline constexpr ControlDefinition kControls[] = {
-    {.number = 1, .name = "?BUTTON1", .kind = ControlKind::kButton, .rect = {3, 57, 209, 14},
-     .text = "&Aceptar"},
-    {.number = 2, .name = "?LIST1", .kind = ControlKind::kList, .rect = {3, 71, 209, 298},
-     .text = "", .list_format = "88L(2)*ITQ'Nombre del Procedimiento'"},
-    {.number = 3, .name = "?SHEET1", .kind = ControlKind::kSheet, .rect = {2, 4, 210, 52},
-     .text = ""},
-    {.number = 4, .name = "?TAB1", .kind = ControlKind::kTab, .rect = {}, .text = "",
-     .parent = 3},
-    {.number = 5, .name = "?LOC:EXACT", .kind = ControlKind::kCheck, .rect = {195, 19},
-     .text = "", .parent = 4, .true_value = "1", .false_value = "0"},
-    {.number = 6, .name = "?LOC:FIND", .kind = ControlKind::kEntry, .rect = {7, 19, 13, 10},
-     .text = "", .parent = 4, .picture = "s255"},
-    {.number = 7, .name = "?LIST2", .kind = ControlKind::kDropList, .rect = {22, 19, 171, 10},
-     .text = "", .parent = 4, .list_format = "400L(2)|M@s100@", .drop_rows = 35},
-    {.number = 8, .name = "?BUTTON7", .kind = ControlKind::kButton, .rect = {79, 36},
-     .text = "&Expandir Todo", .parent = 4, .icon = "expandir.ico"},
-    {.number = 9, .name = "?ENTRY", .kind = ControlKind::kEntry, .rect = {7, 60}, .text = "",
-     .picture = "s255"},
-};
-
-inline constexpr WindowDefinition kDefinition{
-    .name = "Test$window",
-    .label = "TEST$WINDOW",
-    .x = std::nullopt,
-    .y = std::nullopt,
-    .width = 217,
-    .height = 374,
-    .title = "Prueba",
-    .font = {.face = "MS Sans Serif"},
-    .icon = "",
-    .resizable = true,
-    .controls = kControls,
-};
-
-inline constexpr WindowDefinition kFixedSize{
-    .name = "Test$fixed",
-    .label = "FIXED$WINDOW",
-    .x = 10,
-    .y = 20,
-    .width = 100,
-    .height = 50,
-    .title = "",
-    .font = {.face = "MS Sans Serif"},
-    .icon = "",
-    .resizable = false,
-    .controls = kControls,
-};
+inline constexpr std::span<const ControlDefinition> kControls = qx::testing::kMenuLikeControls;
+inline constexpr WindowDefinition kDefinition =
+    qx::testing::SmallWindow("Test$window", "TEST$WINDOW", "Prueba");
+inline constexpr WindowDefinition kFixedSize = qx::testing::SmallWindow(
+    "Test$fixed", "FIXED$WINDOW", "", {.x = 10, .y = 20, .width = 100, .height = 50, .resizable = false});
 
 class TestList : public ListSource {
  public:
