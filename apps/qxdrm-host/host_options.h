@@ -23,6 +23,7 @@ struct HostOptions {
   bool list_menu = false;                  // --list-menu: print the menu and exit
   bool no_colour = false;                  // --no-color: the terminal draws with attributes only
   bool ascii = false;                      // --ascii: frames, glyphs and text in ASCII
+  bool no_mouse = false;                   // --no-mouse: the terminal keeps the mouse
   friend bool operator==(const HostOptions&, const HostOptions&) = default;
 };
 

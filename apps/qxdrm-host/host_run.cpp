@@ -239,6 +239,7 @@ int RunHost(const HostOptions& options, const HostConfig& config) {
     qx::terminal::TerminalSettings settings = qx::terminal::TerminalSettings::FromEnvironment();
     if (options.no_colour) settings.colour = false;
     if (options.ascii) settings.ascii = true;
+    if (options.no_mouse) settings.mouse = false;
     qx::terminal::TerminalPresenter terminal(settings);
     HostCore core(lifetime->Module().tree_app, [&terminal] { terminal.Wake(); });
     ReportingPresenter presenter(terminal, core);

@@ -42,10 +42,10 @@ TEST(HostCommandLine, ReadsEachOptionOnceAndNamesWhatIsWrong) {
   scripted.script = "s.qxs";
   scripted.program_log = "programs.log";
   HostOptions plain;
-  plain.no_colour = plain.ascii = true;
+  plain.no_colour = plain.ascii = plain.no_mouse = true;
   const Case cases[] = {
       {{}, HostOptions{}, ""},
-      {{"--no-color", "--ascii"}, plain, ""},
+      {{"--no-color", "--ascii", "--no-mouse"}, plain, ""},
       {{"--user", "ana", "--policy", "p.txt", "--variables", "v.txt", "--journal", "j.log"},
        Options("p.txt", "v.txt", "ana", "j.log"), ""},
       {{"--user", "jos\xC3\xA9"}, Options({}, {}, "jos\xC3\xA9", {}), ""},

@@ -11,6 +11,7 @@
 
 #include "program_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -136,6 +137,7 @@ TEST(HostInTerminal, ShowsTheMenuWindowAndEndsWhenEscapeClosesIt) {
   ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
   EXPECT_TRUE(Contains(screen, "[Definidos por Usuario]")) << screen;
   EXPECT_TRUE(Contains(screen, "+ Administracion")) << screen;
+  EXPECT_TRUE(Contains(screen, "[Contraer Todo]  [Expandir Todo]")) << "they look like buttons\n" << screen;
   EXPECT_FALSE(Contains(screen, "Liquidación")) << "collapsed branches hide their rows\n" << screen;
 
   host.Keys({"Escape"});
@@ -200,6 +202,32 @@ TEST(HostInTerminal, RightOpensABranchAndLeftClosesIt) {
   host.Keys({"Escape"});
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
   EXPECT_FALSE(Contains(host.Journal(), "procedure=PUDR")) << "opening a branch starts nothing";
+}
+
+// Mouse reports as the terminal sends them (SGR): a press and its release, one cell from 1,1.
+std::string Click(int column, int row) {
+  const std::string at = std::to_string(column) + ";" + std::to_string(row);
+  return "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
+}
+
+TEST(HostInTerminal, AClickOnABranchSignOpensItAndADoubleClickStartsTheEntry) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("mouse", 100, 40);
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+  // "+ Facturacion" is the second row of the tree, its sign in the fourth column.
+  const std::size_t line = std::count(screen.begin(), screen.begin() + static_cast<std::ptrdiff_t>(screen.find("+ Facturacion")), '\n');
+  const int row = static_cast<int>(line) + 1;
+  host.Keys({"-l", Click(4, row)});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "+ Transacciones"); }, screen))
+      << screen;
+  host.Keys({"-l", Click(6, row + 1)});  // the sign of "+ Transacciones"
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Cotizaciones"); }, screen))
+      << screen;
+  host.Keys({"-l", Click(12, row + 2) + Click(12, row + 2)});  // "Cotizaciones", twice
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Iniciado QX1DR:BRWCNVZO"); }, screen))
+      << screen;
 }
 
 TEST(HostInTerminal, SigtermEndsItWithTheTerminalRestored) {

@@ -105,6 +105,7 @@ View FocusOn(const WindowSnapshot& s, View view, std::int32_t control) {
   view.typing.reset();
   view.choosing = 0;
   view.dropped = false;
+  view.scroll = -1;
   view.cursor = std::string::npos;
   const ControlSnapshot* c = s.Control(control);
   view.select_all = c != nullptr && c->kind == ControlKind::kEntry;
@@ -175,6 +176,7 @@ bool IsPrintable(const KeyPress& key) {
 Decoded Choose(const ControlSnapshot& c, const View& view, std::int32_t row) {
   View next = view;
   next.choosing = row;
+  next.scroll = -1;
   return Post(next, MakeRow(Input::Kind::kSelect, c.number, row));
 }
 
@@ -400,6 +402,79 @@ Decoded DecodeWindowKey(const KeyPress& key, const WindowSnapshot& snapshot, con
 }
 
 }  // namespace
+
+Decoded DecodeMouse(const KeyPress& key, const WindowSnapshot& s, const View& view, const Hit& hit,
+                    bool double_click) {
+  constexpr int kWheelUp = 64;
+  constexpr int kWheelDown = 65;
+  constexpr int kWheelRows = 3;
+  const KeyPress::Mouse& m = key.mouse;
+  const ControlSnapshot* c = s.Control(hit.control);
+  if (!Is(key, KEY_MOUSE) || m.release || m.drag || c == nullptr || !Takes(s, *c)) return {};
+  const bool list = c->kind == ControlKind::kList || (c->kind == ControlKind::kDropList && hit.dropped);
+  if (m.button == kWheelUp || m.button == kWheelDown) {
+    if (!list) return {};
+    View next = FocusOn(s, view, c->number);
+    next.dropped = hit.dropped;
+    next.scroll = std::max(hit.first + (m.button == kWheelUp ? -kWheelRows : kWheelRows), 0);
+    return Handled(next);
+  }
+  if (m.button != 0) return {};
+  if (hit.dropped) {
+    // A row of the dropped list is chosen as with Enter.
+    if (hit.row == 0) return Handled(view);
+    View next = view;
+    next.dropped = false;
+    next.choosing = hit.row;
+    next.scroll = -1;
+    Decoded d = Post(next, MakeRow(Input::Kind::kSelect, c->number, hit.row));
+    d.inputs.push_back(Make(Input::Kind::kAccept, c->number));
+    return d;
+  }
+  const View focused = FocusOn(s, view, c->number);
+  switch (c->kind) {
+    case ControlKind::kButton:
+      return Post(focused, Make(Input::Kind::kAccept, c->number));
+    case ControlKind::kCheck:
+      return Post(focused, Make(Input::Kind::kToggle, c->number));
+    case ControlKind::kEntry: {
+      View next = focused;
+      next.select_all = false;
+      return Handled(next);
+    }
+    case ControlKind::kDropList: {
+      View next = focused;
+      next.dropped = !view.dropped || view.focus != c->number;
+      return Handled(next);
+    }
+    case ControlKind::kList: {
+      if (hit.row == 0) return Handled(focused);
+      if (hit.branch_sign) {
+        const bool closed = c->rows[static_cast<std::size_t>(hit.row - 1)].level < 0;
+        const std::vector<std::int32_t> shown = VisibleRows(*c, CurrentRow(*c, view));
+        const bool shown_open =
+            !closed || std::find(shown.begin(), shown.end(), hit.row + 1) != shown.end();
+        if (closed && shown_open) {
+          // Closed in the list but shown open on the way to the selection: the selection
+          // moves up to it, and the branch shows closed.
+          Decoded d = Choose(*c, focused, hit.row);
+          d.view.scroll = focused.scroll;
+          return d;
+        }
+        return Post(focused, MakeRow(closed ? Input::Kind::kOpenBranch : Input::Kind::kCloseBranch,
+                                     c->number, hit.row));
+      }
+      Decoded d = Choose(*c, focused, hit.row);
+      d.view.scroll = focused.scroll;  // the row clicked stays under the pointer
+      if (double_click) d.inputs.push_back(Make(Input::Kind::kAccept, c->number));
+      return d;
+    }
+    case ControlKind::kSheet:
+    case ControlKind::kTab:
+      return {};
+  }
+  return {};
+}
 
 bool IsFunctionKey(const KeyPress& key, int n) { return !key.alt && Is(key, KEY_F(n)); }
 

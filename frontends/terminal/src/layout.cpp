@@ -225,6 +225,10 @@ std::string DescribeActivity(const runtime::Activity& a) {
   return a.name;
 }
 
+CellRect WindowArea(const runtime::WindowSnapshot& window, int columns, int rows) {
+  return Placement(window, columns, std::max(rows - kStatusRows, 0));
+}
+
 Grid Compose(const Frame& frame, int columns, int rows) {
   Grid grid(columns, rows);
   const int window_rows = std::max(rows - kStatusRows, 0);

@@ -188,12 +188,20 @@ void DrawButton(const Painter& p, const ControlSnapshot& c, const CellRect& area
   if (label.text.empty()) label.text = std::string(IconSign(c));
   int hot = label.hot;
   std::string shown = label.text;
-  if (static_cast<int>(shown.size()) + 2 <= area.columns) {
+  int columns = area.columns;
+  int column = area.column;
+  // A label that fills its button takes a cell on each side for its brackets, so that every
+  // button looks like one; the buttons beside it keep a gap.
+  if (static_cast<int>(shown.size()) + 2 > columns && static_cast<int>(shown.size()) <= columns) {
+    columns += 2;
+    --column;
+  }
+  if (static_cast<int>(shown.size()) + 2 <= columns) {
     shown = "[" + shown + "]";
     if (hot >= 0) ++hot;
   }
-  const int width = std::min(static_cast<int>(shown.size()), area.columns);
-  const int start = area.column + (area.columns - width) / 2;
+  const int width = std::min(static_cast<int>(shown.size()), columns);
+  const int start = column + (columns - width) / 2;
   if (focused) style.attributes |= attribute::kReverse;
   p.Text(start, area.row, shown, width, style);
   if (hot >= 0 && hot < width) {
@@ -265,17 +273,32 @@ void DrawDropList(const Painter& p, const ControlSnapshot& c, const CellRect& ar
   if (area.columns > 0) p.Put(area.column + area.columns - 1, area.row, "▼", style);
 }
 
+// The rows of the window a list at `area` can use: down to the window's frame or the
+// terminal's last row, whichever comes first.
+int ListHeight(int window_height, int rows, const CellRect& area) {
+  return std::min(window_height, rows - 1) - area.row;
+}
+
+constexpr int kDropRows = 8;  // a drop-down list that names no number of rows
+
+// The rows of a dropped list, inside a frame under the control: as many as the definition
+// asks, as far down as there is room.
+CellRect DroppedArea(const ControlSnapshot& c, const CellRect& area, int window_width, int below) {
+  const int wanted = c.definition != nullptr && c.definition->drop_rows > 0 ? c.definition->drop_rows : kDropRows;
+  const int rows = std::max(std::min({wanted, static_cast<int>(c.rows.size()), below - 3}), 1);
+  const int columns = std::max(std::min(area.columns, window_width - area.column) - 2, 1);
+  return {area.column + 1, area.row + 2, columns, rows};
+}
+
 void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, Style style,
-              bool focused, std::int32_t selected, int visible_height, bool colour) {
+              bool focused, std::int32_t selected, int visible_height, int scroll, bool colour) {
   p.Fill(area, style);
-  const std::vector<std::int32_t> rows = VisibleRows(c, selected);
-  const int height = std::max(std::min(area.rows, visible_height), 1);
-  const auto at = std::find(rows.begin(), rows.end(), selected);
-  const int index = at == rows.end() ? 0 : static_cast<int>(at - rows.begin());
+  const ListPlacement placed = PlaceList(c, area, selected, visible_height, scroll);
+  const std::vector<std::int32_t>& rows = placed.rows;
+  const int first = placed.first;
   // With nothing selected the focus still shows, on the row the keys start from.
-  const std::int32_t cursor = at == rows.end() && focused && !rows.empty() ? rows.front() : 0;
-  // Scrolled just far enough that the selected row is in view.
-  const int first = std::max(index - height + 1, 0);
+  const bool any_selected = std::find(rows.begin(), rows.end(), selected) != rows.end();
+  const std::int32_t cursor = !any_selected && focused && !rows.empty() ? rows[static_cast<std::size_t>(first)] : 0;
   for (int line = 0; line < area.rows && first + line < static_cast<int>(rows.size()); ++line) {
     const std::int32_t number = rows[static_cast<std::size_t>(first + line)];
     const std::size_t i = static_cast<std::size_t>(number - 1);
@@ -350,6 +373,22 @@ bool HasChildren(const runtime::ControlSnapshot& list, std::int32_t row) {
   if (row < 1 || static_cast<std::size_t>(row) >= list.rows.size()) return false;
   const std::size_t i = static_cast<std::size_t>(row - 1);
   return Depth(list.rows[i + 1]) > Depth(list.rows[i]);
+}
+
+ListPlacement PlaceList(const runtime::ControlSnapshot& list, const CellRect& area,
+                        std::int32_t selected, int visible_height, int scroll) {
+  ListPlacement placed;
+  placed.rows = VisibleRows(list, selected);
+  placed.height = std::max(std::min(area.rows, visible_height), 1);
+  const int count = static_cast<int>(placed.rows.size());
+  if (scroll >= 0) {
+    placed.first = std::clamp(scroll, 0, std::max(count - placed.height, 0));
+    return placed;
+  }
+  const auto at = std::find(placed.rows.begin(), placed.rows.end(), selected);
+  const int index = at == placed.rows.end() ? 0 : static_cast<int>(at - placed.rows.begin());
+  placed.first = std::max(index - placed.height + 1, 0);
+  return placed;
 }
 
 std::int32_t CurrentRow(const runtime::ControlSnapshot& list, const View& view) {
@@ -443,17 +482,85 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
       case ControlKind::kDropList:
         DrawDropList(client, c, area, style, focused,
                      focused && view.choosing != 0 ? view.choosing : c.selected_row);
+        if (focused && view.dropped) {
+          const CellRect dropped = DroppedArea(c, area, width, ListHeight(height, rows, area));
+          Style frame_style = style;
+          frame_style.attributes = attribute::kNone;
+          client.Box({dropped.column - 1, dropped.row - 1, dropped.columns + 2, dropped.rows + 2}, frame_style);
+          ControlSnapshot flat = c;
+          flat.tree = false;
+          DrawList(client, flat, dropped, style, true, CurrentRow(c, view), dropped.rows, view.scroll,
+                   options.colour);
+        }
         break;
       case ControlKind::kList:
         // The rows the terminal can show decide how far the list scrolls.
         DrawList(client, c, area, style, focused,
                  focused && view.choosing != 0 ? view.choosing : c.selected_row,
-                 std::min(height, rows - 1) - area.row, options.colour);
+                 ListHeight(height, rows, area), focused ? view.scroll : -1, options.colour);
         break;
     }
   }
   if (!options.colour) grid.WithoutColour();
   return grid;
+}
+
+Hit HitTest(const WindowSnapshot& snapshot, int columns, int rows, const View& view, int column,
+            int row) {
+  Hit hit;
+  if (snapshot.hidden || column < 1 || row < 1 || column >= columns || row >= rows) return hit;
+  const int width = ColumnOf(snapshot.rect.width);
+  const int height = RowOf(snapshot.rect.height);
+  const int x = column - 1;  // in the client area, as the controls are placed
+  const int y = row - 1;
+  if (x >= width || y >= height) return hit;
+  const auto inside = [&](const CellRect& r) {
+    return x >= r.column && x < r.column + r.columns && y >= r.row && y < r.row + r.rows;
+  };
+  // A list's row under the cell, and whether the cell is its branch sign.
+  const auto list_row = [&](const ControlSnapshot& c, const CellRect& area, std::int32_t selected,
+                            int visible_height, int scroll) {
+    const ListPlacement placed = PlaceList(c, area, selected, visible_height, scroll);
+    hit.first = placed.first;
+    const int index = placed.first + (y - area.row);
+    if (y - area.row >= placed.height || index >= static_cast<int>(placed.rows.size())) return;
+    hit.row = placed.rows[static_cast<std::size_t>(index)];
+    if (!c.tree || !HasChildren(c, hit.row)) return;
+    const int indent = std::min(2 * (Depth(c.rows[static_cast<std::size_t>(hit.row - 1)]) - 1),
+                                std::max(area.columns - 3, 0));
+    hit.branch_sign = x == area.column + 1 + indent;
+  };
+  const ControlSnapshot* focused = snapshot.Control(view.focus);
+  if (focused != nullptr && focused->kind == ControlKind::kDropList && view.dropped) {
+    const CellRect area = CellsOf(focused->rect);
+    const CellRect dropped = DroppedArea(*focused, area, width, ListHeight(height, rows, area));
+    if (inside(dropped)) {
+      hit.control = focused->number;
+      hit.dropped = true;
+      ControlSnapshot flat = *focused;
+      flat.tree = false;
+      list_row(flat, dropped, CurrentRow(*focused, view), dropped.rows, view.scroll);
+      return hit;
+    }
+  }
+  // The topmost control: the focused one is drawn last, then the rest from the last defined.
+  std::vector<const ControlSnapshot*> order;
+  if (focused != nullptr) order.push_back(focused);
+  for (auto it = snapshot.controls.rbegin(); it != snapshot.controls.rend(); ++it) {
+    if (&*it != focused) order.push_back(&*it);
+  }
+  for (const ControlSnapshot* c : order) {
+    if (c->kind == ControlKind::kSheet || c->kind == ControlKind::kTab || Hidden(snapshot, *c)) continue;
+    const CellRect area = CellsOf(c->rect);
+    if (!inside(area)) continue;
+    hit.control = c->number;
+    if (c->kind == ControlKind::kList) {
+      list_row(*c, area, CurrentRow(*c, view), ListHeight(height, rows, area),
+               c->number == view.focus ? view.scroll : -1);
+    }
+    return hit;
+  }
+  return hit;
 }
 
 std::vector<std::int32_t> MessageButtons(std::int32_t buttons) {

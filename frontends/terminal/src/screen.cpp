@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -63,7 +64,13 @@ std::optional<std::string> TerminalProblem() {
   return std::nullopt;
 }
 
-Screen::Screen() {
+namespace {
+// Presses and releases, reported in the SGR form, which has no limit on the cell.
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
+}  // namespace
+
+Screen::Screen(bool mouse) : mouse_(mouse) {
   std::setlocale(LC_ALL, "");
   utf8_ = LocaleIsUtf8();
   initscr();
@@ -83,9 +90,16 @@ Screen::Screen() {
   }
   columns_ = COLS;
   rows_ = LINES;
+  if (mouse_) putp(kMouseOn);
 }
 
-Screen::~Screen() { endwin(); }
+Screen::~Screen() {
+  if (mouse_) {
+    putp(kMouseOff);
+    std::fflush(stdout);
+  }
+  endwin();
+}
 
 int Screen::Columns() const { return COLS; }
 int Screen::Rows() const { return LINES; }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #define NCURSES_NOMACROS
 #include <ncursesw/curses.h>
@@ -166,12 +167,28 @@ std::map<std::int32_t, TerminalPresenter::Snapshot> TerminalPresenter::OpenWindo
   return latest_;
 }
 
+Decoded TerminalPresenter::Click(const KeyPress& key, const runtime::WindowSnapshot& window,
+                                 const View& view, int columns, int rows) {
+  // Two presses on the same row within this long are a double click.
+  constexpr auto kDoubleClick = std::chrono::milliseconds(400);
+  const CellRect area = WindowArea(window, columns, rows);
+  const int column = key.mouse.column - area.column;
+  const int row = key.mouse.row - area.row;
+  const Hit hit = HitTest(window, area.columns, area.rows, view, column, row);
+  const auto now = std::chrono::steady_clock::now();
+  const bool press = !key.mouse.release && !key.mouse.drag && key.mouse.button == 0;
+  const bool twice = press && hit.row != 0 && last_click_.control == hit.control &&
+                     last_click_.row == hit.row && now - last_click_.at < kDoubleClick;
+  if (press) last_click_ = twice ? LastClick{} : LastClick{now, hit.control, hit.row};
+  return DecodeMouse(key, window, view, hit, twice);
+}
+
 void TerminalPresenter::Run(Session& session) {
   sigset_t waiting_mask;
   pthread_sigmask(SIG_BLOCK, nullptr, &waiting_mask);
   for (const int s : {SIGWINCH, SIGINT, SIGTERM, SIGHUP}) sigdelset(&waiting_mask, s);
 
-  Screen screen;
+  Screen screen(settings_.mouse);
   std::shared_ptr<PendingAsk> shown_ask;
   while (true) {
     session.Update();
@@ -190,8 +207,9 @@ void TerminalPresenter::Run(Session& session) {
     Local* local = nullptr;
     if (shown != nullptr) {
       local = &local_[shown->window_id];
-      // The window moved its focus itself: the terminal follows.
-      if (shown->focus != local->seen_focus) {
+      // The window moved its focus itself: the terminal follows. Snapshots made before the
+      // terminal's last input was taken say nothing of where that input leaves the focus.
+      if (shown->sequence > local->posted_at && shown->focus != local->seen_focus) {
         local->seen_focus = shown->focus;
         if (shown->focus != 0 && shown->focus != local->view.focus) {
           local->view = View{};
@@ -276,7 +294,8 @@ void TerminalPresenter::Run(Session& session) {
       }
       if (help_) {
         // Any of the keys that opened it, or Escape, puts the help away.
-        if (IsHelp(*key, false) || (!key->function_key && key->code == 27 && !key->alt)) help_ = false;
+        const bool click = key->function_key && key->code == KEY_MOUSE && !key->mouse.release && key->mouse.button == 0;
+        if (click || IsHelp(*key, false) || (!key->function_key && key->code == 27 && !key->alt)) help_ = false;
         continue;
       }
       const Snapshot target = Stack().empty() ? nullptr : Stack().back();
@@ -303,9 +322,20 @@ void TerminalPresenter::Run(Session& session) {
           Rotate(IsNextWindow(*key));
           break;
         }
-        const Decoded decoded = DecodeKey(*key, *target, l.view);
+        const Decoded decoded =
+            key->function_key && key->code == KEY_MOUSE ? Click(*key, *target, l.view, screen.Columns(), screen.Rows())
+                                                        : DecodeKey(*key, *target, l.view);
         l.view = decoded.view;
-        for (const runtime::Input& input : decoded.inputs) runtime::PostInput(target->window_id, input);
+        for (const runtime::Input& input : decoded.inputs) {
+          runtime::PostInput(target->window_id, input);
+          // The input's control takes the window's focus, as a click or a key there does.
+          using K = runtime::Input::Kind;
+          if (input.kind == K::kAccept || input.kind == K::kSelect || input.kind == K::kSetText ||
+              input.kind == K::kToggle) {
+            l.seen_focus = input.control;
+            l.posted_at = target->sequence;
+          }
+        }
         taken = decoded.handled;
       } else if (IsHelp(*key, false)) {
         help_ = true;

@@ -53,6 +53,13 @@ std::vector<std::int32_t> FocusOrder(const runtime::WindowSnapshot& snapshot);
 
 Decoded DecodeKey(const KeyPress& key, const runtime::WindowSnapshot& snapshot, const View& view);
 
+// A mouse report over the window shown, `hit` being what lies under it (HitTest). A press focuses the
+// control and works it as Enter or space would; on a list it selects the row, on a branch
+// sign it opens or closes the branch, and `double_click` accepts the row as Enter does. The
+// wheel scrolls the list under it by three rows. Releases and drags mean nothing.
+Decoded DecodeMouse(const KeyPress& key, const runtime::WindowSnapshot& snapshot, const View& view,
+                    const Hit& hit, bool double_click);
+
 // A message box's keys: arrows and Tab choose a button, Enter answers with the chosen one,
 // Escape with Cancel, or No, when the box has one.
 struct MessageKey {

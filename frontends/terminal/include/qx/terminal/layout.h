@@ -47,6 +47,9 @@ runtime::Rect WindowSizeFor(const runtime::WindowSnapshot& window, int columns, 
 // The terminal size a window needs: below it the notice is shown instead. 0, 0 for none.
 std::pair<int, int> NeededSize(const runtime::WindowSnapshot& window);
 
+// Where Compose puts a window on a terminal of that many cells, its frame included.
+CellRect WindowArea(const runtime::WindowSnapshot& window, int columns, int rows);
+
 Grid Compose(const Frame& frame, int columns, int rows);
 
 // The status line's words for work the runtime started or ended, UTF-8: "Iniciado

@@ -52,6 +52,9 @@ struct View {
   // come faster than snapshots: each move starts from the last.
   std::int32_t choosing = 0;
   bool dropped = false;  // the focused drop-down list shows its rows
+  // The first row the focused list shows, where the wheel scrolled it (an index into the rows
+  // shown); -1: wherever the selection needs.
+  int scroll = -1;
 };
 
 // The rows a list shows, by their numbers in the list (from 1): every row of a flat list; of a
@@ -65,6 +68,31 @@ int Depth(const runtime::RowSnapshot& row);
 bool HasChildren(const runtime::ControlSnapshot& list, std::int32_t row);
 // The row a list's keys start from: the one being moved to, else the selected one.
 std::int32_t CurrentRow(const runtime::ControlSnapshot& list, const View& view);
+
+// Where a list's rows land: the rows it shows, the index of the first one in view, and how
+// many fit. Scrolled just far enough that `selected` shows, unless `scroll` (View::scroll)
+// says where it starts.
+struct ListPlacement {
+  std::vector<std::int32_t> rows;
+  int first = 0;
+  int height = 1;
+};
+ListPlacement PlaceList(const runtime::ControlSnapshot& list, const CellRect& area,
+                        std::int32_t selected, int visible_height, int scroll = -1);
+
+// What lies under a cell of the rendered window: the control, a list's row, and whether the
+// cell is the row's branch sign. `dropped`: the row is in a dropped list.
+struct Hit {
+  std::int32_t control = 0;
+  std::int32_t row = 0;
+  int first = 0;  // a list's: the index of the first row it shows (ListPlacement::first)
+  bool branch_sign = false;
+  bool dropped = false;
+  friend bool operator==(const Hit&, const Hit&) = default;
+};
+// `column`, `row`: a cell of the grid Render would draw with the same arguments.
+Hit HitTest(const runtime::WindowSnapshot& snapshot, int columns, int rows, const View& view,
+            int column, int row);
 
 // How the terminal can show things.
 struct RenderOptions {

@@ -20,7 +20,8 @@ std::optional<std::string> TerminalProblem();
 
 class Screen {
  public:
-  Screen();
+  // `mouse`: the terminal reports clicks and the wheel; Shift still selects its text.
+  explicit Screen(bool mouse = false);
   ~Screen();
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
@@ -52,6 +53,7 @@ class Screen {
   std::map<std::int32_t, int> defined_;          // exact colour to the palette slot defined for it
   std::map<std::pair<int, int>, int> pairs_;     // foreground and background to their pair
   bool utf8_ = true;
+  bool mouse_ = false;
   bool gone_ = false;
   int columns_ = 0;
   int rows_ = 0;

@@ -7,6 +7,7 @@
 // destructor removes it.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -86,9 +87,13 @@ class TerminalPresenter : public runtime::Presenter {
   struct Local {
     View view;
     std::int32_t seen_focus = -1;  // the snapshot's focus when last looked at
+    std::uint64_t posted_at = 0;   // the snapshot shown when the terminal last posted input
     std::pair<int, int> sized{0, 0};  // the terminal size last posted as the window's size
   };
 
+  // A mouse report over the top window, with the double click told apart.
+  Decoded Click(const KeyPress& key, const runtime::WindowSnapshot& window, const View& view,
+                int columns, int rows);
   void Answer(const std::shared_ptr<PendingAsk>& ask, std::int32_t button);
   void StopAsking();
   // The open windows that are not hidden, bottom to top; the top one takes the keys.
@@ -112,6 +117,11 @@ class TerminalPresenter : public runtime::Presenter {
   // Run's own, on its thread only.
   std::map<std::int32_t, Local> local_;
   std::int32_t chosen_ = 0;  // the button chosen in the message box shown
+  struct LastClick {
+    std::chrono::steady_clock::time_point at{};
+    std::int32_t control = 0;
+    std::int32_t row = 0;
+  } last_click_;
   bool help_ = false;
 };
 
