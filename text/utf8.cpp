@@ -37,4 +37,17 @@ std::string FromUtf8(std::string_view utf8_text) {
   return out;
 }
 
+std::optional<std::string> FromUtf8Exactly(std::string_view utf8_text) {
+  std::string out;
+  out.reserve(utf8_text.size());
+  for (std::size_t at = 0; at < utf8_text.size();) {
+    const Utf8Step step = DecodeUtf8(utf8_text, at);
+    const int byte = step.ok ? cp1252::FromCodePoint(step.code_point) : -1;
+    if (byte < 0) return std::nullopt;
+    out += static_cast<char>(byte);
+    at += step.length;
+  }
+  return out;
+}
+
 }  // namespace qx

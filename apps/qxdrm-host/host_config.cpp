@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +13,43 @@
 #include "qx/utf8.h"
 
 namespace qxdrm::apps {
+namespace {
+
+// The terminal as it was before the password was asked for, for a signal that comes meanwhile.
+termios before_password{};
+constexpr int kPromptSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Ctrl+C at the prompt must not leave the terminal without echo: it is put back, and the
+// program ends with 128 plus the signal, as in every other state. Nothing is loaded yet.
+extern "C" void RestoreEchoAndEnd(int signal_number) {
+  tcsetattr(STDIN_FILENO, TCSANOW, &before_password);
+  const char newline = '\n';
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, &newline, 1);
+  _exit(128 + signal_number);
+}
+
+// Reads a line from the terminal with echo off, and puts the terminal back as it was.
+std::string ReadWithoutEcho() {
+  tcgetattr(STDIN_FILENO, &before_password);
+  struct sigaction restore{}, saved[std::size(kPromptSignals)]{};
+  restore.sa_handler = RestoreEchoAndEnd;
+  sigemptyset(&restore.sa_mask);
+  for (std::size_t i = 0; i < std::size(kPromptSignals); ++i) {
+    sigaction(kPromptSignals[i], &restore, &saved[i]);
+  }
+  termios quiet = before_password;
+  quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  std::string line;
+  for (int c; (c = std::fgetc(stdin)) != EOF && c != '\n';) line += static_cast<char>(c);
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &before_password);
+  for (std::size_t i = 0; i < std::size(kPromptSignals); ++i) {
+    sigaction(kPromptSignals[i], &saved[i], nullptr);
+  }
+  return line;
+}
+
+}  // namespace
 
 std::optional<HostConfig> LoadConfig(const HostOptions& options, std::string& error) {
   HostConfig config;
@@ -49,7 +87,13 @@ std::optional<std::string> ResolvePassword(const HostConfig& config, std::string
               ", which is not set";
       return std::nullopt;
     }
-    return qx::FromUtf8(value);
+    std::optional<std::string> password = qx::FromUtf8Exactly(value);
+    // A "?" in place of a character would be a wrong password that nobody typed.
+    if (!password) {
+      error = "the password in $" + *config.password_variable +
+              " has a character outside Windows-1252 or is not UTF-8";
+    }
+    return password;
   }
   if (!config.ask_password) return std::string();
   if (isatty(STDIN_FILENO) == 0) {
@@ -58,16 +102,11 @@ std::optional<std::string> ResolvePassword(const HostConfig& config, std::string
   }
   std::fputs("Contraseña: ", stderr);
   std::fflush(stderr);
-  termios saved{};
-  tcgetattr(STDIN_FILENO, &saved);
-  termios quiet = saved;
-  quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-  std::string line;
-  for (int c; (c = std::fgetc(stdin)) != EOF && c != '\n';) line += static_cast<char>(c);
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  const std::string line = ReadWithoutEcho();
   std::fputs("\n", stderr);
-  return qx::FromUtf8(line);
+  std::optional<std::string> password = qx::FromUtf8Exactly(line);
+  if (!password) error = "the password typed has a character outside Windows-1252 or is not UTF-8";
+  return password;
 }
 
 void ApplyConfig(const HostConfig& config, const std::string& password) {

@@ -39,8 +39,9 @@ CLI::Option* AddFile(CLI::App& app, const std::string& name, std::optional<std::
 
 std::string UserNameFault(std::string_view user) {
   if (user.empty()) return "is empty";
-  const std::string cp1252 = qx::FromUtf8(user);
-  if (qx::ToUtf8(cp1252) != user) return "has a character outside Windows-1252 or is not UTF-8";
+  const std::optional<std::string> exact = qx::FromUtf8Exactly(user);
+  if (!exact) return "has a character outside Windows-1252 or is not UTF-8";
+  const std::string& cp1252 = *exact;
   if (cp1252.size() > kMaxUserLength) {
     return "is longer than " + std::to_string(kMaxUserLength) + " characters";
   }

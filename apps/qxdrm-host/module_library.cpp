@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <string_view>
 
 namespace qxdrm::apps {
@@ -11,10 +12,11 @@ namespace {
 
 constexpr std::string_view kLibraryName = "libQxdrm.so";
 
-// "<folder of the program>/../lib/libQxdrm.so", or "" when the program's path is unknown.
+// "<folder of the program>/../lib/libQxdrm.so", made plain, or "" when the program's path is unknown.
 std::string BesideTheProgram() {
   const std::string folder = ModuleLibrary::ProgramFolder();
-  return folder.empty() ? "" : folder + "/../lib/" + std::string(kLibraryName);
+  if (folder.empty()) return "";
+  return (std::filesystem::path(folder) / ".." / "lib" / kLibraryName).lexically_normal().string();
 }
 
 }  // namespace
@@ -29,17 +31,13 @@ std::string ModuleLibrary::ProgramFolder() {
 }
 
 std::optional<ModuleLibrary> ModuleLibrary::Open(std::string& error) {
-  const std::string beside = BesideTheProgram();
-  void* handle = nullptr;
-  if (!beside.empty() && access(beside.c_str(), F_OK) == 0) {
-    handle = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
-  } else {
-    handle = dlopen(std::string(kLibraryName).c_str(), RTLD_NOW | RTLD_LOCAL);
-  }
+  // The one beside the program when it is there, else whatever the run path finds.
+  std::string path = BesideTheProgram();
+  if (path.empty() || access(path.c_str(), F_OK) != 0) path = kLibraryName;
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = dlerror();
-    error = "cannot load " + (beside.empty() ? std::string(kLibraryName) : beside) + ": " +
-            (why != nullptr ? why : "unknown reason");
+    error = "cannot load " + path + ": " + (why != nullptr ? why : "the loader gave no reason");
     return std::nullopt;
   }
   ModuleLibrary library(handle);
@@ -50,7 +48,7 @@ std::optional<ModuleLibrary> ModuleLibrary::Open(std::string& error) {
                                     std::pair{library.kill != nullptr, "QXDRM:KILL"},
                                     std::pair{library.tree_app != nullptr, "QXDRM:TREEAPP"}}) {
     if (!found) {
-      error = std::string(kLibraryName) + " has no entry point " + name;
+      error = path + " has no entry point " + name + " (is it the billing menu's module?)";
       return std::nullopt;
     }
   }

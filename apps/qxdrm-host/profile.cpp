@@ -25,19 +25,6 @@ struct Fault {
   std::string why;
 };
 
-std::optional<std::string> ToCp1252(std::string_view utf8) {
-  std::string out;
-  for (std::size_t at = 0; at < utf8.size();) {
-    const qx::Utf8Step step = qx::DecodeUtf8(utf8, at);
-    if (!step.ok) return std::nullopt;
-    const int byte = qx::cp1252::FromCodePoint(step.code_point);
-    if (byte < 0) return std::nullopt;
-    out += static_cast<char>(byte);
-    at += step.length;
-  }
-  return out;
-}
-
 class Reader {
  public:
   Reader(HostConfig& config, std::string_view source) : config_(config), source_(source) {}
@@ -84,7 +71,7 @@ class Reader {
     if (node == nullptr) return;
     const std::optional<std::string> utf8 = node->value<std::string>();
     if (!node->is_string() || !utf8) Fail(*node, "'" + std::string(key) + "' must be a text");
-    const std::optional<std::string> text = ToCp1252(*utf8);
+    const std::optional<std::string> text = qx::FromUtf8Exactly(*utf8);
     if (!text) {
       Fail(*node, "'" + std::string(key) + "' has a character outside Windows-1252: '" +
                       *utf8 + "'");
@@ -107,6 +94,11 @@ class Reader {
   }
 
   void User(const toml::table& t) {
+    if (const toml::node* password = t.get("password")) {
+      Fail(*password, "the password is never kept in a profile: name the environment variable "
+                      "that holds it with 'password_variable', or have it asked for with "
+                      "'ask_password = true'");
+    }
     Keys(t, "user.", {"name", "group", "company", "application", "step", "password_variable",
                       "ask_password"});
     Text(t, "name", 0, config_.user, [](const std::string& name) {
@@ -165,7 +157,7 @@ class Reader {
     if (array == nullptr) Fail(*node, "'security." + std::string(key) + "' must be a list of keys");
     for (const toml::node& item : *array) {
       const std::optional<std::string> utf8 = item.value<std::string>();
-      const std::optional<std::string> text = utf8 ? ToCp1252(*utf8) : std::nullopt;
+      const std::optional<std::string> text = utf8 ? qx::FromUtf8Exactly(*utf8) : std::nullopt;
       if (!item.is_string() || !text || text->empty() || text->find(' ') != std::string::npos) {
         Fail(item, "'security." + std::string(key) + "' holds something that is not a key");
       }
@@ -235,8 +227,8 @@ class Reader {
       } else {
         Fail(node, "the variable '" + std::string(name.str()) + "' must be a text or a number");
       }
-      const std::optional<std::string> id = ToCp1252(name.str());
-      const std::optional<std::string> cp1252 = ToCp1252(value);
+      const std::optional<std::string> id = qx::FromUtf8Exactly(name.str());
+      const std::optional<std::string> cp1252 = qx::FromUtf8Exactly(value);
       if (!id || !cp1252) {
         Fail(node, "the variable '" + std::string(name.str()) +
                        "' has a character outside Windows-1252");

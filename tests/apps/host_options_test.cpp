@@ -165,7 +165,7 @@ TEST(HostProfile, RefusesABadProfileWholeNamingTheLine) {
   const Case cases[] = {
       {"[user\nname = \"a\"\n", "p.toml:1: "},
       {"[user]\nname = \"a,b\"\n", "p.toml:2: the user name 'a,b' has a comma or a space"},
-      {"[user]\npassword = \"secret\"\n", "p.toml:2: unknown key 'user.password'"},
+      {"[user]\npassword = \"secret\"\n", "p.toml:2: the password is never kept in a profile"},
       {"[user]\ngroup = \"GROUP\"\n", "p.toml:2: 'group' is longer than 4 characters: 'GROUP'"},
       {"[user]\nname = \"中\"\n", "p.toml:2: 'name' has a character outside Windows-1252"},
       {"[user]\npassword_variable = \"A-B\"\n",

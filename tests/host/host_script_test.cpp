@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -106,6 +107,7 @@ TEST(HostScript, BadScriptsAndProfilesAreRefusedBeforeAnythingStarts) {
   struct Case {
     std::vector<std::string> arguments;
     std::string message;
+    std::vector<std::string> environment = {};
   };
   const Case cases[] = {
       {{"--script", bad_script.Path()}, bad_script.Path() + ":2: unknown key 'Ctrl+Q'"},
@@ -115,6 +117,9 @@ TEST(HostScript, BadScriptsAndProfilesAreRefusedBeforeAnythingStarts) {
       {{"--list-menu", "--profile", broken_profile.Path()}, broken_profile.Path() + ":1: "},
       {{"--script", good_script.Path(), "--profile", password_profile.Path()},
        "$QXDRM_TEST_NO_SUCH_VARIABLE, which is not set"},
+      {{"--script", good_script.Path(), "--profile", password_profile.Path()},
+       "the password in $QXDRM_TEST_NO_SUCH_VARIABLE has a character outside Windows-1252",
+       {"QXDRM_TEST_NO_SUCH_VARIABLE=\xE4\xB8\xAD"}},
       {{"--script", good_script.Path(), "--program-log", "/no/such/folder/p.log"},
        "--program-log: cannot open '/no/such/folder/p.log'"},
       {{"--list-menu", "--script", good_script.Path()}, "cannot be used together"},
@@ -122,13 +127,72 @@ TEST(HostScript, BadScriptsAndProfilesAreRefusedBeforeAnythingStarts) {
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;
     if (arguments[0] != "--list-menu") arguments.insert(arguments.end(), {"--journal", journal});
-    const Outcome outcome = Host(arguments);
+    const Outcome outcome = Host(arguments, c.environment);
     EXPECT_EQ(outcome.exit_code, 2) << c.message << "\n" << outcome.output;
     EXPECT_TRUE(Contains(outcome.output, c.message)) << outcome.output;
     EXPECT_FALSE(Contains(outcome.output, "GH71:INIT")) << outcome.output;
   }
   std::ifstream unused(journal);
   EXPECT_FALSE(unused.good()) << "a journal was opened although the input was bad";
+}
+
+// The password comes from the variable the profile names and reaches the administration
+// program, but neither the journal nor the program log.
+TEST(HostScript, ThePasswordFromTheProfilesVariableReachesTheProgramOnly) {
+  const TempFile profile("password.toml", "[user]\npassword_variable = \"QX_TEST_SECRET\"\n");
+  const TempFile script("password.qxs",
+                        "wait window Facturacion\n"
+                        "type \"Modulo de Admin\"\n"
+                        "key Enter\n"
+                        "expect selected \"Modulo de Administracion\"\n"
+                        "key Enter\n"
+                        "wait status \"RvJEL.exe terminó con 0\"\n");
+  const TempFile journal("password.journal", "");
+  const TempFile program_log("password.log", "");
+  const TempFile record("password.record", "");
+  const Outcome outcome =
+      Host({"--script", script.Path(), "--profile", profile.Path(), "--journal", journal.Path(),
+            "--program-log", program_log.Path()},
+           {"QX_TEST_SECRET=s\xC3\xA9" "creto 1", "QX_RVJEL_RECORD=" + record.Path()});
+  ASSERT_EQ(outcome.exit_code, 0) << outcome.output;
+  EXPECT_TRUE(Contains(ReadFile(record.Path()), "password=given")) << ReadFile(record.Path());
+  for (const std::string& file : {journal.Path(), program_log.Path()}) {
+    const std::string text = ReadFile(file);
+    EXPECT_FALSE(Contains(text, "creto")) << file;
+    EXPECT_FALSE(text.empty()) << file;
+  }
+}
+
+// A module that cannot be loaded, or lacks an entry point, is named with the reason: the host
+// is copied into a folder of the test's own whose lib/ holds something else as libQxdrm.so.
+TEST(HostScript, AModuleThatCannotBeLoadedIsNamedWithTheReason) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(::testing::TempDir()) / ("qxdrm-host-module-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "bin");
+  fs::create_directories(root / "lib");
+  fs::copy_file(QXDRM_HOST, root / "bin" / "qxdrm-host");
+  const std::string module = (root / "lib" / "libQxdrm.so").string();
+  const TempFile script("module.qxs", "wait window Facturacion\n");
+  struct Case {
+    std::string library;  // what lib/libQxdrm.so holds
+    std::string message;
+  };
+  std::ifstream other(QX_NOT_A_MODULE, std::ios::binary);
+  std::stringstream not_a_module;
+  not_a_module << other.rdbuf();
+  const Case cases[] = {
+      {"not a library", "cannot load " + module + ": " + module + ": file too short"},
+      {not_a_module.str(), module + " has no entry point QXDRM:INIT"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(module, std::ios::binary | std::ios::trunc) << c.library;
+    const Outcome outcome = RunProgram({(root / "bin" / "qxdrm-host").string(), "--script", script.Path()},
+                                       std::chrono::seconds(60));
+    EXPECT_EQ(outcome.exit_code, 1) << outcome.output;
+    EXPECT_TRUE(Contains(outcome.output, c.message)) << outcome.output;
+  }
+  fs::remove_all(root);
 }
 
 // What --list-menu prints is what the menu the same configuration opens shows: the same

@@ -331,6 +331,58 @@ TEST(HostInTerminal, AProcedureWindowThenTheMenuBackThenTwoMenusThenF10) {
   EXPECT_TRUE(Contains(journal, "QXRB:KILL")) << journal;
 }
 
+// A profile that asks for the password: what is typed is not shown, reaches the
+// administration program and never the journal; Ctrl+C at the question leaves the terminal
+// echoing again.
+TEST(HostInTerminal, TheAskedPasswordIsNotShownAndCtrlCAtTheQuestionKeepsTheEcho) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string dir = ::testing::TempDir() + "qxdrm-host-ask-" + std::to_string(getpid());
+  const std::string profile = dir + ".toml", record = dir + ".record", log = dir + ".log";
+  std::ofstream(profile) << "[user]\nask_password = true\n";
+  const std::string options = "--profile " + profile + " --program-log " + log;
+  const auto asked = [](const std::string& s) { return Contains(s, "Contraseña:"); };
+  {
+    const TmuxHost host("ask", 100, 50, options, "QX_RVJEL_RECORD=" + record);
+    ASSERT_TRUE(host.Started());
+    std::string screen;
+    ASSERT_TRUE(host.WaitForScreen(asked, screen)) << screen;
+    host.Keys({"secreto"});
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(Contains(host.Screen(), "secreto")) << host.Screen();
+    host.Keys({"Enter"});
+    ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+    host.Keys({"/"});
+    host.Keys({"Modulo de Admin"});
+    host.Keys({"Enter"});
+    ASSERT_TRUE(host.WaitForScreen(
+        [](const std::string& s) { return Contains(s, "Modulo de Administracion"); }, screen))
+        << screen;
+    host.Keys({"Enter"});
+    ASSERT_TRUE(host.WaitForScreen(
+        [](const std::string& s) { return Contains(s, "RvJEL.exe terminó con 0"); }, screen))
+        << screen;
+    host.Keys({"F10"});
+    EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+    EXPECT_TRUE(Contains(ReadFile(record), "password=given")) << ReadFile(record);
+    EXPECT_FALSE(Contains(host.Journal(), "secreto"));
+    EXPECT_FALSE(Contains(ReadFile(log), "secreto"));
+  }
+  {
+    const TmuxHost host("ask-interrupted", 100, 50, options);
+    ASSERT_TRUE(host.Started());
+    std::string screen;
+    ASSERT_TRUE(host.WaitForScreen(asked, screen)) << screen;
+    host.Keys({"C-c"});
+    EXPECT_EQ(host.WaitForExit(), 130) << host.Screen();
+    // The shell waits in "sleep" now: with echo on, the terminal itself shows what is typed.
+    host.Keys({"echoed"});
+    EXPECT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "echoed"); },
+                                   screen))
+        << screen;
+  }
+  for (const std::string& file : {profile, record, log}) std::remove(file.c_str());
+}
+
 TEST(HostInTerminal, AnswersTheMenusMessageBoxInADialog) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const TmuxHost host("message", 80, 50);

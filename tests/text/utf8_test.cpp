@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -25,27 +26,36 @@ TEST(Utf8, UnassignedBytesBecomeQuestionMarks) {
   EXPECT_EQ(qx::ToUtf8("a\x81" "b\x8D\x8F\x90\x9D"), "a?b????");
 }
 
-TEST(Utf8, BadOrUnrepresentableInputBecomesQuestionMarks) {
+// FromUtf8 puts a "?" for each fault; FromUtf8Exactly refuses the whole text instead, and
+// takes a question mark that was written.
+TEST(Utf8, BadOrUnrepresentableInputBecomesQuestionMarksOrIsRefused) {
   struct Case {
     const char* what;
     std::string utf8;
     std::string cp1252;
+    bool exact;  // FromUtf8Exactly takes it, giving `cp1252`
   };
   const Case cases[] = {
-      {"stray continuation byte", "a\x80z", "a?z"},
-      {"truncated at the end", "a\xC3", "a?"},
-      {"truncated before ASCII", "\xE2\x82z", "?z"},
-      {"overlong slash", "\xC0\xAF", "??"},
-      {"overlong three bytes", "\xE0\x80\xAF", "?"},
-      {"surrogate", "\xED\xA0\x80", "?"},
-      {"past U+10FFFF", "\xF4\x90\x80\x80", "?"},
-      {"invalid lead byte", "\xFF\xFE", "??"},
-      {"CJK character", "中", "?"},
-      {"emoji", "😀!", "?!"},
-      {"Greek capital", "Ω", "?"},
-      {"empty", "", ""},
+      {"stray continuation byte", "a\x80z", "a?z", false},
+      {"truncated at the end", "a\xC3", "a?", false},
+      {"truncated before ASCII", "\xE2\x82z", "?z", false},
+      {"overlong slash", "\xC0\xAF", "??", false},
+      {"overlong three bytes", "\xE0\x80\xAF", "?", false},
+      {"surrogate", "\xED\xA0\x80", "?", false},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", "?", false},
+      {"invalid lead byte", "\xFF\xFE", "??", false},
+      {"CJK character", "中", "?", false},
+      {"emoji", "😀!", "?!", false},
+      {"Greek capital", "Ω", "?", false},
+      {"question marks written", "¿qué?", "\xBFqu\xE9?", true},
+      {"euro sign", "5 €", "5 \x80", true},
+      {"empty", "", "", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(qx::FromUtf8(c.utf8), c.cp1252) << c.what;
+  for (const Case& c : cases) {
+    EXPECT_EQ(qx::FromUtf8(c.utf8), c.cp1252) << c.what;
+    EXPECT_EQ(qx::FromUtf8Exactly(c.utf8), c.exact ? std::optional(c.cp1252) : std::nullopt)
+        << c.what;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,5 +49,9 @@ std::string ToUtf8(std::string_view cp1252_text);
 // UTF-8 to Windows-1252; each invalid sequence and each character the code page lacks
 // becomes one "?".
 std::string FromUtf8(std::string_view utf8_text);
+
+// UTF-8 to Windows-1252 for what must arrive as written (a name, a password, a configuration
+// line): nullopt when it is not valid UTF-8 or holds a character the code page lacks.
+std::optional<std::string> FromUtf8Exactly(std::string_view utf8_text);
 
 }  // namespace qx
