@@ -204,6 +204,43 @@ TEST(HostInTerminal, RightOpensABranchAndLeftClosesIt) {
   EXPECT_FALSE(Contains(host.Journal(), "procedure=PUDR")) << "opening a branch starts nothing";
 }
 
+// The screen less its status line, the second row from the bottom.
+std::string WithoutStatus(const std::string& screen) {
+  std::vector<std::string> lines;
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  if (lines.size() >= 2) lines.erase(lines.end() - 2);
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+// Keys sent at once, as a quick typist does: each meets the window as the one before left it.
+TEST(HostInTerminal, TheAdministrationProgramLeavesTheScreenAsItWasAndTheStatusNamesIt) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const std::string log = ::testing::TempDir() + "qx-terminal-" + std::to_string(getpid()) + "-programs.log";
+  std::remove(log.c_str());
+  const TmuxHost host("admin", 100, 40, "--program-log '" + log + "'");
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+  host.Keys({"Tab", "Down", "Right", "Down"});  // the tree, "Administracion", open, its entry
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Modulo de Administracion"); }, screen))
+      << screen;
+  const std::string styled = host.StyledScreen();
+  ASSERT_NE(StyleBefore(styled, "Modulo de Administracion"), StyleBefore(styled, "+ Facturacion"))
+      << "the entry is selected\n" << styled;
+  const std::string before = host.Screen();
+  host.Keys({"Enter"});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "RvJEL.exe terminó con 0"); }, screen))
+      << screen;
+  EXPECT_EQ(WithoutStatus(screen), WithoutStatus(before)) << "nothing the program wrote shows";
+  EXPECT_TRUE(Contains(ReadFile(log), "RvJEL.exe user=demo")) << "its output went to the log";
+  host.Keys({"Escape"});
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+  std::remove(log.c_str());
+}
+
 // Mouse reports as the terminal sends them (SGR): a press and its release, one cell from 1,1.
 std::string Click(int column, int row) {
   const std::string at = std::to_string(column) + ";" + std::to_string(row);

@@ -24,6 +24,8 @@ namespace {
 // some rows.
 constexpr std::int32_t kMinimumWidth = 120;
 constexpr std::int32_t kMinimumHeight = 160;
+// The longest keys typed ahead wait for the window to show what the last one did.
+constexpr auto kTypedAhead = std::chrono::milliseconds(300);
 
 }  // namespace
 
@@ -263,9 +265,27 @@ void TerminalPresenter::Run(Session& session) {
     screen.Draw(grid);
     if (screen.Gone()) break;  // its input ended or failed: nobody is there to answer
 
+    // Keys typed ahead wait for the window to take the last input that makes it act (an
+    // accept, a branch opened): the next key then meets the window as that input left it.
+    if (awaiting_.window != 0) {
+      const Snapshot latest = Latest(awaiting_.window);
+      if (latest == nullptr || latest->sequence > awaiting_.sequence || shown_ask != nullptr ||
+          std::chrono::steady_clock::now() >= awaiting_.until) {
+        awaiting_ = Awaiting{};
+      }
+    }
+    const bool awaiting = awaiting_.window != 0;
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     const timespec now{0, 0};
-    if (ppoll(fds, wake_[0] >= 0 ? 2 : 1, screen.HasKeys() ? &now : nullptr, &waiting_mask) < 0 &&
+    timespec left{0, 0};
+    if (awaiting) {
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+          awaiting_.until - std::chrono::steady_clock::now());
+      left = {static_cast<time_t>(ns.count() / 1000000000), static_cast<long>(ns.count() % 1000000000)};
+      fds[0].fd = -1;  // the terminal's keys stay where they are
+    }
+    if (ppoll(fds, wake_[0] >= 0 ? 2 : 1, awaiting ? &left : screen.HasKeys() ? &now : nullptr,
+              &waiting_mask) < 0 &&
         errno != EINTR) {
       break;
     }
@@ -275,6 +295,7 @@ void TerminalPresenter::Run(Session& session) {
       }
     }
     if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) break;  // the terminal is gone
+    if (awaiting) continue;
 
     while (const std::optional<KeyPress> key = screen.ReadKey()) {
       if (key->function_key && key->code == KEY_RESIZE) continue;  // drawn anew below
@@ -326,10 +347,13 @@ void TerminalPresenter::Run(Session& session) {
             key->function_key && key->code == KEY_MOUSE ? Click(*key, *target, l.view, screen.Columns(), screen.Rows())
                                                         : DecodeKey(*key, *target, l.view);
         l.view = decoded.view;
+        bool acts = false;
         for (const runtime::Input& input : decoded.inputs) {
           runtime::PostInput(target->window_id, input);
-          // The input's control takes the window's focus, as a click or a key there does.
           using K = runtime::Input::Kind;
+          acts = acts || input.kind == K::kAccept || input.kind == K::kToggle ||
+                 input.kind == K::kOpenBranch || input.kind == K::kCloseBranch || input.kind == K::kKey;
+          // The input's control takes the window's focus, as a click or a key there does.
           if (input.kind == K::kAccept || input.kind == K::kSelect || input.kind == K::kSetText ||
               input.kind == K::kToggle) {
             l.seen_focus = input.control;
@@ -337,6 +361,12 @@ void TerminalPresenter::Run(Session& session) {
           }
         }
         taken = decoded.handled;
+        if (acts) {
+          const Snapshot latest = Latest(target->window_id);
+          awaiting_ = Awaiting{target->window_id, latest != nullptr ? latest->sequence : target->sequence,
+                               std::chrono::steady_clock::now() + kTypedAhead};
+          break;
+        }
       } else if (IsHelp(*key, false)) {
         help_ = true;
         continue;

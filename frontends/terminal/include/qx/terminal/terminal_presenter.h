@@ -117,6 +117,11 @@ class TerminalPresenter : public runtime::Presenter {
   // Run's own, on its thread only.
   std::map<std::int32_t, Local> local_;
   std::int32_t chosen_ = 0;  // the button chosen in the message box shown
+  struct Awaiting {
+    std::int32_t window = 0;  // 0: nothing awaited
+    std::uint64_t sequence = 0;
+    std::chrono::steady_clock::time_point until{};
+  } awaiting_;
   struct LastClick {
     std::chrono::steady_clock::time_point at{};
     std::int32_t control = 0;
