@@ -33,6 +33,13 @@ std::int32_t HostSession::TargetMenu() const {
   return core_.NewestMenu();
 }
 
+std::vector<qx::terminal::HelpLine> HostSession::Keys() const {
+  return {{"F7", "envía al menú el evento de usuario 400h con su disparador (GLO:QVARIA)"},
+          {"F8", "envía al menú el evento 400h sin el disparador"},
+          {"F9", "abre otro menú de Facturación"},
+          {"F10", "cierra todas las ventanas y sale"}};
+}
+
 bool HostSession::TakeKey(const qx::terminal::KeyPress& key) {
   using qx::terminal::IsFunctionKey;
   if (IsFunctionKey(key, kShowKey)) {

@@ -24,6 +24,7 @@ class HostSession : public qx::terminal::Session {
   bool Finished() const override;
   std::string Status() const override;
   bool TakeKey(const qx::terminal::KeyPress& key) override;
+  std::vector<qx::terminal::HelpLine> Keys() const override;
 
  private:
   // The menu a host key is for: the one shown on top, else the newest.

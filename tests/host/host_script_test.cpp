@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,7 +48,20 @@ Outcome Host(std::vector<std::string> arguments, const std::vector<std::string>&
   return RunProgram(arguments, std::chrono::seconds(60), environment);
 }
 
-// Each example, with the profile it is written for; each ends with KILL in its journal.
+// The numbers of the threads the journal shows started but not ended when KILL came.
+std::set<std::string> ThreadsRunningAtKill(const std::string& journal) {
+  const std::string started = "thread start ", ended = "runtime __systhrterm Qxdrm thread=";
+  std::set<std::string> running;
+  std::istringstream lines(journal.substr(0, journal.find("GH71:KILL")));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(started)) running.insert(line.substr(line.rfind("number=") + 7));
+    if (line.starts_with(ended)) running.erase(line.substr(ended.size()));
+  }
+  return running;
+}
+
+// Each example, with the profile it is written for; each ends with every thread it started
+// joined before KILL.
 TEST(HostScript, EveryExampleScriptPasses) {
   struct Case {
     const char* script;
@@ -71,6 +85,7 @@ TEST(HostScript, EveryExampleScriptPasses) {
     EXPECT_EQ(outcome.exit_code, 0) << c.script << "\n" << outcome.output;
     const std::string lines = ReadFile(journal.Path());
     EXPECT_TRUE(Contains(lines, "QXRB:KILL")) << c.script;
+    EXPECT_EQ(ThreadsRunningAtKill(lines), std::set<std::string>{}) << c.script;
   }
 }
 

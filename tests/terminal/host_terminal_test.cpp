@@ -330,8 +330,8 @@ TEST(HostInTerminal, AHiddenMenuComesBackOnF5) {
 }
 
 // The hide-tree flag on: the procedure's own window shows while the menu is hidden, and
-// closing it brings the menu back by itself; F9 opens a second menu; F10 closes every window
-// and ends with KILL.
+// closing it brings the menu back by itself; F9 opens a second menu, which the help lists
+// with the host's keys; F10 closes every window and ends with KILL.
 TEST(HostInTerminal, AProcedureWindowThenTheMenuBackThenTwoMenusThenF10) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const TmuxHost host("procedure", 100, 50,
@@ -360,6 +360,18 @@ TEST(HostInTerminal, AProcedureWindowThenTheMenuBackThenTwoMenusThenF10) {
       << screen;
   host.Keys({"F9"});
   ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "2 menús"); }, screen))
+      << screen;
+  // The help lists the host's keys with the terminal's, and both menus.
+  host.Keys({"F1"});
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) {
+        return Contains(s, "abre otro menú de Facturación") && Contains(s, "cierra todas las ventanas") &&
+               Contains(s, "2. Facturacion (hilo ");
+      },
+      screen))
+      << screen;
+  host.Keys({"Escape"});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "─ Facturacion ─"); }, screen))
       << screen;
   host.Keys({"F10"});
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();

@@ -64,7 +64,10 @@ TEST(Compose, TheHelpListsEveryKeyAndTheOpenWindows) {
   Frame frame;
   frame.windows = {&menu, &other};
   frame.help = true;
+  frame.program_keys = {{"F9", "abre otro menú"}};
   const Grid grid = Compose(frame, 100, 60);
+  EXPECT_TRUE(Has(grid, "F9")) << grid.Text();
+  EXPECT_TRUE(Has(grid, "abre otro menú")) << grid.Text();
   for (const HelpLine& h : HelpKeys()) {
     EXPECT_TRUE(Has(grid, std::string(h.keys))) << h.keys << "\n" << grid.Text();
   }

@@ -90,7 +90,9 @@ void DrawHelp(Grid& grid, const Frame& frame, int rows) {
   const int inner = std::max(grid.Columns() - 4, 1);
   const int key_width = std::clamp(inner / 3, 4, 30);
   const std::string indent(static_cast<std::size_t>(key_width + 2), ' ');
-  for (const HelpLine& h : HelpKeys()) {
+  std::vector<HelpLine> every = HelpKeys();
+  every.insert(every.end(), frame.program_keys.begin(), frame.program_keys.end());
+  for (const HelpLine& h : every) {
     const std::string keys(h.keys);
     const bool own_line = CellCount(keys) > key_width;
     if (own_line) lines.push_back(keys);

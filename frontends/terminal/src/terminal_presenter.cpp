@@ -257,6 +257,7 @@ void TerminalPresenter::Run(Session& session) {
     frame.ask = shown_ask != nullptr ? &shown_ask->request : nullptr;
     frame.chosen = chosen_;
     frame.help = help_;
+    if (help_) frame.program_keys = session.Keys();
     frame.options.colour = settings_.colour;
     frame.ascii = settings_.ascii;
     const Grid grid = Compose(frame, screen.Columns(), screen.Rows());

@@ -36,6 +36,7 @@ struct Frame {
   const runtime::MessageRequest* ask = nullptr;  // the box shown over its window
   std::int32_t chosen = 0;       // the box's chosen button
   bool help = false;
+  std::vector<HelpLine> program_keys;  // the program's own keys, listed after the terminal's
   RenderOptions options;
   bool ascii = false;  // frames, glyphs and text in ASCII only
 };

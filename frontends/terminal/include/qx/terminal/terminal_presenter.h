@@ -21,6 +21,7 @@
 
 #include "qx/runtime/presenter.h"
 #include "qx/terminal/keys.h"
+#include "qx/terminal/layout.h"
 #include "qx/terminal/render.h"
 
 namespace qx::terminal {
@@ -37,6 +38,8 @@ class Session {
   virtual std::string Status() const = 0;
   // A key no window took; returns whether it meant something to the program.
   virtual bool TakeKey(const KeyPress& key) = 0;
+  // The keys TakeKey knows, for the help.
+  virtual std::vector<HelpLine> Keys() const { return {}; }
 };
 
 // How the terminal draws and what it reads, as the environment and the program's options say.
