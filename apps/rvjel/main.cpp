@@ -1,7 +1,11 @@
 // RvJEL.exe, the administration program as the menu expects it: its command line after its
-// name is "user,password,step,group,company", and it arrives whole as argv[1]. It reports the
+// name is "user,password,step,group,company" (admin_line.h). It reports the
 // fields it got, the password only as given or empty, on stdout (the host's program log) and,
 // when QX_RVJEL_RECORD names a file, appended to that file.
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,30 +14,33 @@
 #include <string_view>
 #include <vector>
 
+#include "admin_line.h"
 #include "qx/utf8.h"
 
 namespace {
 
-constexpr std::size_t kFieldCount = 5;  // user, password, step, group, company
+using qxdrm::rvjel::kFieldCount;
 
-// The runtime hands a program everything of its command line after the name as one argument,
-// byte for byte: that is the line to read the fields from.
-std::string_view Line(int argc, char** argv) { return argc >= 2 ? argv[1] : ""; }
-
-std::vector<std::string> SplitAtCommas(std::string_view text) {
-  std::vector<std::string> fields;
-  for (;;) {
-    const std::size_t comma = text.find(',');
-    fields.emplace_back(text.substr(0, comma));
-    if (comma == std::string_view::npos) return fields;
-    text.remove_prefix(comma + 1);
-  }
+// The line to read the fields from, in Windows-1252 as the menu made it. On Windows it is the
+// whole command line after the name: the C runtime's argv would take quotes and backslashes
+// in the fields for its own. On posix the runtime hands it over whole as the one argument.
+std::string Line([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
+#ifdef _WIN32
+  const wchar_t* wide = GetCommandLineW();
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return "";
+  std::string utf8(static_cast<std::size_t>(size - 1), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
+  return std::string(qxdrm::rvjel::AfterProgramName(qx::FromUtf8(utf8)));
+#else
+  return argc >= 2 ? argv[1] : "";
+#endif
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> fields = SplitAtCommas(Line(argc, argv));
+  const std::vector<std::string> fields = qxdrm::rvjel::SplitAtCommas(Line(argc, argv));
   if (fields.size() != kFieldCount) {
     // The values are not repeated: one of them may be the password.
     std::fprintf(stderr,
