@@ -233,7 +233,11 @@ class Reader {
         Fail(node, "the variable '" + std::string(name.str()) +
                        "' has a character outside Windows-1252");
       }
-      variables[*id] = *cp1252;
+      // Named without case, as LEERVSV looks them up and as --variables reads them.
+      if (!variables.emplace(qx::cp1252::Upper(*id), *cp1252).second) {
+        Fail(node, "the variable '" + std::string(name.str()) +
+                       "' is given twice (names are compared without case)");
+      }
     }
     config_.variables = std::move(variables);
   }

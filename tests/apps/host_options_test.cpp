@@ -2,7 +2,12 @@
 // message each gives for what it refuses.
 #include "host_options.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -153,7 +158,7 @@ controls = { "?Button1" = "1D", "?Button4" = { ADM = "1", any = "2" } }
   EXPECT_EQ(config.policy.Control("?BUTTON1", "G1"), "1D");
   EXPECT_EQ(config.policy.Control("?Button4", "ADM"), "1 ");
   EXPECT_EQ(config.policy.Control("?Button4", "G1"), "2 ");
-  EXPECT_EQ(config.variables.at("MCH:MNJ_Convenio"), "0");
+  EXPECT_EQ(config.variables.at("MCH:MNJ_CONVENIO"), "0");
   EXPECT_EQ(config.variables.at("OTRA"), "s\xED");
 }
 
@@ -183,6 +188,7 @@ TEST(HostProfile, RefusesABadProfileWholeNamingTheLine) {
       {"[security.controls]\n\"?Button1\" = \"1DX\"\n",
        "p.toml:2: the answer for control '?Button1' must be one or two characters"},
       {"[variables]\nX = 1.5\n", "p.toml:2: the variable 'X' must be a text or a number"},
+      {"[variables]\nX = 1\nx = 2\n", "p.toml:3: the variable 'x' is given twice"},
       {"colour = \"red\"\n", "p.toml:1: unknown key 'colour'"},
   };
   for (const Case& c : cases) {
@@ -193,6 +199,44 @@ TEST(HostProfile, RefusesABadProfileWholeNamingTheLine) {
     EXPECT_NE(error.find(c.message), std::string::npos) << c.text << "\n" << error;
     EXPECT_EQ(config.user, "kept") << "nothing half-applied: " << c.text;
   }
+}
+
+// --user, --policy and --variables each replace their part of the profile and nothing else;
+// a bad file among them names the option, and no configuration comes out.
+TEST(HostProfile, TheCommandLineGoesOverTheProfilePartByPart) {
+  const std::string base = ::testing::TempDir() + "qxdrm-config-" + std::to_string(getpid());
+  const std::string profile = base + ".toml", policy = base + ".policy",
+                    variables = base + ".variables", bad = base + ".bad";
+  std::ofstream(profile) << "[user]\nname = \"ana\"\ngroup = \"VTA\"\n"
+                            "[security]\ndeny = [\"RVJEL\"]\n"
+                            "[variables]\n\"MCH:MNJ_Convenio\" = \"1\"\n";
+  std::ofstream(policy) << "default allow\n";
+  std::ofstream(variables) << "MCH:MNJ_Convenio=0\n";
+  std::ofstream(bad) << "default perhaps\n";
+  std::string error;
+
+  HostOptions options;
+  options.profile = profile;
+  std::optional<HostConfig> config = qxdrm::apps::LoadConfig(options, error);
+  ASSERT_TRUE(config) << error;
+  EXPECT_EQ(config->user, "ana");
+  EXPECT_FALSE(config->policy.Verify("RVJEL"));
+  EXPECT_EQ(config->variables.at("MCH:MNJ_CONVENIO"), "1");
+
+  options.user = "jos\xC3\xA9";
+  options.policy = policy;
+  options.variables = variables;
+  config = qxdrm::apps::LoadConfig(options, error);
+  ASSERT_TRUE(config) << error;
+  EXPECT_EQ(config->user, "jos\xE9");
+  EXPECT_EQ(config->group, "VTA") << "the profile's other parts stay";
+  EXPECT_TRUE(config->policy.Verify("RVJEL"));
+  EXPECT_EQ(config->variables.at("MCH:MNJ_CONVENIO"), "0");
+
+  options.policy = bad;
+  EXPECT_FALSE(qxdrm::apps::LoadConfig(options, error));
+  EXPECT_NE(error.find("--policy: " + bad + ":1: "), std::string::npos) << error;
+  for (const std::string& file : {profile, policy, variables, bad}) std::remove(file.c_str());
 }
 
 TEST(HostScript, ReadsEachStepAndRefusesABadLineNamingIt) {
