@@ -81,6 +81,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
   app.add_flag("--no-color", options.no_colour, "draw with attributes only, no colours");
   app.add_flag("--ascii", options.ascii, "draw frames, branch glyphs and texts in ASCII only");
   app.add_flag("--no-mouse", options.no_mouse, "leave the mouse to the terminal");
+  app.add_flag("--keys", options.keys, "print every key of the menu's terminal as a table and exit");
   app.add_flag("--list-menu", options.list_menu,
                "print the menu list this configuration shows, one entry a line, and exit");
 

@@ -21,6 +21,7 @@ struct HostOptions {
   std::optional<std::string> script;       // --script FILE: run headless from a script
   std::optional<std::string> program_log;  // --program-log FILE: output of programs run
   bool list_menu = false;                  // --list-menu: print the menu and exit
+  bool keys = false;                       // --keys: print the key table and exit
   bool no_colour = false;                  // --no-color: the terminal draws with attributes only
   bool ascii = false;                      // --ascii: frames, glyphs and text in ASCII
   bool no_mouse = false;                   // --no-mouse: the terminal keeps the mouse

@@ -11,6 +11,18 @@ constexpr int kQuitKey = 10;       // F10
 
 }  // namespace
 
+const std::vector<qx::terminal::HelpLine>& HostKeys() {
+  static const std::vector<qx::terminal::HelpLine> kKeys = {
+      {"F5", "muestra el menú que se ocultó al iniciar un procedimiento (el programa lo pide "
+             "también por sí mismo, con el evento 99999, cuando ese procedimiento termina)"},
+      {"F7", "envía al menú el evento de usuario 400h con su disparador (GLO:QVARIA)"},
+      {"F8", "envía al menú el evento 400h sin el disparador"},
+      {"F9", "abre otro menú de Facturación"},
+      {"F10", "cierra todas las ventanas y sale"},
+  };
+  return kKeys;
+}
+
 void HostSession::Update() { core_.TakeNotifications(); }
 
 bool HostSession::Finished() const {
@@ -31,13 +43,6 @@ std::int32_t HostSession::TargetMenu() const {
     if (core_.IsMenu(it->first)) return it->first;
   }
   return core_.NewestMenu();
-}
-
-std::vector<qx::terminal::HelpLine> HostSession::Keys() const {
-  return {{"F7", "envía al menú el evento de usuario 400h con su disparador (GLO:QVARIA)"},
-          {"F8", "envía al menú el evento 400h sin el disparador"},
-          {"F9", "abre otro menú de Facturación"},
-          {"F10", "cierra todas las ventanas y sale"}};
 }
 
 bool HostSession::TakeKey(const qx::terminal::KeyPress& key) {

@@ -8,11 +8,15 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "host_core.h"
 #include "qx/terminal/terminal_presenter.h"
 
 namespace qxdrm::apps {
+
+// The host's keys, as the help and the README's key table show them.
+const std::vector<qx::terminal::HelpLine>& HostKeys();
 
 class HostSession : public qx::terminal::Session {
  public:
@@ -24,7 +28,7 @@ class HostSession : public qx::terminal::Session {
   bool Finished() const override;
   std::string Status() const override;
   bool TakeKey(const qx::terminal::KeyPress& key) override;
-  std::vector<qx::terminal::HelpLine> Keys() const override;
+  std::vector<qx::terminal::HelpLine> Keys() const override { return HostKeys(); }
 
  private:
   // The menu a host key is for: the one shown on top, else the newest.

@@ -9,6 +9,7 @@
 #include "qx/utf8.h"
 #include "host_options.h"
 #include "host_run.h"
+#include "host_session.h"
 #include "menu_listing.h"
 #include "qxdrm/host/platform_services.h"
 #include "script_run.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     return command_line.exit_code;
   }
   const HostOptions& options = *command_line.options;
+  if (options.keys) return std::fputs(qx::terminal::KeyTable(HostKeys()).c_str(), stdout) < 0 ? kExitFailed : kExitOk;
   std::string error;
   const std::optional<HostConfig> config = LoadConfig(options, error);
   if (!config) return Complain(error, kExitBadInput);

@@ -225,7 +225,9 @@ TEST(HostInTerminal, TheAdministrationProgramLeavesTheScreenAsItWasAndTheStatusN
   std::string screen;
   ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
   host.Keys({"Tab", "Down", "Right", "Down"});  // the tree, "Administracion", open, its entry
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Modulo de Administracion"); }, screen))
+  // Selected, its text in the search entry.
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) { return Contains(s, "Modulo de Administracion") && Contains(s, "│Mod "); }, screen))
       << screen;
   const std::string styled = host.StyledScreen();
   ASSERT_NE(StyleBefore(styled, "Modulo de Administracion"), StyleBefore(styled, "+ Facturacion"))
@@ -514,6 +516,21 @@ TEST(HostCommandLine, ListMenuStillPrintsTheListing) {
   EXPECT_EQ(outcome.exit_code, 0);
   EXPECT_TRUE(Contains(outcome.output, "003\t-1\tFACTURACION\tFacturacion\tRVDR\tFacturacion\n"))
       << outcome.output;
+}
+
+// One source for the keys: the README's table is what the program prints, and the program's
+// help shows the same lines.
+TEST(HostCommandLine, TheReadmesKeyTableIsTheProgramsOwn) {
+  const Outcome keys = RunProgram({QXDRM_HOST, "--keys"});
+  ASSERT_EQ(keys.exit_code, 0) << keys.output;
+  EXPECT_TRUE(Contains(keys.output, "| F10 | cierra todas las ventanas y sale |")) << keys.output;
+  const std::string readme = ReadFile(QXDRM_README);
+  const std::string begin = "<!-- keys: qxdrm-host --keys -->\n";
+  const std::size_t from = readme.find(begin);
+  const std::size_t to = readme.find("<!-- /keys -->");
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to) << "the README marks its table";
+  EXPECT_EQ(readme.substr(from + begin.size(), to - from - begin.size()), keys.output)
+      << "the README's table is out of date: paste `qxdrm-host --keys` between its markers";
 }
 
 }  // namespace

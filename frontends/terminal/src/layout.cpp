@@ -84,10 +84,11 @@ void DrawCentredLines(Grid& grid, const std::vector<std::string>& text) {
   }
 }
 
-void DrawHelp(Grid& grid, const Frame& frame, int rows) {
+// The help's lines for a terminal that many columns wide, wrapped.
+std::vector<std::string> HelpLines(const Frame& frame, int columns) {
   std::vector<std::string> lines;
   // Keys in a column of their own; keys too long for it get a line of their own.
-  const int inner = std::max(grid.Columns() - 4, 1);
+  const int inner = std::max(columns - 4, 1);
   const int key_width = std::clamp(inner / 3, 4, 30);
   const std::string indent(static_cast<std::size_t>(key_width + 2), ' ');
   std::vector<HelpLine> every = HelpKeys();
@@ -114,13 +115,29 @@ void DrawHelp(Grid& grid, const Frame& frame, int rows) {
                       std::to_string(w.thread) + ")" + (i + 1 == frame.windows.size() ? " *" : ""));
     }
   }
+  return lines;
+}
+
+// The help's lines that fit under its title, and how far it can scroll.
+int HelpShown(int lines, int rows) { return std::max(std::min(lines + 2, rows) - 2, 0); }
+
+void DrawHelp(Grid& grid, const Frame& frame, int rows) {
+  const std::vector<std::string> lines = HelpLines(frame, grid.Columns());
+  const int inner = std::max(grid.Columns() - 4, 1);
   const int height = std::min(static_cast<int>(lines.size()) + 2, rows);
   const CellRect box{0, 0, grid.Columns(), height};
   for (int r = 0; r < box.rows; ++r) FillRow(grid, r, 0, box.columns, attribute::kNone);
-  PutUtf8(grid, 1, 0, "Ayuda: teclas (Esc, F1 o ? la cierran)", attribute::kBold | attribute::kUnderline,
-          grid.Columns() - 2);
-  for (int i = 0; i + 1 < height && i < static_cast<int>(lines.size()); ++i) {
-    PutUtf8(grid, 2, i + 1, lines[static_cast<std::size_t>(i)], attribute::kNone, inner);
+  const int total = static_cast<int>(lines.size());
+  const int shown = HelpShown(total, rows);
+  const int first = std::clamp(frame.help_scroll, 0, std::max(total - shown, 0));
+  std::string title = "Ayuda: teclas (Esc, F1 o ? la cierran)";
+  if (shown < total) {
+    title += "  " + std::to_string(first + 1) + "-" + std::to_string(first + shown) + " de " +
+             std::to_string(total) + ", Arriba y Abajo desplazan";
+  }
+  PutUtf8(grid, 1, 0, title, attribute::kBold | attribute::kUnderline, grid.Columns() - 2);
+  for (int i = 0; i < shown && first + i < total; ++i) {
+    PutUtf8(grid, 2, i + 1, lines[static_cast<std::size_t>(first + i)], attribute::kNone, inner);
   }
 }
 
@@ -135,14 +152,14 @@ const std::vector<HelpLine>& HelpKeys() {
       {"+  -  *", "en el árbol: abre la rama, la cierra, abre todas las ramas que contiene"},
       {"Enter", "activa la opción del árbol, pulsa el botón, busca el texto del campo Buscar"},
       {"Espacio", "pulsa el botón, marca o desmarca Exactamente"},
-      {"/ o una letra en el árbol", "empieza una búsqueda nueva en el campo Buscar"},
+      {"/ o una letra", "fuera del campo Buscar y de la lista desplegada: empieza una búsqueda "
+                        "nueva en el campo Buscar"},
       {"Izquierda, Derecha, Inicio, Fin, Retroceso, Supr, Ctrl+U",
        "editan el campo Buscar; al entrar con Tab su texto queda seleccionado y lo escrito lo reemplaza"},
       {"F4, Alt+Abajo", "despliega la lista de opciones; Enter elige, Esc la cierra"},
       {"Alt+letra", "pulsa el botón de esa letra: Alt+D Definidos por Usuario, Alt+E Expandir Todo"},
       {"Alt+F11 (o F11, o Esc y F11)", "la herramienta de seguridad del procedimiento"},
       {"Alt+F12 (o F12, o Esc y F12)", "define la seguridad del procedimiento, tras preguntar"},
-      {"F5", "muestra el menú que se ocultó al iniciar un procedimiento"},
       {"F6, Mayús+F6", "pasa a la ventana abierta siguiente o a la anterior"},
       {"F1, ?", "esta ayuda (? fuera del campo Buscar)"},
       {"Ctrl+L", "vuelve a dibujar toda la pantalla"},
@@ -152,6 +169,21 @@ const std::vector<HelpLine>& HelpKeys() {
                 "rueda: desplaza; con Mayús el terminal selecciona texto"},
   };
   return kKeys;
+}
+
+std::string KeyTable(const std::vector<HelpLine>& program_keys) {
+  std::string table = "| tecla | qué hace |\n|---|---|\n";
+  std::vector<HelpLine> keys = HelpKeys();
+  keys.insert(keys.end(), program_keys.begin(), program_keys.end());
+  for (const HelpLine& h : keys) {
+    table += "| " + std::string(h.keys) + " | " + std::string(h.does) + " |\n";
+  }
+  return table;
+}
+
+int HelpScrollLimit(const Frame& frame, int columns, int rows) {
+  const int total = static_cast<int>(HelpLines(frame, columns).size());
+  return std::max(total - HelpShown(total, std::max(rows - kStatusRows, 0)), 0);
 }
 
 runtime::Rect WindowSizeFor(const runtime::WindowSnapshot& window, int columns, int rows) {

@@ -257,6 +257,7 @@ void TerminalPresenter::Run(Session& session) {
     frame.ask = shown_ask != nullptr ? &shown_ask->request : nullptr;
     frame.chosen = chosen_;
     frame.help = help_;
+    frame.help_scroll = help_scroll_;
     if (help_) frame.program_keys = session.Keys();
     frame.options.colour = settings_.colour;
     frame.ascii = settings_.ascii;
@@ -315,6 +316,17 @@ void TerminalPresenter::Run(Session& session) {
         continue;
       }
       if (help_) {
+        // The arrows and the page keys scroll a help taller than the terminal.
+        const int page = std::max(screen.Rows() - 6, 1);
+        const std::pair<int, int> moves[] = {{KEY_DOWN, 1}, {KEY_UP, -1}, {KEY_NPAGE, page},
+                                             {KEY_PPAGE, -page}, {KEY_HOME, -1000}, {KEY_END, 1000}};
+        Frame help;
+        for (const Snapshot& w : Stack()) help.windows.push_back(w.get());
+        help.program_keys = session.Keys();
+        const int limit = HelpScrollLimit(help, screen.Columns(), screen.Rows());
+        for (const auto& [code, by] : moves) {
+          if (key->function_key && key->code == code) help_scroll_ = std::clamp(help_scroll_ + by, 0, limit);
+        }
         // Any of the keys that opened it, or Escape, puts the help away.
         const bool click = key->function_key && key->code == KEY_MOUSE && !key->mouse.release && key->mouse.button == 0;
         if (click || IsHelp(*key, false) || (!key->function_key && key->code == 27 && !key->alt)) help_ = false;
@@ -338,6 +350,7 @@ void TerminalPresenter::Run(Session& session) {
         const runtime::ControlSnapshot* focused = target->Control(l.view.focus);
         if (IsHelp(*key, focused != nullptr && focused->kind == runtime::ControlKind::kEntry)) {
           help_ = true;
+        help_scroll_ = 0;
           continue;
         }
         if (IsNextWindow(*key) || IsPreviousWindow(*key)) {
@@ -370,6 +383,7 @@ void TerminalPresenter::Run(Session& session) {
         }
       } else if (IsHelp(*key, false)) {
         help_ = true;
+        help_scroll_ = 0;
         continue;
       }
       if (!taken) session.TakeKey(*key);

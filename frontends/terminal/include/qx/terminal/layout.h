@@ -26,6 +26,8 @@ struct HelpLine {
 // Every key the terminal knows, with the fallbacks for keys that terminals or desktops take
 // for themselves. The README's key table is this text.
 const std::vector<HelpLine>& HelpKeys();
+// The terminal's keys and then `program_keys` as a Markdown table, for the README.
+std::string KeyTable(const std::vector<HelpLine>& program_keys);
 
 struct Frame {
   // Open windows, bottom to top; the last one has the keys. Hidden windows are left out.
@@ -36,6 +38,7 @@ struct Frame {
   const runtime::MessageRequest* ask = nullptr;  // the box shown over its window
   std::int32_t chosen = 0;       // the box's chosen button
   bool help = false;
+  int help_scroll = 0;  // the help's lines scrolled past, when they do not all fit
   std::vector<HelpLine> program_keys;  // the program's own keys, listed after the terminal's
   RenderOptions options;
   bool ascii = false;  // frames, glyphs and text in ASCII only
@@ -52,6 +55,9 @@ std::pair<int, int> NeededSize(const runtime::WindowSnapshot& window);
 CellRect WindowArea(const runtime::WindowSnapshot& window, int columns, int rows);
 
 Grid Compose(const Frame& frame, int columns, int rows);
+// How many of the help's lines a terminal of that size scrolls past to show its last.
+int HelpScrollLimit(const Frame& frame, int columns, int rows);
+
 
 // The status line's words for work the runtime started or ended, UTF-8: "Iniciado
 // PUDR:LIQCNV en el hilo 5", "RvJEL.exe terminó con 0".

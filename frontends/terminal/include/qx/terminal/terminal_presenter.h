@@ -131,6 +131,7 @@ class TerminalPresenter : public runtime::Presenter {
     std::int32_t row = 0;
   } last_click_;
   bool help_ = false;
+  int help_scroll_ = 0;
 };
 
 }  // namespace qx::terminal
