@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
 #include <string>
 
 #include "test_window.h"
@@ -244,6 +246,82 @@ TEST(DecodeKey, TabbingIntoTheEntrySelectsItsText) {
   EXPECT_TRUE(view.select_all);
   const Decoded d = DecodeKey(Char('l'), s, view);
   EXPECT_EQ(Describe(d, view), "text 6 'l'");
+}
+
+// Every row a decoded key names is a row of the list; a cursor stays within the text.
+void Check(const Decoded& d, std::size_t rows) {
+  for (const Input& input : d.inputs) {
+    if (input.kind == Input::Kind::kSelect || input.kind == Input::Kind::kOpenBranch ||
+        input.kind == Input::Kind::kCloseBranch) {
+      EXPECT_GE(input.row, 1);
+      EXPECT_LE(input.row, static_cast<std::int32_t>(rows));
+    }
+    if (input.kind == Input::Kind::kSetText) {
+      EXPECT_LE(input.text.size(), 4u);
+    }
+  }
+  if (d.view.typing && d.view.cursor != std::string::npos) {
+    EXPECT_LE(d.view.cursor, d.view.typing->size());
+  }
+}
+
+// Whatever a snapshot and the view hold, keys and the mouse are decoded without overflow into
+// rows of the list.
+TEST(DecodeKey, AnySnapshotValuesGiveRowsOfTheList) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    qx::runtime::Rect window, list;
+    std::vector<Row> rows;
+    std::int32_t selected, choosing;
+    int scroll;
+  };
+  const Case cases[] = {
+      {{0, 0, kMax, kMax}, {kMax, kMax, kMax, kMax}, MixedTree(), kMax, 0, -1},
+      {{kMin, kMin, kMin, kMin}, {kMin, kMin, kMin, kMin}, MixedTree(), kMin, kMin, kMin},
+      {{0, 0, 120, 120}, {4, 48, kMax, kMax}, {{"hondo", kMax}, {"negado", kMin}, {"x", kMin + 1}}, 2, kMax,
+       std::numeric_limits<int>::max()},
+      {{0, 0, 120, 120}, {kMin, 48, kMax, 64}, {{"a", kMin}, {"b", kMax}, {"c", kMin}}, 1, 0, -1},
+      {{0, 0, 120, 120}, {4, 48, 100, 64}, {{"a", 0}, {"b", kMin}, {"c", 0}}, 3, 0, 0},
+      {{0, 0, 120, 120}, {4, 48, 100, 64}, {}, 5, 7, 3},
+  };
+  const KeyPress keys[] = {Fn(KEY_DOWN), Fn(KEY_UP),    Fn(KEY_NPAGE), Fn(KEY_PPAGE), Fn(KEY_HOME),
+                           Fn(KEY_END),  Fn(KEY_RIGHT), Fn(KEY_LEFT),  Char('+'),     Char('-'),
+                           Char('*'),    Char('\r'),    Char(' '),     Char('x'),     Fn(KEY_BACKSPACE),
+                           Fn(KEY_DC),   Char('\t'),    Fn(KEY_BTAB),  Char(21)};
+  for (const Case& c : cases) {
+    qx::runtime::WindowSnapshot s = TestWindow(c.rows);
+    s.rect = c.window;
+    for (const std::int32_t list : {kTree, kDrop}) {
+      ControlOf(s, list).rect = c.list;
+      ControlOf(s, list).selected_row = c.selected;
+      ControlOf(s, list).rows = ControlOf(s, kTree).rows;
+    }
+    ControlOf(s, kEntry).rect = c.list;
+    ControlOf(s, kEntry).value = "abc";
+    for (const std::int32_t focus : {kTree, kDrop, kEntry, 0}) {
+      SCOPED_TRACE("focus " + std::to_string(focus) + ", list at " + std::to_string(c.list.x) +
+                   ", selected " + std::to_string(c.selected));
+      View view;
+      view.focus = focus;
+      view.choosing = c.choosing;
+      view.scroll = c.scroll;
+      view.cursor = focus == kEntry ? std::string::npos - 1 : std::string::npos;
+      for (const KeyPress& key : keys) {
+        SCOPED_TRACE("key " + std::to_string(key.code));
+        Check(DecodeKey(key, s, view), c.rows.size());
+      }
+      // The mouse over a few cells of a 40 x 12 terminal: a press, a double click, the wheel.
+      for (const auto& [column, row] : {std::pair{0, 0}, {10, 5}, {20, 8}, {39, 11}}) {
+        const Hit hit = HitTest(s, 40, 12, view, column, row);
+        for (const int button : {0, 64, 65}) {
+          KeyPress mouse = Fn(KEY_MOUSE);
+          mouse.mouse = {.column = column, .row = row, .button = button};
+          Check(DecodeMouse(mouse, s, view, hit, button == 0), c.rows.size());
+        }
+      }
+    }
+  }
 }
 
 TEST(DecodeKey, TheDropListDropsAndPutsAwayBeforeEscapeCloses) {
