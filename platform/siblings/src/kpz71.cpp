@@ -105,20 +105,35 @@ std::string LEERSCC(std::string_view aplicacion, std::string_view procedimiento,
 
 void O_TRAERTF(std::string_view nombre, std::string_view aplicacion, std::string_view modulo,
                std::string_view procedimiento) {
-  if (!qx::journal::Enabled()) return;
-  qx::journal::Record("KPZ71 O_TRAERTF nombre=" + ForJournal(nombre) +
-                      " aplicacion=" + ForJournal(aplicacion) + " modulo=" + ForJournal(modulo) +
-                      " procedimiento=" + ForJournal(procedimiento));
+  if (qx::journal::Enabled()) {
+    qx::journal::Record("KPZ71 O_TRAERTF nombre=" + ForJournal(nombre) +
+                        " aplicacion=" + ForJournal(aplicacion) + " modulo=" + ForJournal(modulo) +
+                        " procedimiento=" + ForJournal(procedimiento));
+  }
+  // The tool holds the calling window, as the service's own would, until it is closed.
+  qx::siblings::detail::ShowToolWindow(
+      "KPZ71:O_TRAERTF",
+      {"Herramienta de seguridad de " + std::string(procedimiento),
+       "Nombre: " + std::string(nombre), "Aplicaci\xF3n: " + std::string(aplicacion),
+       "M\xF3" "dulo: " + std::string(modulo)});
 }
 
 void KPZ045(qx::siblings::kpz71::ControlsList& controls,
             qx::siblings::kpz71::FieldsList& fields) {
-  if (!qx::journal::Enabled()) return;
-  std::string names;
+  std::string names, journalled;
   for (const qx::siblings::kpz71::ControlRecord& record : controls) {
-    if (!names.empty()) names += ',';
-    names += ForJournal(record.NOMBRECONTROL.View());
+    std::string_view name = record.NOMBRECONTROL.View();
+    name = name.substr(0, name.find_last_not_of(' ') + 1);
+    names += (names.empty() ? "" : ", ") + std::string(name);
+    journalled += (journalled.empty() ? "" : ",") + qx::ToUtf8(name);
   }
-  qx::journal::Record("KPZ71 KPZ045 controls=" + names +
-                      " fields=" + std::to_string(fields.size()));
+  if (qx::journal::Enabled()) {
+    qx::journal::Record("KPZ71 KPZ045 controls=" + journalled +
+                        " fields=" + std::to_string(fields.size()));
+  }
+  // The service's own tool, holding the menu until it is closed.
+  qx::siblings::detail::ShowToolWindow(
+      "KPZ71:KPZ045", {"Seguridad de los controles de la ventana",
+                       "Controles: " + std::to_string(controls.size()), names,
+                       "Campos: " + std::to_string(fields.size())});
 }

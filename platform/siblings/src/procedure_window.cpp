@@ -100,5 +100,10 @@ void ShowHelpSummary(std::int32_t count, const std::string& first, const std::st
   ShowUntilClosed("DYV:GENAYUDA", std::move(lines));
 }
 
+void ShowToolWindow(std::string_view title, std::vector<std::string> lines) {
+  if (!ProcedureWindows()) return;
+  ShowUntilClosed(std::string(title), std::move(lines));
+}
+
 }  // namespace detail
 }  // namespace qx::siblings
