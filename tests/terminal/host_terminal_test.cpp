@@ -269,6 +269,29 @@ TEST(HostInTerminal, AClickOnABranchSignOpensItAndADoubleClickStartsTheEntry) {
       << screen;
 }
 
+// Escape and then, at a person's pace, F12: Alt+F12 for a terminal or desktop that keeps it;
+// the window stays. A second Escape closes it at once.
+TEST(HostInTerminal, EscapeThenAKeyIsAltAndTheKeyEscapeTwiceCloses) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("escape-then", 100, 40);
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+  host.Keys({"Escape"});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Esc otra vez cierra"); }, screen))
+      << screen;
+  std::this_thread::sleep_for(300ms);
+  host.Keys({"F12"});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Define Seguridad en Qxdrm"); }, screen))
+      << screen;
+  host.Keys({"Escape"});  // Cancel, in the question
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return !Contains(s, "Define Seguridad"); }, screen))
+      << screen;
+  EXPECT_TRUE(MenuShown(screen)) << screen;
+  host.Keys({"Escape", "Escape"});
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+}
+
 TEST(HostInTerminal, SigtermEndsItWithTheTerminalRestored) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const TmuxHost host("sigterm", 80, 30);

@@ -163,7 +163,8 @@ const std::vector<HelpLine>& HelpKeys() {
       {"F6, Mayús+F6", "pasa a la ventana abierta siguiente o a la anterior"},
       {"F1, ?", "esta ayuda (? fuera del campo Buscar)"},
       {"Ctrl+L", "vuelve a dibujar toda la pantalla"},
-      {"Esc, Alt+F4", "cierra la ventana, como su botón de cierre"},
+      {"Esc, Alt+F4", "cierra la ventana, como su botón de cierre; Esc espera un segundo por si le "
+                      "sigue una tecla (Esc y F11 es Alt+F11), y Esc dos veces cierra enseguida"},
       {"Ctrl+C", "sale del programa"},
       {"Ratón", "clic: foco y selección; clic en + o -: abre o cierra; doble clic: activa; "
                 "rueda: desplaza; con Mayús el terminal selecciona texto"},

@@ -24,6 +24,9 @@ namespace {
 // some rows.
 constexpr std::int32_t kMinimumWidth = 120;
 constexpr std::int32_t kMinimumHeight = 160;
+constexpr std::int32_t kEscapeKey = 27;
+// How long an Escape that would close the window waits for a key to make Alt+key of it.
+constexpr auto kEscapeWait = std::chrono::milliseconds(1000);
 // The longest keys typed ahead wait for the window to show what the last one did.
 constexpr auto kTypedAhead = std::chrono::milliseconds(300);
 
@@ -253,6 +256,7 @@ void TerminalPresenter::Run(Session& session) {
     }
     // The program's own note, when it has one, says more than the last report.
     if (std::string note = session.Status(); !note.empty()) frame.status = std::move(note);
+    if (escape_until_) frame.status = "Esc y una tecla: Alt+tecla (F11, F12, una letra); Esc otra vez cierra";
     frame.some_window_hidden = AnyHidden();
     frame.ask = shown_ask != nullptr ? &shown_ask->request : nullptr;
     frame.chosen = chosen_;
@@ -278,15 +282,21 @@ void TerminalPresenter::Run(Session& session) {
     }
     const bool awaiting = awaiting_.window != 0;
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    const timespec now{0, 0};
-    timespec left{0, 0};
+    std::optional<std::chrono::steady_clock::time_point> until;
     if (awaiting) {
-      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-          awaiting_.until - std::chrono::steady_clock::now());
-      left = {static_cast<time_t>(ns.count() / 1000000000), static_cast<long>(ns.count() % 1000000000)};
+      until = awaiting_.until;
       fds[0].fd = -1;  // the terminal's keys stay where they are
     }
-    if (ppoll(fds, wake_[0] >= 0 ? 2 : 1, awaiting ? &left : screen.HasKeys() ? &now : nullptr,
+    if (escape_until_ && (!until || *escape_until_ < *until)) until = escape_until_;
+    timespec left{0, 0};
+    if (until) {
+      const auto ns = std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   *until - std::chrono::steady_clock::now()),
+                               std::chrono::nanoseconds(0));
+      left = {static_cast<time_t>(ns.count() / 1000000000), static_cast<long>(ns.count() % 1000000000)};
+    }
+    const timespec now{0, 0};
+    if (ppoll(fds, wake_[0] >= 0 ? 2 : 1, screen.HasKeys() ? &now : until ? &left : nullptr,
               &waiting_mask) < 0 &&
         errno != EINTR) {
       break;
@@ -299,7 +309,18 @@ void TerminalPresenter::Run(Session& session) {
     if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) break;  // the terminal is gone
     if (awaiting) continue;
 
-    while (const std::optional<KeyPress> key = screen.ReadKey()) {
+    // An Escape nothing followed in time is the Escape key after all.
+    std::optional<KeyPress> lone_escape;
+    if (escape_until_ && (shown_ask != nullptr || help_)) {
+      escape_until_.reset();  // a question or the help came up meanwhile: it is not theirs
+    } else if (escape_until_ && std::chrono::steady_clock::now() >= *escape_until_) {
+      lone_escape = KeyPress{kEscapeKey, false, false, {}};
+    }
+    const auto next_key = [&]() -> std::optional<KeyPress> {
+      if (lone_escape) return std::exchange(lone_escape, std::nullopt);
+      return screen.ReadKey();
+    };
+    while (std::optional<KeyPress> key = next_key()) {
       if (key->function_key && key->code == KEY_RESIZE) continue;  // drawn anew below
       if (IsRedraw(*key)) {
         screen.Redraw();
@@ -347,6 +368,18 @@ void TerminalPresenter::Run(Session& session) {
       bool taken = false;
       if (target != nullptr) {
         Local& l = local_[target->window_id];
+        // Escape then a key is Alt and the key, for the hot keys terminals and desktops keep
+        // (Escape, F11): the Escape that would close the window waits for what follows it.
+        // A second Escape, or none in time, closes.
+        const bool escape = !key->function_key && key->code == kEscapeKey && !key->alt;
+        if (escape_until_) {
+          const bool expired = std::chrono::steady_clock::now() >= *escape_until_;
+          escape_until_.reset();
+          if (!escape && !expired && !(key->function_key && key->code == KEY_MOUSE)) key->alt = true;
+        } else if (escape && !l.view.dropped) {
+          escape_until_ = std::chrono::steady_clock::now() + kEscapeWait;
+          break;
+        }
         const runtime::ControlSnapshot* focused = target->Control(l.view.focus);
         if (IsHelp(*key, focused != nullptr && focused->kind == runtime::ControlKind::kEntry)) {
           help_ = true;

@@ -131,6 +131,8 @@ class TerminalPresenter : public runtime::Presenter {
     std::int32_t row = 0;
   } last_click_;
   bool help_ = false;
+  // An Escape that would close the window, waiting this long for a key to make Alt+key of it.
+  std::optional<std::chrono::steady_clock::time_point> escape_until_;
   int help_scroll_ = 0;
 };
 
