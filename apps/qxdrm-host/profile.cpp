@@ -9,8 +9,10 @@
 #include <functional>
 #include <set>
 
-#include "qx/utf8.h"
 #include "qx/cp1252.h"
+#include "qx/echo.h"
+#include "qx/unseen.h"
+#include "qx/utf8.h"
 #include "qx/siblings/kpz71.h"
 
 namespace qxdrm::apps {
@@ -43,6 +45,15 @@ class Reader {
     throw Fault{node.source().begin, std::move(why)};
   }
 
+  // Refuses a text of the security rules or the variables holding a NUL, a control character
+  // (a tab too, in keys and names, which never hold one), or a no-break space: "<what>a NUL
+  // character at column 6: 'RVJEL\x00'".
+  void RefuseUnseen(const toml::node& node, const std::string& what, std::string_view utf8,
+                    bool tab_allowed = false) {
+    const std::string unseen = qx::UnseenCharacterIn(utf8, tab_allowed);
+    if (!unseen.empty()) Fail(node, what + unseen + ": '" + qx::Echo(utf8) + "'");
+  }
+
   void Keys(const toml::table& table, std::string_view prefix,
             std::initializer_list<std::string_view> known) {
     for (const auto& [key, node] : table) {
@@ -51,7 +62,7 @@ class Reader {
       if (!ok) {
         std::string list;
         for (std::string_view k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-        Fail(node, "unknown key '" + std::string(prefix) + std::string(key.str()) +
+        Fail(node, "unknown key '" + qx::Echo(std::string(prefix) + std::string(key.str())) +
                        "' (known: " + list + ")");
       }
     }
@@ -74,11 +85,11 @@ class Reader {
     const std::optional<std::string> text = qx::FromUtf8Exactly(*utf8);
     if (!text) {
       Fail(*node, "'" + std::string(key) + "' has a character outside Windows-1252: '" +
-                      *utf8 + "'");
+                      qx::Echo(*utf8) + "'");
     }
     if (room != 0 && text->size() > room) {
       Fail(*node, "'" + std::string(key) + "' is longer than " + std::to_string(room) +
-                      " characters: '" + *utf8 + "'");
+                      " characters: '" + qx::Echo(*utf8) + "'");
     }
     if (check) {
       if (const std::string why = check(*utf8); !why.empty()) Fail(*node, why);
@@ -103,7 +114,7 @@ class Reader {
                       "ask_password"});
     Text(t, "name", 0, config_.user, [](const std::string& name) {
       const std::string fault = UserNameFault(name);
-      return fault.empty() ? fault : "the user name '" + name + "' " + fault;
+      return fault.empty() ? fault : "the user name '" + qx::Echo(name) + "' " + fault;
     });
     Text(t, "group", 4, config_.group);
     Text(t, "company", 0, config_.company);
@@ -116,7 +127,8 @@ class Reader {
           name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_") ==
               std::string::npos;
       return valid ? std::string()
-                   : "'password_variable' is not an environment variable's name: '" + name + "'";
+                   : "'password_variable' is not an environment variable's name: '" +
+                         qx::Echo(name) + "'";
     });
     if (!variable.empty()) config_.password_variable = variable;
     if (const auto ask = Flag(t, "ask_password")) config_.ask_password = *ask;
@@ -155,11 +167,15 @@ class Reader {
     if (node == nullptr) return keys;
     const toml::array* array = node->as_array();
     if (array == nullptr) Fail(*node, "'security." + std::string(key) + "' must be a list of keys");
+    const std::string list = "'security." + std::string(key) + "'";
     for (const toml::node& item : *array) {
       const std::optional<std::string> utf8 = item.value<std::string>();
-      const std::optional<std::string> text = utf8 ? qx::FromUtf8Exactly(*utf8) : std::nullopt;
-      if (!item.is_string() || !text || text->empty() || text->find(' ') != std::string::npos) {
-        Fail(item, "'security." + std::string(key) + "' holds something that is not a key");
+      if (!item.is_string() || !utf8) Fail(item, list + " holds something that is not a key");
+      // A key nobody can see for what it is would be a rule that never matches.
+      RefuseUnseen(item, list + " holds a key with ", *utf8);
+      const std::optional<std::string> text = qx::FromUtf8Exactly(*utf8);
+      if (!text || text->empty() || text->find(' ') != std::string::npos) {
+        Fail(item, list + " holds something that is not a key: '" + qx::Echo(*utf8) + "'");
       }
       keys.push_back(*text);
     }
@@ -182,7 +198,7 @@ class Reader {
       for (const std::string& key : Keys(t, allow ? "allow" : "deny")) {
         if (!named.insert(qx::cp1252::Upper(key)).second) {
           Fail(*t.get(allow ? "allow" : "deny"),
-               "the key '" + qx::ToUtf8(key) + "' is allowed or denied twice");
+               "the key '" + qx::Echo(qx::ToUtf8(key)) + "' is allowed or denied twice");
         }
         if (allow) {
           policy.Allow(key);
@@ -197,15 +213,19 @@ class Reader {
     if (const toml::table* c = Table(t, "controls")) {
       for (const auto& [name, node] : *c) {
         const std::string control(name.str());
+        RefuseUnseen(node, "the control name holds ", control);
         const auto answer = [&](const toml::node& value, std::string_view group) {
           const std::optional<std::string> text = value.value<std::string>();
           if (!value.is_string() || !text || text->empty() || text->size() > 2) {
-            Fail(value, "the answer for control '" + control + "' must be one or two characters");
+            Fail(value, "the answer for control '" + qx::Echo(control) +
+                            "' must be one or two characters");
           }
+          RefuseUnseen(value, "the answer for control '" + qx::Echo(control) + "' holds ", *text);
           policy.SetControl(control, *text, group);
         };
         if (const toml::table* groups = node.as_table()) {
           for (const auto& [group, value] : *groups) {
+            RefuseUnseen(value, "the group name holds ", group.str());
             answer(value, group.str() == "any" ? std::string_view() : group.str());
           }
         } else {
@@ -225,17 +245,20 @@ class Reader {
       } else if (const auto number = node.value_exact<std::int64_t>()) {
         value = std::to_string(*number);
       } else {
-        Fail(node, "the variable '" + std::string(name.str()) + "' must be a text or a number");
+        Fail(node, "the variable '" + qx::Echo(name.str()) + "' must be a text or a number");
       }
+      RefuseUnseen(node, "the variable's name holds ", name.str());
+      // A value may hold a tab, as a line of a variables file may.
+      RefuseUnseen(node, "the variable '" + qx::Echo(name.str()) + "' holds ", value, true);
       const std::optional<std::string> id = qx::FromUtf8Exactly(name.str());
       const std::optional<std::string> cp1252 = qx::FromUtf8Exactly(value);
       if (!id || !cp1252) {
-        Fail(node, "the variable '" + std::string(name.str()) +
+        Fail(node, "the variable '" + qx::Echo(name.str()) +
                        "' has a character outside Windows-1252");
       }
       // Named without case, as LEERVSV looks them up and as --variables reads them.
       if (!variables.emplace(qx::cp1252::Upper(*id), *cp1252).second) {
-        Fail(node, "the variable '" + std::string(name.str()) +
+        Fail(node, "the variable '" + qx::Echo(name.str()) +
                        "' is given twice (names are compared without case)");
       }
     }

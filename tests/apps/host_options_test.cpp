@@ -201,6 +201,60 @@ TEST(HostProfile, RefusesABadProfileWholeNamingTheLine) {
   }
 }
 
+// The profile's security rules and variables fail closed as the policy and variables files do:
+// what nobody can see in a key or a name would make a rule that never matches. Values are
+// echoed escaped and cut.
+TEST(HostProfile, RulesAndVariablesNobodyCanSeeAreRefused) {
+  const std::string long_key(2000, 'X');
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"NUL", "[security]\ndeny = [\"RVJEL\\u0000\"]\n",
+       "p.toml:2: 'security.deny' holds a key with a NUL character at column 6: 'RVJEL\\x00'"},
+      {"escape", "[security]\ndeny = [\"\\u001b[31mRVJEL\"]\n",
+       "p.toml:2: 'security.deny' holds a key with a control character at column 1: "
+       "'\\x1B[31mRVJEL'"},
+      {"C1 control", "[security]\nallow = [\"A\\u0085\"]\n",
+       "p.toml:2: 'security.allow' holds a key with a control character at column 2: 'A\\u0085'"},
+      {"tab", "[security]\nallow = [\"A\\tB\"]\n",
+       "p.toml:2: 'security.allow' holds a key with a tab at column 2: 'A\\tB'"},
+      {"trailing no-break space", "[security]\ndeny = [\"RVJEL\u00a0\"]\n",
+       "p.toml:2: 'security.deny' holds a key with a no-break space at column 6: 'RVJEL\\u00A0'"},
+      {"a control's name", "[security.controls]\n\"?Button1\\u0007\" = \"1D\"\n",
+       "p.toml:2: the control name holds a control character at column 9: '?Button1\\x07'"},
+      {"a group's name", "[security.controls.\"?Button1\"]\n\"G\\u00a0\" = \"1D\"\n",
+       "p.toml:2: the group name holds a no-break space at column 2: 'G\\u00A0'"},
+      {"a variable's name", "[variables]\n\"X\\u0000\" = 1\n",
+       "p.toml:2: the variable's name holds a NUL character at column 2: 'X\\x00'"},
+      {"a variable's value", "[variables]\nX = \"1\\u009b\"\n",
+       "p.toml:2: the variable 'X' holds a control character at column 2: '1\\u009B'"},
+      {"overlong", "[security]\ndeny = [\"" + long_key + " \"]\n",
+       "p.toml:2: 'security.deny' holds something that is not a key: '" + long_key.substr(0, 80) +
+           "…'"},
+      {"an unknown key", "\"\\u001b[2J\" = 1\n", "p.toml:1: unknown key '\\x1B[2J' (known: user, "
+                                                 "rights, menu, security, variables)"},
+  };
+  for (const Case& c : cases) {
+    HostConfig config;
+    config.user = "kept";
+    std::string error;
+    EXPECT_FALSE(qxdrm::apps::ReadProfile(c.text, "p.toml", config, error)) << c.what;
+    EXPECT_EQ(error, c.message) << c.what;
+    EXPECT_TRUE(config.policy.Verify("RVJEL")) << "nothing half-applied: " << c.what;
+    EXPECT_EQ(config.user, "kept") << c.what;
+  }
+  // A tab stays a tab in a value, as in a variables file; a byte-order mark may open the file.
+  HostConfig config;
+  std::string error;
+  ASSERT_TRUE(qxdrm::apps::ReadProfile("\xEF\xBB\xBF[variables]\nX = \"a\\tb\"\n", "p.toml",
+                                       config, error))
+      << error;
+  EXPECT_EQ(config.variables.at("X"), "a\tb");
+}
+
 // --user, --policy and --variables each replace their part of the profile and nothing else;
 // a bad file among them names the option, and no configuration comes out.
 TEST(HostProfile, TheCommandLineGoesOverTheProfilePartByPart) {

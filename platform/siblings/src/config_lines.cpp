@@ -6,6 +6,7 @@
 
 #include "qx/cp1252.h"
 #include "qx/echo.h"
+#include "qx/unseen.h"
 #include "qx/utf8.h"
 #include "support.h"
 
@@ -44,12 +45,8 @@ std::optional<std::string> ToCp1252(std::string_view utf8, std::string& fault) {
       return std::nullopt;
     }
     const char32_t c = step.code_point;
-    if ((c < 0x20 && c != '\t') || (c >= 0x7F && c <= 0x9F)) {
-      fault = (c == 0 ? std::string("a NUL character") : "a control character") + where;
-      return std::nullopt;
-    }
-    if (c == 0xA0) {
-      fault = "a no-break space" + where;
+    if (const std::string_view unseen = UnseenCharacter(c); !unseen.empty()) {
+      fault = std::string(unseen) + where;
       return std::nullopt;
     }
     const int byte = cp1252::FromCodePoint(c);
