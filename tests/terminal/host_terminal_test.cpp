@@ -99,6 +99,10 @@ class TmuxHost {
     return -1;
   }
   std::string Journal() const { return ReadFile(journal_); }
+  void Resize(int columns, int rows) const {
+    RunProgram({"tmux", "-L", socket_, "resize-window", "-t", "host", "-x", std::to_string(columns), "-y",
+                std::to_string(rows)});
+  }
   // A tmux format of the pane, such as "#{alternate_on}".
   std::string Pane(const std::string& format) const {
     std::string out = RunProgram({"tmux", "-L", socket_, "display-message", "-p", "-t", "host", format}).output;
@@ -288,6 +292,28 @@ TEST(HostInTerminal, EscapeThenAKeyIsAltAndTheKeyEscapeTwiceCloses) {
   ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return !Contains(s, "Define Seguridad"); }, screen))
       << screen;
   EXPECT_TRUE(MenuShown(screen)) << screen;
+  host.Keys({"Escape", "Escape"});
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+}
+
+// Too small a terminal shows the size it needs and takes no key but Escape: nothing works on a
+// window nobody sees. Grown, the window shows as the keys left it, and takes the new size.
+TEST(HostInTerminal, ATerminalTooSmallTakesNoKeysUntilItGrows) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("small", 30, 10, "", "TERM=vt100 NO_COLOR=1 LANG=C");
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Terminal demasiado"); }, screen))
+      << screen;
+  EXPECT_TRUE(Contains(screen, "30x10")) << screen;
+  host.Keys({"Tab", "Down", "Enter", "F9"});
+  std::this_thread::sleep_for(300ms);
+  host.Resize(60, 40);
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "+ Facturacion") && Contains(s, "+-"); }, screen))
+      << "ASCII frames for a locale without UTF-8\n" << screen;
+  EXPECT_FALSE(Contains(screen, "2 men")) << "F9 opened no menu\n" << screen;
+  EXPECT_FALSE(Contains(host.Journal(), "procedure=QXHNT")) << "Enter pressed no button";
+  EXPECT_TRUE(Contains(screen, std::string(58, '-'))) << "the window takes the new width\n" << screen;
   host.Keys({"Escape", "Escape"});
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
 }

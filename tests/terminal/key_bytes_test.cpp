@@ -55,6 +55,8 @@ TEST(DecodeBytes, TurnsEachTerminalsSequencesIntoKeys) {
       {"xterm pages", "\x1b[5~\x1b[6~", {Fn(KEY_PPAGE), Fn(KEY_NPAGE)}},
       {"tmux Home, End", "\x1b[1~\x1b[4~", {Fn(KEY_HOME), Fn(KEY_END)}},
       {"screen F1", "\x1bOP", {Fn(KEY_F(1))}},
+      {"screen Alt+F11", "\x1b\x1b[23~", {Fn(KEY_F(11), true)}},
+      {"tmux Alt+F12, xterm-keys on", "\x1b[24;3~", {Fn(KEY_F(12), true)}},
       // rxvt
       {"rxvt F1", "\x1b[11~", {Fn(KEY_F(1))}},
       {"rxvt Home, End", "\x1b[7~\x1b[8~", {Fn(KEY_HOME), Fn(KEY_END)}},

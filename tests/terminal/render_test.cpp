@@ -285,6 +285,26 @@ TEST(Render, TheSelectedRowKeepsItsColoursOrTurnsToAttributesWithout) {
 }
 
 
+// With eight colours the entries' pairs can come out as one colour on itself: the selected
+// white on amber is white on yellow, readable; a pale row on white is not, and gets black.
+TEST(ReadableOn, EightColoursNeverDrawAColourOnItself) {
+  struct Case { std::int32_t fg; std::int32_t bg; Colour drawn; };
+  const Case cases[] = {
+      {0xFFFFFF, 0x2FAAFB, Colour::kWhite},   // selected: white on amber
+      {0xE0E0E0, 0xFFFFFF, Colour::kBlack},   // light grey on white
+      {0x800000, 0x8A2C0E, Colour::kWhite},   // dark blue on dark blue
+      {0x00FFFF, 0x00D7FF, Colour::kBlack},   // yellow on gold
+      {-1, 0xFFFFFF, Colour::kDefault},       // the terminal's own foreground
+  };
+  for (const Case& c : cases) {
+    const Colour drawn = ReadableOn(NearestColour(c.fg), NearestColour(c.bg));
+    EXPECT_EQ(drawn, c.drawn) << std::hex << c.fg << " on " << c.bg;
+    if (drawn != Colour::kDefault) {
+      EXPECT_NE(drawn, NearestColour(c.bg));
+    }
+  }
+}
+
 TEST(AsciiOf, FramesGlyphsAndAccentsHaveTheirNearestAscii) {
   struct Case { const char* glyph; char ascii; };
   const Case cases[] = {

@@ -15,6 +15,11 @@ Colour NearestColour(std::int32_t bgr) {
   return kByBits[(red ? 1 : 0) | (green ? 2 : 0) | (blue ? 4 : 0)];
 }
 
+Colour ReadableOn(Colour fg, Colour bg) {
+  if (fg != bg || fg == Colour::kDefault) return fg;
+  return fg == Colour::kBlack || fg == Colour::kBlue || fg == Colour::kRed ? Colour::kWhite : Colour::kBlack;
+}
+
 namespace {
 
 char32_t CodePoint(std::string_view s) {

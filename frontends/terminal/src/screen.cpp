@@ -128,11 +128,8 @@ int Screen::ColourIndex(Colour nearest, std::int32_t exact) {
 
 int Screen::PairOf(const Cell& cell) {
   if (!colours_) return 0;
-  Colour fg = cell.fg;
   // Eight colours only: a foreground that came out as its background is made readable.
-  if (colour_count_ < 256 && fg == cell.bg && fg != Colour::kDefault) {
-    fg = fg == Colour::kBlack || fg == Colour::kBlue || fg == Colour::kRed ? Colour::kWhite : Colour::kBlack;
-  }
+  const Colour fg = colour_count_ < 256 ? ReadableOn(cell.fg, cell.bg) : cell.fg;
   const int f = ColourIndex(fg, colour_count_ < 256 ? -1 : cell.fg_exact);
   const int b = ColourIndex(cell.bg, colour_count_ < 256 ? -1 : cell.bg_exact);
   const auto key = std::pair{f, b};

@@ -355,14 +355,14 @@ void TerminalPresenter::Run(Session& session) {
       }
       const Snapshot target = Stack().empty() ? nullptr : Stack().back();
       if (too_small && target != nullptr) {
-        // Nothing but closing reaches a window the terminal cannot show.
-        const bool closing = !key->function_key && key->code == 27 && !key->alt;
+        // Nothing but closing reaches a window the terminal cannot show (Ctrl+C still ends the
+        // program): no key works on what nobody sees.
+        const bool closing = !key->function_key && key->code == kEscapeKey && !key->alt;
         if (closing) {
           runtime::Input close;
           close.kind = runtime::Input::Kind::kClose;
           runtime::PostInput(target->window_id, std::move(close));
         }
-        if (!closing) session.TakeKey(*key);
         continue;
       }
       bool taken = false;

@@ -38,6 +38,10 @@ struct Cell {
 // eight: each component counts as on from half its range.
 Colour NearestColour(std::int32_t bgr);
 
+// The foreground to draw on `bg` where only the eight colours exist: `fg`, unless the two
+// came out the same, when black or white, whichever reads on it.
+Colour ReadableOn(Colour fg, Colour bg);
+
 // The nearest ASCII character for a glyph a terminal without UTF-8 cannot show: frames as
 // "+-|", accented letters without their accents.
 char AsciiOf(std::string_view glyph);
