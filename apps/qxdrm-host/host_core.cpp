@@ -86,6 +86,7 @@ void HostCore::Report(const qx::runtime::Activity& activity) {
   std::vector<std::int32_t> due;
   {
     std::lock_guard lock(mutex_);
+    const std::string before = last_activity_;
     switch (activity.kind) {
       case Kind::kThreadStarted:
         running_[activity.thread] = activity.name;
@@ -116,6 +117,10 @@ void HostCore::Report(const qx::runtime::Activity& activity) {
       case Kind::kProgramFailed:
         last_activity_ = activity.name + " no se pudo iniciar: " + activity.reason;
         break;
+    }
+    // The line names a start only until it says something else.
+    if (last_activity_ != before) {
+      last_started_ = activity.kind == Kind::kThreadStarted ? activity.thread : 0;
     }
   }
   PostDue(due);
@@ -252,7 +257,19 @@ std::string HostCore::Status() const {
     }
     return status + "; F5 lo muestra";
   }
-  return last_activity_;
+  // What still runs, unless the line has just said it.
+  std::vector<std::pair<std::int32_t, std::string>> procedures;
+  for (const auto& [thread, name] : running_) {
+    if (name != "QXDRM:TREEAPP") procedures.emplace_back(thread, name);
+  }
+  if (procedures.empty() || (procedures.size() == 1 && procedures[0].first == last_started_)) {
+    return last_activity_;
+  }
+  const std::string running =
+      procedures.size() == 1
+          ? procedures[0].second + " (hilo " + std::to_string(procedures[0].first) + ")"
+          : std::to_string(procedures.size()) + " procedimientos";
+  return (last_activity_.empty() ? "" : last_activity_ + "; ") + "en curso: " + running;
 }
 
 }  // namespace qxdrm::apps

@@ -60,7 +60,8 @@ class HostCore {
   // Asks every open window to close, menus last-to-first, procedures' windows too.
   void CloseEverything();
 
-  // Status line: what is running, and what a hidden menu waits for.
+  // Status line: what a hidden menu waits for; else what last started or ended, and what
+  // procedures still run.
   std::string Status() const;
 
  private:
@@ -92,6 +93,7 @@ class HostCore {
   std::set<std::int32_t> ended_;                     // threads that ended
   std::map<std::int32_t, std::string> running_;      // thread -> procedure, still running
   std::string last_activity_;
+  std::int32_t last_started_ = 0;                    // the thread last_activity_ says started
 };
 
 }  // namespace qxdrm::apps

@@ -73,6 +73,7 @@ TEST(HostScript, EveryExampleScriptPasses) {
       {"two-menus.qxs", ""},
       {"procedure-windows.qxs", ""},
       {"quit-with-windows-open.qxs", ""},
+      {"status-line.qxs", ""},
   };
   for (const Case& c : cases) {
     const TempFile journal(std::string(c.script) + ".journal", "");
