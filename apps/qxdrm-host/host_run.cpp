@@ -17,8 +17,9 @@
 #include <thread>
 
 #include "host_core.h"
-#include "qx/utf8.h"
 #include "host_session.h"
+#include "qx/echo.h"
+#include "qx/utf8.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/program.h"
 #include "qx/runtime/threads.h"
@@ -65,7 +66,7 @@ std::optional<std::string> ProgramLog(const HostOptions& options, std::string& e
   }
   const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
-    error = "cannot open '" + path + "' for appending: " + std::strerror(errno);
+    error = "cannot open '" + qx::Echo(path) + "' for appending: " + std::strerror(errno);
     return std::nullopt;
   }
   close(fd);
@@ -260,7 +261,7 @@ int RunHost(const HostOptions& options, const HostConfig& config) {
   if (interrupted != 0) return ExitForSignal(interrupted);
   if (terminal_gone) return ExitForSignal(SIGHUP);
   if (!opened) {
-    Complain("the menu did not open (is user '" + qx::ToUtf8(config.user) +
+    Complain("the menu did not open (is user '" + qx::Echo(qx::ToUtf8(config.user)) +
              "' allowed to run it?)");
     return kExitFailed;
   }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <map>
 
+#include "qx/echo.h"
 
 namespace qxdrm::apps {
 namespace {
@@ -60,7 +61,7 @@ int Number(const std::string& word, std::string_view what, int lowest) {
   const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (ec != std::errc() || end != word.data() + word.size() || value < lowest) {
     throw Fail{std::string(what) + " must be a whole number from " + std::to_string(lowest) +
-               ", not '" + word + "'"};
+               ", not '" + qx::Echo(word) + "'"};
   }
   return value;
 }
@@ -93,7 +94,7 @@ void Condition(ScriptStep& step, std::vector<std::string> words) {
       {"message", What::kMessage}, {"rows", What::kRows},       {"windows", What::kWindows}};
   if (words.empty()) throw Fail{"expected what to wait for (window, row, text, status, ...)"};
   const auto found = kWhat.find(words[0]);
-  if (found == kWhat.end()) throw Fail{"unknown condition '" + words[0] + "'"};
+  if (found == kWhat.end()) throw Fail{"unknown condition '" + qx::Echo(words[0]) + "'"};
   step.what = found->second;
   const std::string& name = words[0];
   const std::size_t n = words.size() - 1;
@@ -162,7 +163,7 @@ ScriptStep ParseLine(std::vector<std::string> words) {
     if (!IsScriptKey(words[1])) {
       std::string list;
       for (std::string_view k : kKeys) list += (list.empty() ? "" : ", ") + std::string(k);
-      throw Fail{"unknown key '" + words[1] + "' (known: " + list + ")"};
+      throw Fail{"unknown key '" + qx::Echo(words[1]) + "' (known: " + list + ")"};
     }
     step.arguments = {words[1]};
   } else if (command == "type") {
@@ -182,7 +183,7 @@ ScriptStep ParseLine(std::vector<std::string> words) {
     Count(words, 1, 1, "answer BUTTON");
     bool known = false;
     for (std::string_view b : kButtons) known = known || b == words[1];
-    if (!known) throw Fail{"unknown button '" + words[1] + "' (ok, yes, no, abort, retry, ignore, cancel, help)"};
+    if (!known) throw Fail{"unknown button '" + qx::Echo(words[1]) + "' (ok, yes, no, abort, retry, ignore, cancel, help)"};
     step.arguments = {words[1]};
   } else if (command == "event") {
     step.kind = Kind::kEvent;
@@ -215,7 +216,7 @@ ScriptStep ParseLine(std::vector<std::string> words) {
     Count(words, 1, 1, "dump CONTROL");
     step.arguments = {words[1]};
   } else {
-    throw Fail{"unknown command '" + command + "'"};
+    throw Fail{"unknown command '" + qx::Echo(command) + "'"};
   }
   return step;
 }
@@ -252,7 +253,7 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::s
       steps.push_back(std::move(step));
     } catch (const Fail& fail) {
       error = std::string(source) + ":" + std::to_string(number) + ": " + fail.why + " in '" +
-              std::string(line.substr(first)) + "'";
+              qx::Echo(line.substr(first)) + "'";
       return std::nullopt;
     }
     if (end == text.size()) break;

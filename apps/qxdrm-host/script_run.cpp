@@ -13,6 +13,7 @@
 #include "host_core.h"
 #include "host_run.h"
 #include "qx/cp1252.h"
+#include "qx/echo.h"
 #include "qx/headless/headless_presenter.h"
 #include "qx/runtime/constants.h"
 #include "qx/runtime/journal.h"
@@ -381,7 +382,7 @@ class ScriptRunner {
 
   std::string Describe(const ScriptStep& step) const {
     std::string d;
-    for (const std::string& a : step.arguments) d += " '" + a + "'";
+    for (const std::string& a : step.arguments) d += " '" + qx::Echo(a) + "'";
     if (step.number && step.what != What::kNone) d += " " + std::to_string(*step.number);
     return d;
   }
@@ -412,7 +413,7 @@ class ScriptRunner {
           id = FindWindow(step.arguments[0], step.number.value_or(1), false);
           return id != 0;
         });
-        if (!found) return Fail(step, "no open window '" + step.arguments[0] + "'");
+        if (!found) return Fail(step, "no open window '" + qx::Echo(step.arguments[0]) + "'");
         target_ = id;
         return true;
       }
@@ -476,7 +477,7 @@ class ScriptRunner {
       case Kind::kDoubleClick:
       case Kind::kDump: {
         const ControlSnapshot* c = FindControl(*s, step.arguments[0]);
-        if (c == nullptr) return Fail(step, "the window has no control '" + step.arguments[0] + "'");
+        if (c == nullptr) return Fail(step, "the window has no control '" + qx::Echo(step.arguments[0]) + "'");
         if (step.kind == Kind::kDump) {
           for (const auto& row : c->rows) {
             std::printf("%d\t%s\n", row.level, qx::ToUtf8(Trim(row.text)).c_str());
@@ -491,7 +492,7 @@ class ScriptRunner {
                  Fail(step, "the window is not open");
         }
         const std::int32_t row = FindRow(*c, step.arguments[1]);
-        if (row == 0) return Fail(step, "no row '" + step.arguments[1] + "' in " + c->name);
+        if (row == 0) return Fail(step, "no row '" + qx::Echo(step.arguments[1]) + "' in " + c->name);
         focus_[window].second = c->number;
         const bool posted = step.kind == Kind::kSelect ? headless_.Choose(window, c->number, row)
                                                        : headless_.DoubleClick(window, c->number, row);
@@ -523,7 +524,7 @@ int RunScript(const HostOptions& options, const HostConfig& config) {
   const std::string& path = *options.script;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    Complain("--script: cannot open '" + path + "'");
+    Complain("--script: cannot open '" + qx::Echo(path) + "'");
     return kExitBadInput;
   }
   std::stringstream text;

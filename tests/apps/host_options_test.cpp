@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host_config.h"
+#include "qx/echo.h"
 #include "profile.h"
 #include "script.h"
 
@@ -322,11 +323,16 @@ TEST(HostScript, ReadsEachStepAndRefusesABadLineNamingIt) {
   EXPECT_EQ((*steps)[6].number, 38);
 
   struct Case {
-    const char* text;
-    const char* message;
+    std::string text;
+    std::string message;
   };
+  const std::string long_word = "dance" + std::string(2000, 'x');
+  const std::string cut = qx::Echo(long_word);
   const Case cases[] = {
       {"dance\n", "s.qxs:1: unknown command 'dance' in 'dance'"},
+      // What the script holds is echoed escaped and cut, never raw.
+      {"dance\x1b[2J\n", "s.qxs:1: unknown command 'dance\\x1B[2J' in 'dance\\x1B[2J'"},
+      {long_word + "\n", "s.qxs:1: unknown command '" + cut + "' in '" + cut + "'"},
       {"\nkey Ctrl+Q\n", "s.qxs:2: unknown key 'Ctrl+Q' (known: Enter"},
       {"type \"open\n", "s.qxs:1: a quoted text is not closed"},
       {"type \"a\"b\n", "s.qxs:1: a quoted text runs into the next word"},
@@ -346,6 +352,7 @@ TEST(HostScript, ReadsEachStepAndRefusesABadLineNamingIt) {
   for (const Case& c : cases) {
     EXPECT_FALSE(qxdrm::apps::ParseScript(c.text, "s.qxs", error)) << c.text;
     EXPECT_NE(error.find(c.message), std::string::npos) << c.text << "\n" << error;
+    EXPECT_LT(error.size(), 300u) << "the message repeats the whole line";
   }
 }
 
