@@ -214,19 +214,33 @@ class Reader {
       for (const auto& [name, node] : *c) {
         const std::string control(name.str());
         RefuseUnseen(node, "the control name holds ", control);
+        // Compared with the module's names and KPZ:GRUPO, which are Windows-1252.
+        const auto cp1252 = [&](const toml::node& at, const std::string& what,
+                                std::string_view utf8) {
+          const std::optional<std::string> text = qx::FromUtf8Exactly(utf8);
+          if (!text) {
+            Fail(at, what + " has a character outside Windows-1252: '" + qx::Echo(utf8) + "'");
+          }
+          return *text;
+        };
         const auto answer = [&](const toml::node& value, std::string_view group) {
-          const std::optional<std::string> text = value.value<std::string>();
-          if (!value.is_string() || !text || text->empty() || text->size() > 2) {
+          const std::optional<std::string> utf8 = value.value<std::string>();
+          const std::optional<std::string> text =
+              value.is_string() && utf8 ? qx::FromUtf8Exactly(*utf8) : std::nullopt;
+          if (!text || text->empty() || text->size() > 2) {
             Fail(value, "the answer for control '" + qx::Echo(control) +
                             "' must be one or two characters");
           }
-          RefuseUnseen(value, "the answer for control '" + qx::Echo(control) + "' holds ", *text);
-          policy.SetControl(control, *text, group);
+          RefuseUnseen(value, "the answer for control '" + qx::Echo(control) + "' holds ", *utf8);
+          policy.SetControl(cp1252(node, "the control name '" + qx::Echo(control) + "'", control),
+                            *text, group);
         };
         if (const toml::table* groups = node.as_table()) {
           for (const auto& [group, value] : *groups) {
             RefuseUnseen(value, "the group name holds ", group.str());
-            answer(value, group.str() == "any" ? std::string_view() : group.str());
+            const std::string name_of_group =
+                cp1252(value, "the group name '" + qx::Echo(group.str()) + "'", group.str());
+            answer(value, group.str() == "any" ? std::string_view() : name_of_group);
           }
         } else {
           answer(node, {});

@@ -131,7 +131,7 @@ allow = ["Qxdrm:TreeApp", "RVJEL"]
 deny = ["DYV:GENAYUDA"]
 verify_entries = true
 verify_controls = false
-controls = { "?Button1" = "1D", "?Button4" = { ADM = "1", any = "2" } }
+controls = { "?Button1" = "1D", "?Button4" = { ADM = "1", "AÑO" = "1D", any = "2" } }
 
 [variables]
 "MCH:MNJ_Convenio" = 0
@@ -159,6 +159,7 @@ controls = { "?Button1" = "1D", "?Button4" = { ADM = "1", any = "2" } }
   EXPECT_EQ(config.policy.Control("?BUTTON1", "G1"), "1D");
   EXPECT_EQ(config.policy.Control("?Button4", "ADM"), "1 ");
   EXPECT_EQ(config.policy.Control("?Button4", "G1"), "2 ");
+  EXPECT_EQ(config.policy.Control("?Button4", "A\xD1O"), "1D");
   EXPECT_EQ(config.variables.at("MCH:MNJ_CONVENIO"), "0");
   EXPECT_EQ(config.variables.at("OTRA"), "s\xED");
 }
@@ -188,6 +189,8 @@ TEST(HostProfile, RefusesABadProfileWholeNamingTheLine) {
       {"[security]\nallow = [\"A\"]\ndeny = [\"a\"]\n", "p.toml:3: the key 'a' is allowed or denied twice"},
       {"[security.controls]\n\"?Button1\" = \"1DX\"\n",
        "p.toml:2: the answer for control '?Button1' must be one or two characters"},
+      {"[security.controls]\n\"?Button1\" = { \"中\" = \"1\" }\n",
+       "p.toml:2: the group name '中' has a character outside Windows-1252"},
       {"[variables]\nX = 1.5\n", "p.toml:2: the variable 'X' must be a text or a number"},
       {"[variables]\nX = 1\nx = 2\n", "p.toml:3: the variable 'x' is given twice"},
       {"colour = \"red\"\n", "p.toml:1: unknown key 'colour'"},
