@@ -1,8 +1,8 @@
-// Which administration program the host runs, seen as a person sees it: a copy of the host in
-// a folder of its own, whose RvJEL.exe is there, missing, not executable or a folder, with
-// PATH pointing elsewhere, holding an empty entry or ".", or unset, and a stray RvJEL.exe in
-// the current folder that must never run. Each case says what ran (the program log) and what
-// the status line told the user.
+// The administration program as the host runs it. Which one, seen as a person sees it: a copy
+// of the host in a folder of its own, whose RvJEL.exe is there, missing, not executable or a
+// folder, with PATH pointing elsewhere, holding an empty entry or ".", or unset, and a stray
+// RvJEL.exe in the current folder that must never run; each case says what ran (the program
+// log) and what the status line told the user. And what it gets: the user as typed.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -122,6 +122,28 @@ TEST(HostPrograms, TheHostsFolderThenAbsolutePathEntriesAndTheUserIsToldWhenNone
       EXPECT_EQ(ran.substr(0, c.ran.size()), c.ran);
     }
     EXPECT_EQ(ran.find("stray"), std::string::npos) << "the current folder's program ran";
+  }
+  fs::remove_all(root);
+}
+
+// The signed-in user as typed after --user reaches the host's own administration program
+// whole: what a shell or the C runtime's splitting would act on stays in the field.
+TEST(HostPrograms, TheProgramGetsTheUserAsTyped) {
+  const fs::path root = fs::path(::testing::TempDir()) / ("qxdrm-user-" + std::to_string(getpid()));
+  fs::create_directories(root);
+  const fs::path script = root / "admin.qxs", log = root / "programs.log";
+  std::ofstream(script) << "wait window Facturacion\n"
+                           "click ?BUTTON7\n"
+                           "double-click ?LIST1 \"Modulo de Administracion\"\n"
+                           "expect status \"RvJEL.exe terminó con 0\"\n";
+  for (const std::string user : {"bob\"", "a\\\"b", "'q'", "x;y|z", "`id`", "$(id)", "Jos\xC3\xA9"}) {
+    SCOPED_TRACE(user);
+    fs::remove(log);
+    const Outcome outcome = qx::testing::RunProgram(
+        {QXDRM_HOST, "--script", script.string(), "--program-log", log.string(), "--user", user},
+        std::chrono::seconds(60));
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
+    EXPECT_EQ(ReadFile(log.string()), "RvJEL.exe user=" + user + " step=  group=G1 company= password=empty\n");
   }
   fs::remove_all(root);
 }
