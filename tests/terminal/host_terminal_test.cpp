@@ -318,6 +318,47 @@ TEST(HostInTerminal, ATerminalTooSmallTakesNoKeysUntilItGrows) {
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
 }
 
+// A question open while the terminal shrinks: once answered, the window has the new size.
+// The drop-down list drops its 35 rows, and the focused [^] shows its tip.
+TEST(HostInTerminal, AResizeUnderAQuestionLeavesTheRightLayoutAndTheDropListDrops) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("resize", 100, 45);
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+  host.Keys({"zzz", "Enter"});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "not found"); }, screen)) << screen;
+  host.Resize(70, 30);
+  std::this_thread::sleep_for(200ms);
+  host.Keys({"Escape"});  // No: the search ends
+  // The frame's top edge: as wide as the terminal, its corner in the last column.
+  const auto top_edge_cells = [](const std::string& s) {
+    const std::string top = s.substr(0, s.find('\n'));
+    if (top.size() < 3 || top.compare(top.size() - 3, 3, "┐") != 0) return 0;
+    return static_cast<int>(std::count_if(top.begin(), top.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  };
+  ASSERT_TRUE(host.WaitForScreen(
+      [&](const std::string& s) { return !Contains(s, "not found") && top_edge_cells(s) == 70; }, screen))
+      << screen;
+
+  host.Resize(100, 45);
+  host.Keys({"-l", Click(30, 4)});  // on the drop-down list, beside the search entry
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "│ Administracion"); }, screen))
+      << screen;
+  const std::size_t first = screen.find("│ Administracion");
+  const std::size_t after = screen.find("│      └─", first);  // the dropped rows' frame
+  EXPECT_EQ(std::count(screen.begin() + static_cast<std::ptrdiff_t>(first), screen.begin() + static_cast<std::ptrdiff_t>(after), '\n'), 35)
+      << screen;
+  host.Keys({"Escape"});  // puts it away (sent alone: Escape and Tab at once are Alt+Tab)
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return !Contains(s, "│ Administracion"); }, screen))
+      << screen;
+  host.Keys({"Tab", "Tab"});  // Expandir Todo, then [^]
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Ocultar el menú"); }, screen))
+      << screen;
+  host.Keys({"Escape", "Escape"});
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+}
+
 TEST(HostInTerminal, SigtermEndsItWithTheTerminalRestored) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const TmuxHost host("sigterm", 80, 30);

@@ -95,6 +95,9 @@ TEST(Mouse, TheDropListDropsAndARowClickedInItIsChosen) {
   const qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   const Decoded dropped = Click(s, View{}, 12, 4);
   ASSERT_TRUE(dropped.view.dropped);
+  const Decoded released = Click(s, dropped.view, 12, 4, kLeft, false, true);
+  EXPECT_FALSE(released.handled);
+  EXPECT_TRUE(released.view.dropped && released.view.focus == kDrop) << "the release leaves the view be";
   const Grid grid = Render(s, kColumns, kRows, dropped.view);
   // Its rows in a frame under it, flat: every row of the list, in list order.
   EXPECT_EQ(grid.Text(),

@@ -403,8 +403,10 @@ Decoded DecodeWindowKey(const KeyPress& key, const WindowSnapshot& snapshot, con
 
 }  // namespace
 
-Decoded DecodeMouse(const KeyPress& key, const WindowSnapshot& s, const View& view, const Hit& hit,
-                    bool double_click) {
+namespace {
+
+Decoded DecodeMouseReport(const KeyPress& key, const WindowSnapshot& s, const View& view, const Hit& hit,
+                          bool double_click) {
   constexpr int kWheelUp = 64;
   constexpr int kWheelDown = 65;
   constexpr int kWheelRows = 3;
@@ -474,6 +476,15 @@ Decoded DecodeMouse(const KeyPress& key, const WindowSnapshot& s, const View& vi
       return {};
   }
   return {};
+}
+
+}  // namespace
+
+Decoded DecodeMouse(const KeyPress& key, const WindowSnapshot& s, const View& view, const Hit& hit,
+                    bool double_click) {
+  Decoded d = DecodeMouseReport(key, s, view, hit, double_click);
+  if (!d.handled) d.view = view;
+  return d;
 }
 
 bool IsFunctionKey(const KeyPress& key, int n) { return !key.alt && Is(key, KEY_F(n)); }

@@ -303,7 +303,7 @@ Grid Compose(const Frame& frame, int columns, int rows) {
     const runtime::ControlSnapshot* focused = top != nullptr ? top->Control(frame.view.focus) : nullptr;
     if (focused != nullptr && focused->definition != nullptr && frame.ask == nullptr) {
       std::string tip(focused->definition->tip);
-      if (tip.empty() && focused->definition->icon == "subir1.ico") tip = "Ocultar el menú";
+      if (tip.empty() && focused->definition->icon == "subir1.ico") tip = "Ocultar el men\xFA";  // Windows-1252, as the definitions' tips
       if (tip.empty() && focused->definition->icon == "expandir.ico") tip = "Expandir Todo";
       if (tip.empty() && focused->definition->icon == "contraer.ico") tip = "Contraer Todo";
       const std::string shown = ToUtf8(tip.substr(0, tip.find('$')));
