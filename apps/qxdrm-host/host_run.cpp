@@ -98,23 +98,6 @@ void Complain(const std::string& message) {
   std::fprintf(stderr, "qxdrm-host: %s\n", message.c_str());
 }
 
-// Keeps the journal's file attached while it lives; lines it could not write are told once,
-// when it is detached and no thread can add to them.
-class HostLifetime::Journal {
- public:
-  explicit Journal(std::unique_ptr<qx::journal::FileSink> sink) : sink_(std::move(sink)) {
-    if (sink_ != nullptr) qx::journal::Attach(*sink_);
-  }
-  ~Journal() {
-    if (sink_ == nullptr) return;
-    qx::journal::Detach(*sink_);
-    if (const std::optional<std::string> failure = sink_->Failure()) Complain("--journal: " + *failure);
-  }
-
- private:
-  std::unique_ptr<qx::journal::FileSink> sink_;
-};
-
 std::unique_ptr<HostLifetime> HostLifetime::Start(const HostOptions& options,
                                                   const HostConfig& config, int& exit_code,
                                                   const std::function<std::string()>& check) {
@@ -133,14 +116,11 @@ std::unique_ptr<HostLifetime> HostLifetime::Start(const HostOptions& options,
   }
   // From here on a signal is held until a wait of ours takes it.
   RouteSignals();
-  std::unique_ptr<qx::journal::FileSink> sink;
-  if (options.journal) {
-    sink = qx::journal::FileSink::Open(*options.journal, error);
-    if (sink == nullptr) {
-      Complain("--journal: " + error);
-      exit_code = kExitBadInput;
-      return nullptr;
-    }
+  std::unique_ptr<JournalFile> journal = JournalFile::Open(options.journal, error);
+  if (journal == nullptr) {
+    Complain("--journal: " + error);
+    exit_code = kExitBadInput;
+    return nullptr;
   }
   if (check) {
     if (const std::string fault = check(); !fault.empty()) {
@@ -150,7 +130,7 @@ std::unique_ptr<HostLifetime> HostLifetime::Start(const HostOptions& options,
     }
   }
   std::unique_ptr<HostLifetime> lifetime(new HostLifetime);
-  lifetime->journal_ = std::make_unique<Journal>(std::move(sink));
+  lifetime->journal_ = std::move(journal);
   ApplyConfig(config, *password);
   // The programs installed with the host (RvJEL.exe among them) are looked for first.
   qx::runtime::SetProgramFolder(ModuleLibrary::ProgramFolder());

@@ -10,6 +10,7 @@
 
 #include "host_config.h"
 #include "host_options.h"
+#include "journal_file.h"
 #include "module_library.h"
 
 namespace qxdrm::apps {
@@ -52,8 +53,7 @@ class HostLifetime {
 
  private:
   HostLifetime() = default;
-  class Journal;
-  std::unique_ptr<Journal> journal_;
+  std::unique_ptr<JournalFile> journal_;
   std::optional<ModuleLibrary> module_;
   bool finished_ = false;
 };

@@ -10,6 +10,7 @@
 #include "host_options.h"
 #include "host_run.h"
 #include "host_session.h"
+#include "journal_file.h"
 #include "menu_listing.h"
 #include "qxdrm/host/platform_services.h"
 #include "script_run.h"
@@ -23,7 +24,11 @@ int Complain(const std::string& message, int exit_code) {
   return exit_code;
 }
 
-int PrintMenu(const HostConfig& config) {
+int PrintMenu(const HostOptions& options, const HostConfig& config) {
+  std::string error;
+  // The security service's answers and the variables read are journalled as for the menu.
+  const std::unique_ptr<JournalFile> journal = JournalFile::Open(options.journal, error);
+  if (journal == nullptr) return Complain("--journal: " + error, kExitBadInput);
   ApplyConfig(config, "");
   const auto list = BuildShownMenu(qxdrm::host::PlatformServices());
   if (!list) {
@@ -46,7 +51,7 @@ int main(int argc, char** argv) {
   std::string error;
   const std::optional<HostConfig> config = LoadConfig(options, error);
   if (!config) return Complain(error, kExitBadInput);
-  if (options.list_menu) return PrintMenu(*config);
+  if (options.list_menu) return PrintMenu(options, *config);
   if (options.script) return RunScript(options, *config);
   return RunHost(options, *config);
 }

@@ -139,6 +139,7 @@ TEST(HostScript, BadScriptsAndProfilesAreRefusedBeforeAnythingStarts) {
       {{"--script", good_script.Path(), "--program-log", "/no/such/folder/p.log"},
        "--program-log: cannot open '/no/such/folder/p.log'"},
       {{"--list-menu", "--script", good_script.Path()}, "cannot be used together"},
+      {{"--list-menu", "--journal", "/no/such/folder/j.log"}, "--journal: cannot open"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;
@@ -253,9 +254,13 @@ TEST(HostListing, TheDefaultConfigurationShowsThirtyEightEntries) {
   const Outcome listing = Host({"--list-menu"});
   EXPECT_EQ(listing.exit_code, 0);
   EXPECT_EQ(std::count(listing.output.begin(), listing.output.end(), '\n'), 38) << listing.output;
-  // The same with a user of one's own: options combine.
-  const Outcome ana = Host({"--list-menu", "--user", "ana"});
+  // The same with a user of one's own: options combine; the journal shows what was asked.
+  const TempFile journal("listing.journal", "");
+  const Outcome ana = Host({"--list-menu", "--user", "ana", "--journal", journal.Path()});
   EXPECT_EQ(ana.output, listing.output);
+  EXPECT_TRUE(Contains(ReadFile(journal.Path()),
+                       "KPZ71 O_VERIFI usuario=ana aplicacion=FAC key=Qxdrm:TreeApp -> allow"))
+      << ReadFile(journal.Path());
 }
 
 }  // namespace
