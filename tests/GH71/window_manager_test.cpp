@@ -12,6 +12,7 @@
 #include "gh71/window_manager.h"
 #include "qx/headless/headless_presenter.h"
 #include "qx/runtime/journal.h"
+#include "qx/testing/small_windows.h"
 #include "watchdog.h"
 
 namespace gh71 {
@@ -33,17 +34,8 @@ constexpr ControlDefinition kControls[] = {
     {.number = 2, .name = "?LIST", .kind = ControlKind::kList, .rect = {10, 30, 100, 80},
      .text = "", .list_format = "80L(2)|M~Nombre~"},
 };
-constexpr WindowDefinition kDefinition{.name = "GH71$test",
-                                       .label = "T1$WINDOW",
-                                       .x = 0,
-                                       .y = 0,
-                                       .width = 200,
-                                       .height = 150,
-                                       .title = "Prueba",
-                                       .font = {"Arial"},
-                                       .icon = "",
-                                       .resizable = true,
-                                       .controls = kControls};
+constexpr WindowDefinition kDefinition = qx::testing::SmallWindow(
+    "GH71$test", "T1$WINDOW", "Prueba", {.x = 0, .y = 0, .width = 200, .height = 150}, kControls);
 
 class Rows : public qx::runtime::ListSource {
  public:
