@@ -343,14 +343,16 @@ TEST(HostInTerminal, AResizeUnderAQuestionLeavesTheRightLayoutAndTheDropListDrop
 
   host.Resize(100, 45);
   host.Keys({"-l", Click(30, 4)});  // on the drop-down list, beside the search entry
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "│ Administracion"); }, screen))
+  // The dropped rows' frame, under the list: its top edge on the row below.
+  const std::string dropped_top = "│ │    ┌─";
+  ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return Contains(s, dropped_top); }, screen))
       << screen;
-  const std::size_t first = screen.find("│ Administracion");
+  const std::size_t first = screen.find('\n', screen.find(dropped_top)) + 1;
   const std::size_t after = screen.find("│      └─", first);  // the dropped rows' frame
   EXPECT_EQ(std::count(screen.begin() + static_cast<std::ptrdiff_t>(first), screen.begin() + static_cast<std::ptrdiff_t>(after), '\n'), 35)
       << screen;
   host.Keys({"Escape"});  // puts it away (sent alone: Escape and Tab at once are Alt+Tab)
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return !Contains(s, "│ Administracion"); }, screen))
+  ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return !Contains(s, dropped_top); }, screen))
       << screen;
   host.Keys({"Tab", "Tab"});  // Expandir Todo, then [^]
   ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Ocultar el menú"); }, screen))

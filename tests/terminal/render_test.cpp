@@ -115,7 +115,7 @@ TEST(Render, ScrollsTheTreeSoTheSelectedRowShows) {
   ControlOf(s, kTree).selected_row = 10;
   const Grid grid = Render(s, 32, 17);  // the tree has 8 rows
   EXPECT_EQ(grid.Line(7), "│    r3                        │");
-  EXPECT_EQ(grid.Line(14), "│    r10                       │");
+  EXPECT_EQ(grid.Line(14), "│ ▸  r10                       │");
 }
 
 TEST(Render, ClipsToATerminalSmallerThanTheWindow) {
@@ -141,7 +141,7 @@ TEST(Render, RevealsTheSelectedRowInsideACollapsedBranchWithoutTouchingTheLevels
   const Grid grid = Render(s, 32, 17);
   EXPECT_EQ(grid.Line(7), "│  - Raíz                      │");
   EXPECT_EQ(grid.Line(8), "│    - Hijo                    │");
-  EXPECT_EQ(grid.Line(9), "│        Nieto                 │");
+  EXPECT_EQ(grid.Line(9), "│ ▸      Nieto                 │");
   EXPECT_EQ(grid.Line(10), "│  - Otra                      │");
   EXPECT_NE(grid.At(8, 9).attributes & attribute::kReverse, 0);
   EXPECT_NE(grid.At(8, 9).attributes & attribute::kBold, 0);

@@ -336,6 +336,11 @@ void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, 
     }
     shown += TrimRight(row.text);
     p.Text(area.column, area.row + line, shown, area.columns, row_style);
+    // A mark as well as the attributes: terminals without colours or underline (vt100, the
+    // Linux console) still show where the selection and the keys are.
+    if ((number == selected || number == cursor) && area.columns > 1) {
+      p.Put(area.column, area.row + line, "▸", row_style);
+    }
   }
 }
 
