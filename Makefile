@@ -1,6 +1,6 @@
 # The whole set-up on a fresh Debian machine: `make run` builds and runs the program,
 # `make test` builds and passes the tests. Presets live in CMakePresets.json.
-.PHONY: all deps build run test asan test-asan tsan test-tsan windows test-windows clean
+.PHONY: all deps build run test asan test-asan tsan test-tsan windows test-windows bench clean
 
 all: build
 
@@ -38,3 +38,7 @@ test-windows: windows
 
 clean:
 	rm -rf build
+
+# Benchmarks (not part of the tests): every figure beside its baseline, medians of repetitions.
+bench: build
+	scripts/bench

@@ -1,0 +1,193 @@
+// The module through its exported entry points, loaded as a host loads it, with the journal
+// off: a whole TreeApp cycle (open, build, collapse, control security, close, the close given
+// by the menu's own thread), the same on 1 to 16 threads at once, INIT on a warm and on a fresh
+// thread, and what an open menu costs in memory with 1000 of them open.
+#include <dlfcn.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "baseline.h"
+#include "closing_presenter.h"
+#include "qx/runtime/presenter.h"
+
+namespace {
+
+using TreeAppEntry = void (*)();
+using InitEntry = void (*)(void*, void*);
+
+void* Load() {
+  void* module = dlopen(QXDRM_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    std::fprintf(stderr, "bench_module: %s\n", dlerror());
+    std::exit(1);
+  }
+  return module;
+}
+
+template <typename Entry>
+Entry Symbol(void* module, const char* name) {
+  auto entry = reinterpret_cast<Entry>(dlsym(module, name));
+  if (entry == nullptr) {
+    std::fprintf(stderr, "bench_module: no %s\n", name);
+    std::exit(1);
+  }
+  return entry;
+}
+
+// Loaded once for the cycles: loading is not what they measure.
+TreeAppEntry TreeApp() {
+  static TreeAppEntry entry = Symbol<TreeAppEntry>(Load(), "QXDRM:TREEAPP");
+  return entry;
+}
+
+qx::bench::ClosingPresenter& Closing() {
+  static qx::bench::ClosingPresenter presenter(true);
+  return presenter;
+}
+
+void BM_TreeAppCycle(benchmark::State& state) {
+  const TreeAppEntry tree_app = TreeApp();
+  for (auto _ : state) tree_app();
+  state.SetItemsProcessed(state.iterations());
+}
+
+// Each thread runs whole cycles of menus of its own; items/s is cycles per second in all.
+void BM_TreeAppCyclesOnThreads(benchmark::State& state) {
+  const TreeAppEntry tree_app = TreeApp();
+  for (auto _ : state) tree_app();
+  state.SetItemsProcessed(state.iterations());
+}
+
+// INIT runs once per load, so each iteration loads the module afresh; only the call is timed.
+void TimeInit(benchmark::State& state, bool fresh_thread) {
+  for (auto _ : state) {
+    void* module = Load();
+    const auto init = Symbol<InitEntry>(module, "QXDRM:INIT");
+    std::chrono::duration<double> took{};
+    const auto timed = [&] {
+      const auto start = std::chrono::steady_clock::now();
+      init(nullptr, nullptr);
+      took = std::chrono::steady_clock::now() - start;
+    };
+    if (fresh_thread) {
+      std::thread(timed).join();
+    } else {
+      timed();
+    }
+    state.SetIterationTime(took.count());
+    dlclose(module);
+  }
+}
+
+void BM_InitWarmThread(benchmark::State& state) { TimeInit(state, false); }
+void BM_InitFreshThread(benchmark::State& state) { TimeInit(state, true); }
+
+// Baseline of the fresh-thread figure: a thread started and joined that does nothing.
+void BM_Baseline_EmptyThread(benchmark::State& state) {
+  for (auto _ : state) std::thread([] {}).join();
+}
+
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+std::size_t Rss() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+constexpr int kMenus = 1000;
+
+// 1000 threads, each with a menu open, against 1000 threads that only wait: the difference is
+// what the menus cost. Reported per menu as counters.
+void BM_MemoryPerOpenMenu(benchmark::State& state) {
+  const TreeAppEntry tree_app = TreeApp();
+  qx::bench::ClosingPresenter keeping(false);
+  for (auto _ : state) {
+    // The idle threads' own cost, with the same stacks as the menus' threads.
+    std::mutex mutex;
+    std::condition_variable go;
+    bool release = false;
+    const std::size_t heap0 = HeapInUse(), rss0 = Rss();
+    std::vector<std::thread> idle;
+    for (int i = 0; i < kMenus; ++i) {
+      idle.emplace_back([&] {
+        std::unique_lock lock(mutex);
+        go.wait(lock, [&] { return release; });
+      });
+    }
+    const std::size_t idle_heap = HeapInUse() - heap0, idle_rss = Rss() - rss0;
+    {
+      std::lock_guard lock(mutex);
+      release = true;
+    }
+    go.notify_all();
+    for (std::thread& t : idle) t.join();
+
+    qx::runtime::SetPresenter(&keeping);
+    const std::size_t heap1 = HeapInUse(), rss1 = Rss();
+    std::vector<std::thread> menus;
+    for (int i = 0; i < kMenus; ++i) menus.emplace_back(tree_app);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (keeping.OpenCount() < kMenus && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the last ones settle
+    const std::size_t menus_heap = HeapInUse() - heap1, menus_rss = Rss() - rss1;
+    const std::size_t opened = keeping.OpenCount();
+    for (std::int32_t id : keeping.OpenWindows()) {
+      qx::runtime::Input close;
+      close.kind = qx::runtime::Input::Kind::kClose;
+      qx::runtime::PostInput(id, close);
+    }
+    for (std::thread& t : menus) t.join();
+    qx::runtime::SetPresenter(&Closing());
+
+    if (opened != kMenus) state.SkipWithError("not every menu opened within 60 s");
+    state.counters["menus"] = static_cast<double>(opened);
+    state.counters["heap_per_menu"] = static_cast<double>(menus_heap - idle_heap) / kMenus;
+    state.counters["rss_per_menu"] = (static_cast<double>(menus_rss) - idle_rss) / kMenus;
+    state.counters["rss_per_idle_thread"] = static_cast<double>(idle_rss) / kMenus;
+  }
+}
+
+using qx::bench::WithSpread;
+BENCHMARK(qx::bench::BM_Baseline_CopyCatalogueRows)->Apply([](auto* b) { WithSpread(b); });
+BENCHMARK(BM_TreeAppCycle)->Apply([](auto* b) { WithSpread(b); });
+BENCHMARK(BM_TreeAppCyclesOnThreads)
+    ->Threads(1)->Threads(2)->Threads(4)->Threads(8)->Threads(16)
+    ->UseRealTime()->Apply([](auto* b) { WithSpread(b); });
+BENCHMARK(BM_Baseline_EmptyThread)->Apply([](auto* b) { WithSpread(b); });
+BENCHMARK(BM_InitWarmThread)->UseManualTime()->Iterations(300)->Apply([](auto* b) {
+  WithSpread(b);
+});
+BENCHMARK(BM_InitFreshThread)->UseManualTime()->Iterations(300)->Apply([](auto* b) {
+  WithSpread(b);
+});
+BENCHMARK(BM_MemoryPerOpenMenu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qx::runtime::SetPresenter(&Closing());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  qx::runtime::SetPresenter(nullptr);
+  return 0;
+}
