@@ -1,6 +1,7 @@
 #include "qxdrm/menu/catalogue.h"
 
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "qx/cp1252.h"
@@ -44,20 +45,30 @@ std::optional<std::int32_t> ReadDecimalInteger(std::string_view text) {
 void Catalogue::CargarMenu() {
   const std::string boton = host_.GLO.BOTON();
   const char flag16 = boton.size() >= 16 ? boton[15] : ' ';
+  list_.Reserve(static_cast<std::size_t>(list_.Count()) + std::size(kAdministracion) +
+                std::size(kFacturacion) + std::size(kAyuda));
   if (qx::cp1252::UpperByte(static_cast<unsigned char>(flag16)) != 'S') CargarAdministracion();
   CargarCatalogo();
   CargarAyuda();
 
+  // The numbering pass, in place: each entry gets its number, a depth and the colours, as a
+  // get, the same changes to the current record and a put would give it.
   const std::int32_t n = list_.Count();
   for (std::int32_t p = 1; p <= n; ++p) {
-    if (!list_.Get(p)) continue;
-    char orden[12];
-    std::snprintf(orden, sizeof orden, "%03d", static_cast<int>(p));
-    QPRC.ORDEN = orden;
-    if (QPRC.LEVEL == 0) QPRC.LEVEL = 2;
-    ColoresOpcion();
-    list_.Put();
+    MenuEntry& entry = list_.At(p);
+    if (p < 1000) {
+      entry.ORDEN[0] = static_cast<char>('0' + p / 100);
+      entry.ORDEN[1] = static_cast<char>('0' + p / 10 % 10);
+      entry.ORDEN[2] = static_cast<char>('0' + p % 10);
+    } else {
+      char orden[12];
+      std::snprintf(orden, sizeof orden, "%03d", static_cast<int>(p));
+      entry.ORDEN = orden;  // cut at its width of three
+    }
+    if (entry.LEVEL == 0) entry.LEVEL = 2;
+    SetColours(entry);
   }
+  if (n > 0) (void)list_.Get(n);  // the last entry current, as the pass leaves it
 }
 
 void Catalogue::CargarAdministracion() {
@@ -94,11 +105,13 @@ void Catalogue::AgregarOpcion() {
   list_.Add();
 }
 
-void Catalogue::ColoresOpcion() {
-  QPRC.NORMALFG = kNormalFg;
-  QPRC.NORMALBG = kNormalBg;
-  QPRC.SELECTEDFG = kSelectedFg;
-  QPRC.SELECTEDBG = kSelectedBg;
+void Catalogue::ColoresOpcion() { SetColours(QPRC); }
+
+void Catalogue::SetColours(MenuEntry& entry) {
+  entry.NORMALFG = kNormalFg;
+  entry.NORMALBG = kNormalBg;
+  entry.SELECTEDFG = kSelectedFg;
+  entry.SELECTEDBG = kSelectedBg;
 }
 
 void Catalogue::SetEntry(const CatalogueRow& row, std::string_view proceso) {

@@ -5,6 +5,7 @@ namespace qxdrm::menu {
 void MenuList::Add() {
   entries_.push_back(current_);
   position_ = Count();
+  ++revision_;
 }
 
 bool MenuList::Get(std::int32_t position) {
@@ -15,10 +16,9 @@ bool MenuList::Get(std::int32_t position) {
 }
 
 bool MenuList::GetByKey() {
+  const std::string_view key = current_.PROCEDIMIENTO.Trimmed();
   for (std::int32_t p = 1; p <= Count(); ++p) {
-    if (entries_[static_cast<std::size_t>(p - 1)].PROCEDIMIENTO == current_.PROCEDIMIENTO) {
-      return Get(p);
-    }
+    if (entries_[static_cast<std::size_t>(p - 1)].PROCEDIMIENTO.Trimmed() == key) return Get(p);
   }
   return false;
 }
@@ -26,18 +26,21 @@ bool MenuList::GetByKey() {
 bool MenuList::Put() {
   if (position_ < 1 || position_ > Count()) return false;
   entries_[static_cast<std::size_t>(position_ - 1)] = current_;
+  ++revision_;
   return true;
 }
 
 bool MenuList::SetLevel(std::int32_t position, std::int32_t level) {
   if (position < 1 || position > Count()) return false;
   entries_[static_cast<std::size_t>(position - 1)].LEVEL = level;
+  ++revision_;
   return true;
 }
 
 void MenuList::Free() {
   entries_.clear();
   position_ = 0;
+  ++revision_;
 }
 
 }  // namespace qxdrm::menu

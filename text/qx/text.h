@@ -5,16 +5,31 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "qx/cp1252.h"
 
 namespace qx {
 
+// Eight bytes at a time from the end: most texts are short values in wide fields, so the
+// padding is the bulk of what is scanned.
 constexpr std::string_view TrimRight(std::string_view s) {
-  const std::size_t end = s.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
+  std::size_t end = s.size();
+  if (!std::is_constant_evaluated()) {
+    constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+    while (end >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s.data() + end - 8, 8);
+      if (word != kBlanks) break;
+      end -= 8;
+    }
+  }
+  while (end > 0 && s[end - 1] == ' ') --end;
+  return s.substr(0, end);
 }
 
 // Equal but for trailing spaces on either side.

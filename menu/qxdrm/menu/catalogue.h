@@ -35,6 +35,7 @@ class Catalogue {
 
  private:
   void SetEntry(const CatalogueRow& row, std::string_view proceso);
+  static void SetColours(MenuEntry& entry);
   bool Allowed(std::string_view key);
   bool SuministrosEnabled();
 

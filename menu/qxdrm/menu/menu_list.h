@@ -38,11 +38,25 @@ class MenuList {
   void Free();
 
   std::span<const MenuEntry> Entries() const { return entries_; }
+  // The entry at `position` (1 to Count()) itself, for a routine that works the whole list in
+  // place instead of getting and putting each record; the current record is not involved.
+  MenuEntry& At(std::int32_t position) {
+    ++revision_;
+    return entries_[static_cast<std::size_t>(position - 1)];
+  }
+  const MenuEntry& At(std::int32_t position) const {
+    return entries_[static_cast<std::size_t>(position - 1)];
+  }
+  // Room for `count` entries in all, so building the list does not grow it step by step.
+  void Reserve(std::size_t count) { entries_.reserve(count); }
+  // Grows with every change that may have touched an entry (add, put, set level, free, At).
+  std::uint64_t Revision() const { return revision_; }
 
  private:
   std::vector<MenuEntry> entries_;
   MenuEntry current_;
   std::int32_t position_ = 0;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace qxdrm::menu

@@ -15,7 +15,10 @@ std::optional<CurrentEvent> Window::State::Take(const QueueItem& item) {
     const std::int32_t accepted = posted->event == event::kAccepted ? posted->control : 0;
     return CurrentEvent{posted->event, accepted, posted->control, 0};
   }
-  return Apply(std::get<Input>(item));
+  const std::int32_t focus_before = focus;
+  std::optional<CurrentEvent> taken = Apply(std::get<Input>(item));
+  if (focus != focus_before) stale = true;
+  return taken;
 }
 
 // A control a person can reach: it exists, and is neither hidden nor disabled.
@@ -91,6 +94,7 @@ std::optional<CurrentEvent> Window::State::Apply(const Input& input) {
       Rect& rect = controls.at(kWindowControl).rect;
       rect.width = std::max(input.width, kSmallestClientWidth);
       rect.height = std::max(input.height, kSmallestClientHeight);
+      stale = true;
       return CurrentEvent{event::kSized, 0, 0, 0};
     }
   }

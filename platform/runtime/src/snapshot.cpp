@@ -1,4 +1,5 @@
-// Snapshots: what a front end sees of a window, copied on the window's thread.
+// Snapshots: what a front end sees of a window, copied on the window's thread. Rows and
+// property maps that did not change since the last snapshot are shared with it, not copied.
 #include <algorithm>
 
 #include "list_format.h"
@@ -9,8 +10,11 @@ namespace qx::runtime {
 
 // Every property Property() answers for: those set, plus position and size, plus a list's
 // selected row.
-std::map<std::int32_t, std::string> Window::State::Properties(std::int32_t number,
-                                                              const ControlState& c) const {
+SharedProperties Window::State::Properties(std::int32_t number, ControlState& c) const {
+  if (c.snapshot_properties_made && c.snapshot_properties_revision == c.properties_revision &&
+      c.snapshot_rect == c.rect && c.snapshot_selected == c.selected) {
+    return c.snapshot_properties;
+  }
   std::map<std::int32_t, std::string> out = c.properties;
   const Rect rect = WithFrame(number, c.rect);
   out[prop::kX] = std::to_string(rect.x);
@@ -18,12 +22,37 @@ std::map<std::int32_t, std::string> Window::State::Properties(std::int32_t numbe
   out[prop::kWidth] = std::to_string(rect.width);
   out[prop::kHeight] = std::to_string(rect.height);
   if (c.IsList()) out[prop::kSelected] = std::to_string(c.selected);
-  return out;
+  c.snapshot_properties = SharedProperties(std::move(out));
+  c.snapshot_properties_revision = c.properties_revision;
+  c.snapshot_rect = c.rect;
+  c.snapshot_selected = c.selected;
+  c.snapshot_properties_made = true;
+  return c.snapshot_properties;
+}
+
+SharedRows Window::State::Rows(const ListSource& list) {
+  const std::optional<std::uint64_t> revision = list.Revision();
+  auto cached = std::find_if(rows_cache.begin(), rows_cache.end(),
+                             [&list](const RowsCache& r) { return r.list == &list; });
+  if (revision && cached != rows_cache.end() && cached->revision == *revision) {
+    return cached->rows;
+  }
+  const std::int32_t count = list.RowCount();
+  std::vector<RowSnapshot> rows;
+  rows.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  for (std::int32_t row = 1; row <= count; ++row) rows.push_back(list.Row(row));
+  SharedRows shared(std::move(rows));
+  if (revision) {
+    if (cached == rows_cache.end()) cached = rows_cache.insert(rows_cache.end(), {&list, 0, {}});
+    cached->revision = *revision;
+    cached->rows = shared;
+  }
+  return shared;
 }
 
 std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
   auto snapshot = std::make_shared<WindowSnapshot>();
-  const ControlState& self = controls.at(kWindowControl);
+  ControlState& self = controls.at(kWindowControl);
   snapshot->window_id = id;
   snapshot->thread = owner_thread;
   snapshot->sequence = ++sequence;
@@ -37,7 +66,7 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
   snapshot->definition = &definition;
 
   snapshot->controls.reserve(controls.size() - 1);
-  for (const auto& [number, c] : controls) {
+  for (auto& [number, c] : controls) {
     if (number == kWindowControl) continue;
     ControlSnapshot& out = snapshot->controls.emplace_back();
     out.number = number;
@@ -49,11 +78,7 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
     out.disabled = Flag(number, prop::kDisable);
     if (c.field != nullptr) out.value = c.field->Value();
     out.tree = c.IsList() && IsTreeFormat(c.definition->list_format);
-    if (c.list != nullptr) {
-      const std::int32_t count = c.list->RowCount();
-      out.rows.reserve(static_cast<std::size_t>(std::max(count, 0)));
-      for (std::int32_t row = 1; row <= count; ++row) out.rows.push_back(c.list->Row(row));
-    }
+    if (c.list != nullptr) out.rows = Rows(*c.list);
     out.selected_row = c.selected;
     out.properties = Properties(number, c);
     out.definition = c.definition;
@@ -61,11 +86,38 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
   return snapshot;
 }
 
+bool Window::State::BoundDataChanged() const {
+  if (last_published == nullptr) return true;
+  std::size_t index = 0;
+  for (const auto& [number, c] : controls) {
+    if (number == kWindowControl) continue;
+    const ControlSnapshot& shown = last_published->controls.at(index++);
+    if (c.field != nullptr && c.field->Value() != shown.value) return true;
+    if (c.list != nullptr) {
+      const std::optional<std::uint64_t> revision = c.list->Revision();
+      if (!revision) return true;
+      const auto cached = std::find_if(rows_cache.begin(), rows_cache.end(),
+                                       [&c](const RowsCache& r) { return r.list == c.list; });
+      if (cached == rows_cache.end() || cached->revision != *revision) return true;
+    }
+  }
+  return false;
+}
+
 void Window::State::Publish() {
+  stale = false;  // bound data changed since is still looked for: see PublishIfChanged
   if (!queue->IsOpen()) return;
   PresenterUse presenter;
   if (!presenter) return;
-  presenter->Publish(MakeSnapshot());
+  std::shared_ptr<const WindowSnapshot> snapshot = MakeSnapshot();
+  last_published = snapshot;
+  presenter->Publish(std::move(snapshot));
+}
+
+void Window::State::PublishIfChanged() {
+  const bool changed = stale || (event_taken && BoundDataChanged());
+  event_taken = false;
+  if (changed) Publish();
 }
 
 }  // namespace qx::runtime

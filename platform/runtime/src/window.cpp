@@ -116,10 +116,7 @@ bool Window::NextEvent() {
   State& s = *state_;
   for (;;) {
     // Even after a Display: the handler may have changed bound variables since.
-    if (s.stale) {
-      s.stale = false;
-      s.Publish();
-    }
+    s.PublishIfChanged();
     const std::optional<QueueItem> item = s.queue->Wait();
     if (!item) {
       s.current = {};
@@ -127,7 +124,7 @@ bool Window::NextEvent() {
     }
     if (const std::optional<CurrentEvent> taken = s.Take(*item)) {
       s.current = *taken;
-      s.stale = true;  // whatever the event's handler changes shows in the next snapshot
+      s.event_taken = true;  // what the event's handler changes shows in the next snapshot
       return true;
     }
   }

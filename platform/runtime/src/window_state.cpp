@@ -138,6 +138,7 @@ std::optional<std::string> Window::State::Store(std::int32_t control, std::int32
     }
   } else {
     c->properties[property] = std::string(value);
+    ++c->properties_revision;
   }
   stale = true;
   return std::nullopt;

@@ -25,6 +25,15 @@ struct ControlState {
   std::int32_t selected = 0;                      // lists: 0 for none
   ListSource* list = nullptr;
   FieldBinding* field = nullptr;
+  std::uint64_t properties_revision = 0;  // grows with every change of `properties`
+
+  // The properties the last snapshot carried, and what they were made from: shared by the
+  // next snapshot while none of it changed.
+  SharedProperties snapshot_properties;
+  std::uint64_t snapshot_properties_revision = 0;
+  Rect snapshot_rect;
+  std::int32_t snapshot_selected = 0;
+  bool snapshot_properties_made = false;
 
   bool IsList() const;
 };
@@ -33,6 +42,14 @@ struct ControlState {
 // back: the window's (control 0) includes its frame; any other control's is kept as it is.
 Rect WithFrame(std::int32_t control, const Rect& kept);
 Rect WithoutFrame(std::int32_t control, const Rect& seen);
+
+// A list's rows as the last snapshot took them, for the next one while the list's revision
+// holds. Two controls bound to the same rows share one copy.
+struct RowsCache {
+  const ListSource* list = nullptr;
+  std::uint64_t revision = 0;
+  SharedRows rows;
+};
 
 // What NextEvent last returned.
 struct CurrentEvent {
@@ -65,6 +82,9 @@ class Window::State {
   std::shared_ptr<const WindowSnapshot> MakeSnapshot();
   // To the presenter, if one is set and the window is open.
   void Publish();
+  // After an event was taken: publishes when the window or what is bound to it changed since
+  // the last snapshot, the bound variables and lists being compared with what it showed.
+  void PublishIfChanged();
 
   void Journal(std::string_view what) const;
 
@@ -75,7 +95,11 @@ class Window::State {
   std::set<std::int32_t> alert_keys;
   std::int32_t focus = 0;
   CurrentEvent current;
-  bool stale = false;  // an event was taken or something changed since the loop last published
+  bool stale = false;        // the window changed since the loop last published
+  bool event_taken = false;  // an event was handed out since; its handler may have changed
+                             // bound variables or lists
+  std::shared_ptr<const WindowSnapshot> last_published;
+  std::vector<RowsCache> rows_cache;
   std::uint64_t sequence = 0;
   std::int32_t owner_thread = 0;
 
@@ -83,8 +107,9 @@ class Window::State {
   std::optional<CurrentEvent> Apply(const Input& input);
   ControlState* Usable(std::int32_t control);
   void ChangeBranch(std::int32_t control, std::int32_t row, bool open);
-  std::map<std::int32_t, std::string> Properties(std::int32_t number,
-                                                 const ControlState& control) const;
+  SharedProperties Properties(std::int32_t number, ControlState& control) const;
+  SharedRows Rows(const ListSource& list);
+  bool BoundDataChanged() const;
 };
 
 // A decimal number as the runtime reads property values: blanks around it allowed.

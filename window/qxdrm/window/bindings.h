@@ -22,6 +22,7 @@ class MenuRows : public qx::runtime::ListSource {
   bool SetLevel(std::int32_t row, std::int32_t level) override {
     return list_.SetLevel(row, level);
   }
+  std::optional<std::uint64_t> Revision() const override { return list_.Revision(); }
 
  private:
   menu::MenuList& list_;

@@ -1,15 +1,105 @@
 // What a front end sees of an open window: an immutable copy made on the window's thread
-// after each event it processed and on every redisplay. Texts are Windows-1252.
+// after each event that changed something and on every redisplay. Texts are Windows-1252.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qx/runtime/definition.h"
 
 namespace qx::runtime {
+
+// A container that successive snapshots share while it does not change: reading is a
+// vector's or a map's; the first change made through a copy gives that copy its own contents
+// (snapshots are built, then never changed, so only a builder ever pays for that).
+template <typename Container>
+class Shared {
+ public:
+  using value_type = typename Container::value_type;
+  using size_type = typename Container::size_type;
+  using const_iterator = typename Container::const_iterator;
+  using iterator = const_iterator;
+  using const_reference = const value_type&;
+  using reference = const_reference;
+
+  Shared() = default;
+  Shared(Container contents)  // NOLINT: a plain container converts
+      : contents_(std::make_shared<Container>(std::move(contents))) {}
+  explicit Shared(std::shared_ptr<const Container> contents)
+      : contents_(std::const_pointer_cast<Container>(std::move(contents))) {}
+
+  const Container& Get() const { return contents_ ? *contents_ : Empty(); }
+  operator const Container&() const { return Get(); }  // NOLINT
+
+  size_type size() const { return Get().size(); }
+  bool empty() const { return Get().empty(); }
+  const_iterator begin() const { return Get().begin(); }
+  const_iterator end() const { return Get().end(); }
+
+  static constexpr bool kIsMap = requires { typename Container::key_type; };
+
+  // Vectors.
+  const value_type& operator[](size_type i) const
+    requires(!kIsMap)
+  {
+    return Get()[i];
+  }
+  const auto& front() const { return Get().front(); }
+  const auto& back() const { return Get().back(); }
+  template <typename... Args>
+  auto& emplace_back(Args&&... args) {
+    return Own().emplace_back(std::forward<Args>(args)...);
+  }
+  void push_back(value_type value) { Own().push_back(std::move(value)); }
+  void reserve(size_type n) { Own().reserve(n); }
+  void clear() { Own().clear(); }
+
+  // Maps.
+  template <typename Key>
+  const_iterator find(const Key& key) const {
+    return Get().find(key);
+  }
+  template <typename Key>
+  const auto& at(const Key& key) const {
+    return Get().at(key);
+  }
+  template <typename Key>
+  size_type count(const Key& key) const {
+    return Get().count(key);
+  }
+  template <typename Key>
+  bool contains(const Key& key) const {
+    return Get().contains(key);
+  }
+  template <typename Key>
+    requires kIsMap
+  auto& operator[](const Key& key) {
+    return Own()[key];
+  }
+
+  friend bool operator==(const Shared& a, const Shared& b) { return a.Get() == b.Get(); }
+
+ private:
+  static const Container& Empty() {
+    static const Container empty;
+    return empty;
+  }
+  Container& Own() {
+    if (!contents_) {
+      contents_ = std::make_shared<Container>();
+    } else if (contents_.use_count() > 1) {
+      contents_ = std::make_shared<Container>(*contents_);
+    }
+    return *contents_;
+  }
+
+  std::shared_ptr<Container> contents_;
+};
 
 struct RowSnapshot {
   std::string text;
@@ -21,6 +111,9 @@ struct RowSnapshot {
   std::int32_t level = 1;  // signed: negative marks a collapsed branch (tree lists only)
 };
 
+using SharedRows = Shared<std::vector<RowSnapshot>>;
+using SharedProperties = Shared<std::map<std::int32_t, std::string>>;
+
 struct ControlSnapshot {
   std::int32_t number = 0;
   std::string name;
@@ -31,9 +124,9 @@ struct ControlSnapshot {
   bool disabled = false;     // 7C5Fh is 1
   std::string value;         // the bound variable, for entries and check boxes
   bool tree = false;         // a list drawn as a tree
-  std::vector<RowSnapshot> rows;
+  SharedRows rows;                // shared with earlier snapshots while the list is unchanged
   std::int32_t selected_row = 0;  // 0 = none
-  std::map<std::int32_t, std::string> properties;  // every property set, by number
+  SharedProperties properties;    // every property set, by number
   const ControlDefinition* definition = nullptr;   // the stored definition, for fonts and colours
 };
 
@@ -47,7 +140,7 @@ struct WindowSnapshot {
   bool hidden = false;
   std::int32_t focus = 0;    // the control with the focus, 0 for none
   std::vector<std::int32_t> alert_keys;
-  std::map<std::int32_t, std::string> properties;  // the window's own (control 0)
+  SharedProperties properties;  // the window's own (control 0)
   std::vector<ControlSnapshot> controls;
   const WindowDefinition* definition = nullptr;
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,9 @@ class ListSource {
   // A tree list's own change to a row: its level with the sign that opens (positive) or closes
   // (negative) its branch. False when the list keeps its levels to itself.
   virtual bool SetLevel(std::int32_t /*row*/, std::int32_t /*level*/) { return false; }
+  // A number that changes whenever any row changes, so that snapshots share the rows of a list
+  // that did not; nullopt (the default) for a list that cannot tell, read afresh every time.
+  virtual std::optional<std::uint64_t> Revision() const { return std::nullopt; }
 };
 
 // The variable an entry or a check box edits, read and written on the window's thread.
