@@ -7,6 +7,9 @@
 namespace qxdrm::host {
 namespace {
 
+using gh71::GloContext;
+using gh71::KpzContext;
+
 class PlatformSecurity : public SecurityService {
  public:
   bool O_VERIFI(std::string_view usuario, std::string_view aplicacion,
@@ -40,29 +43,31 @@ class PlatformSecurity : public SecurityService {
 
 class PlatformKpz : public KpzGlobals {
  public:
-  std::string USUARIO() const override { return gh71::ReadKpz().USUARIO; }
-  qx::Text<12> APLICACION() const override { return gh71::ReadKpz().APLICACION; }
-  qx::Text<4> GRUPO() const override { return gh71::ReadKpz().GRUPO; }
-  qx::Text<25> PROCESO() const override { return gh71::ReadKpz().PROCESO; }
+  std::string USUARIO() const override { return gh71::ReadKpz(&KpzContext::USUARIO); }
+  qx::Text<12> APLICACION() const override { return gh71::ReadKpz(&KpzContext::APLICACION); }
+  qx::Text<4> GRUPO() const override { return gh71::ReadKpz(&KpzContext::GRUPO); }
+  qx::Text<25> PROCESO() const override { return gh71::ReadKpz(&KpzContext::PROCESO); }
   void SetPROCESO(std::string_view value) override { gh71::SetKpzProceso(value); }
-  std::string OCULTAARBOL() const override { return gh71::ReadKpz().OCULTAARBOL; }
-  qx::Text<1> PASO() const override { return gh71::ReadKpz().PASO; }
-  qx::Text<60> CNFOPCION() const override { return gh71::ReadKpz().CNFOPCION; }
-  std::uint8_t A_ADI() const override { return gh71::ReadKpz().A_ADI; }
-  std::uint8_t A_MOD() const override { return gh71::ReadKpz().A_MOD; }
-  std::uint8_t A_BOR() const override { return gh71::ReadKpz().A_BOR; }
-  std::uint8_t A_VERONLY() const override { return gh71::ReadKpz().A_VERONLY; }
+  std::string OCULTAARBOL() const override { return gh71::ReadKpz(&KpzContext::OCULTAARBOL); }
+  qx::Text<1> PASO() const override { return gh71::ReadKpz(&KpzContext::PASO); }
+  qx::Text<60> CNFOPCION() const override { return gh71::ReadKpz(&KpzContext::CNFOPCION); }
+  std::uint8_t A_ADI() const override { return gh71::ReadKpz(&KpzContext::A_ADI); }
+  std::uint8_t A_MOD() const override { return gh71::ReadKpz(&KpzContext::A_MOD); }
+  std::uint8_t A_BOR() const override { return gh71::ReadKpz(&KpzContext::A_BOR); }
+  std::uint8_t A_VERONLY() const override { return gh71::ReadKpz(&KpzContext::A_VERONLY); }
 };
 
 class PlatformGlo : public GloGlobals {
  public:
-  std::string BOTON() const override { return gh71::ReadGlo().BOTON; }
+  std::string BOTON() const override { return gh71::ReadGlo(&GloContext::BOTON); }
   void SetMODULO(std::string_view value) override { gh71::SetGloModulo(value); }
-  std::string MODULO() const override { return std::string(gh71::ReadGlo().MODULO.View()); }
-  std::string USUARIO() const override { return gh71::ReadGlo().USUARIO; }
-  std::string PASSWORD() const override { return gh71::ReadGlo().PASSWORD; }
-  std::string GRUPO() const override { return gh71::ReadGlo().GRUPO; }
-  std::string COMPANIA() const override { return gh71::ReadGlo().COMPANIA; }
+  std::string MODULO() const override {
+    return std::string(gh71::ReadGlo(&GloContext::MODULO).View());
+  }
+  std::string USUARIO() const override { return gh71::ReadGlo(&GloContext::USUARIO); }
+  std::string PASSWORD() const override { return gh71::ReadGlo(&GloContext::PASSWORD); }
+  std::string GRUPO() const override { return gh71::ReadGlo(&GloContext::GRUPO); }
+  std::string COMPANIA() const override { return gh71::ReadGlo(&GloContext::COMPANIA); }
   std::int32_t QVARIA_AT_317() const override { return gh71::ReadQvariaInt32(317).value_or(0); }
 };
 

@@ -2,6 +2,7 @@
 #include "gh71/globals.h"
 
 #include <mutex>
+#include <shared_mutex>
 #include <new>
 
 #include "exported_data.h"
@@ -15,10 +16,11 @@ GH71_EXPORTED_DATA unsigned char gh71_glo_qvaria[gh71::kQvariaSize] = {};
 namespace gh71 {
 namespace {
 
+// Read by every menu on every thread, written rarely: readers share each lock.
 struct Shared {
-  std::mutex kpz_mutex;
+  std::shared_mutex kpz_mutex;
   KpzContext kpz;
-  std::mutex glo_mutex;
+  std::shared_mutex glo_mutex;
   GloContext glo;
   std::mutex qvaria_mutex;
 };
@@ -50,19 +52,26 @@ std::uint8_t* ThreadByte(qx::runtime::ThreadVariable& variable) {
 
 KpzContext ReadKpz() {
   Shared& s = TheShared();
-  std::lock_guard lock(s.kpz_mutex);
+  std::shared_lock lock(s.kpz_mutex);
   return s.kpz;
+}
+
+template <typename Field>
+Field ReadKpz(Field KpzContext::*field) {
+  Shared& s = TheShared();
+  std::shared_lock lock(s.kpz_mutex);
+  return s.kpz.*field;
 }
 
 void EditKpz(const std::function<void(KpzContext&)>& edit) {
   Shared& s = TheShared();
-  std::lock_guard lock(s.kpz_mutex);
+  std::unique_lock lock(s.kpz_mutex);
   edit(s.kpz);
 }
 
 void SetKpzProceso(std::string_view value) {
   Shared& s = TheShared();
-  std::lock_guard lock(s.kpz_mutex);
+  std::unique_lock lock(s.kpz_mutex);
   s.kpz.PROCESO = value;
   if (qx::journal::Enabled()) {
     qx::journal::Record("KPZ:PROCESO set " + qx::ToUtf8(s.kpz.PROCESO.Trimmed()));
@@ -71,13 +80,31 @@ void SetKpzProceso(std::string_view value) {
 
 GloContext ReadGlo() {
   Shared& s = TheShared();
-  std::lock_guard lock(s.glo_mutex);
+  std::shared_lock lock(s.glo_mutex);
   return s.glo;
 }
 
+template <typename Field>
+Field ReadGlo(Field GloContext::*field) {
+  Shared& s = TheShared();
+  std::shared_lock lock(s.glo_mutex);
+  return s.glo.*field;
+}
+
+// Every field type of the two contexts.
+template std::string ReadKpz(std::string KpzContext::*);
+template qx::Text<1> ReadKpz(qx::Text<1> KpzContext::*);
+template qx::Text<4> ReadKpz(qx::Text<4> KpzContext::*);
+template qx::Text<12> ReadKpz(qx::Text<12> KpzContext::*);
+template qx::Text<25> ReadKpz(qx::Text<25> KpzContext::*);
+template qx::Text<60> ReadKpz(qx::Text<60> KpzContext::*);
+template std::uint8_t ReadKpz(std::uint8_t KpzContext::*);
+template std::string ReadGlo(std::string GloContext::*);
+template qx::HostText<8> ReadGlo(qx::HostText<8> GloContext::*);
+
 void EditGlo(const std::function<void(GloContext&)>& edit) {
   Shared& s = TheShared();
-  std::lock_guard lock(s.glo_mutex);
+  std::unique_lock lock(s.glo_mutex);
   // Edited on a copy and the zero-terminated texts cut before it is kept, so no reader ever
   // sees a text that runs past its terminator.
   GloContext edited = s.glo;
@@ -91,7 +118,7 @@ void EditGlo(const std::function<void(GloContext&)>& edit) {
 
 void SetGloModulo(std::string_view value) {
   Shared& s = TheShared();
-  std::lock_guard lock(s.glo_mutex);
+  std::unique_lock lock(s.glo_mutex);
   s.glo.MODULO = value;
   if (qx::journal::Enabled()) {
     qx::journal::Record("GLO:MODULO set " + qx::ToUtf8(s.glo.MODULO.View()));

@@ -1,7 +1,9 @@
 // KPZ71, the security service, answering from the policy in force.
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
+#include <utility>
 
 #include "qx/runtime/journal.h"
 #include "qx/siblings/entries.h"
@@ -14,8 +16,9 @@ using qx::siblings::detail::ForJournal;
 namespace qx::siblings::kpz71 {
 namespace {
 
+// Asked by every menu that opens, on many threads at once; replaced rarely.
 struct Current {
-  std::mutex mutex;
+  std::shared_mutex mutex;
   Policy policy;
 };
 
@@ -28,8 +31,8 @@ Current& TheCurrent() {
 template <typename Answer>
 auto Ask(Answer answer) {
   Current& current = TheCurrent();
-  std::lock_guard lock(current.mutex);
-  return answer(current.policy);
+  std::shared_lock lock(current.mutex);
+  return answer(std::as_const(current.policy));
 }
 
 }  // namespace

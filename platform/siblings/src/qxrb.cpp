@@ -1,6 +1,7 @@
 // QXRB, the reader of system variables, answering from the variables set or loaded.
 #include <map>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 
 #include "qx/runtime/journal.h"
@@ -18,8 +19,9 @@ using detail::NameKey;
 // Keyed by the identifier upper-cased and without trailing spaces.
 using Variables = std::map<std::string, std::string>;
 
+// Read by every menu that opens, on many threads at once; written rarely.
 struct Current {
-  std::mutex mutex;
+  std::shared_mutex mutex;
   Variables variables;
 };
 
@@ -71,9 +73,10 @@ std::optional<Variables> Parse(std::string_view utf8_text, std::string_view sour
 
 // The variable's value, or `defecto` ("" when left out) for one never set.
 std::string ValueOr(std::string_view identificador, std::optional<std::string_view> defecto) {
+  const std::string key = NameKey(identificador);
   Current& current = TheCurrent();
-  std::lock_guard lock(current.mutex);
-  const auto it = current.variables.find(NameKey(identificador));
+  std::shared_lock lock(current.mutex);
+  const auto it = current.variables.find(key);
   if (it != current.variables.end()) return it->second;
   return std::string(defecto.value_or(std::string_view()));
 }

@@ -46,6 +46,10 @@ struct GloContext {
 
 // A consistent copy of the whole context, taken under its lock.
 KpzContext ReadKpz();
+// One field of it, copied under the lock without the rest: what a reader that needs one value
+// uses, so many threads reading at once neither copy the whole context nor wait for each other.
+template <typename Field>
+Field ReadKpz(Field KpzContext::*field);
 // Changes the context under its lock: other threads see all of the edit or none of it.
 // `edit` must not call back into these functions.
 void EditKpz(const std::function<void(KpzContext&)>& edit);
@@ -53,6 +57,8 @@ void EditKpz(const std::function<void(KpzContext&)>& edit);
 void SetKpzProceso(std::string_view value);
 
 GloContext ReadGlo();
+template <typename Field>
+Field ReadGlo(Field GloContext::*field);
 void EditGlo(const std::function<void(GloContext&)>& edit);
 // GLO:MODULO alone, cut at its room of 8. Journalled.
 void SetGloModulo(std::string_view value);
