@@ -114,6 +114,8 @@ void JoinEnded(std::vector<pthread_t>& threads) {
   std::erase_if(threads, [](pthread_t thread) { return pthread_tryjoin_np(thread, nullptr) == 0; });
 }
 
+std::atomic<bool> starts_fail{false};
+
 std::int32_t Begin(std::unique_ptr<Launch> launch, void* procedure, std::uint32_t stack_size,
                    const std::string& journalled_parameter) {
   launch->name = ProcedureName(procedure);
@@ -132,6 +134,7 @@ std::int32_t Begin(std::unique_ptr<Launch> launch, void* procedure, std::uint32_
                                 : ENOMEM;
   pthread_t thread{};
   Launch* handed = launch.get();
+  if (failure == 0 && starts_fail.load(std::memory_order_relaxed)) failure = EAGAIN;
   if (failure == 0) failure = pthread_create(&thread, attributes.get(), &Run, handed);
   if (failure != 0) {
     journal::Record(line_head + "0");
@@ -153,6 +156,8 @@ std::int32_t Begin(std::unique_ptr<Launch> launch, void* procedure, std::uint32_
 }
 
 }  // namespace
+
+void FailThreadStartsForTesting(bool fail) { starts_fail.store(fail, std::memory_order_relaxed); }
 
 std::int32_t ThreadNumber() {
   if (t_number == 0) {

@@ -28,6 +28,10 @@ inline constexpr std::uint32_t kSafeMinimumStack = 256 * 1024;
 std::int32_t Start(Procedure procedure, std::uint32_t stack_size);
 std::int32_t Start(TextProcedure procedure, std::uint32_t stack_size, std::string_view parameter);
 
+// For tests of a system that has no thread to give: while set, every Start fails as a refused
+// thread creation does (journalled, 0 returned, nothing run).
+void FailThreadStartsForTesting(bool fail);
+
 // The calling thread's number.
 std::int32_t ThreadNumber();
 
