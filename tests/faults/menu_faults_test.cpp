@@ -302,6 +302,8 @@ TEST(Faults, AnAdministrationProgramThatCannotRunStartsNothingAndTheMenuGoesOn) 
     ASSERT_TRUE(menu.Activate("Administracion"));
     ASSERT_TRUE(menu.Sync());
     EXPECT_THAT(menu.journal.LinesStartingWith("run program=RvJEL.exe"), Not(testing::IsEmpty()));
+    EXPECT_THAT(menu.journal.LinesStartingWith("runtime error run program=RvJEL.exe: "),
+                testing::SizeIs(1));
     EXPECT_THAT(menu.journal.LinesStartingWith("program ended"), testing::IsEmpty());
     EXPECT_FALSE(folder.Exists("ran")) << "something ran in the program's place";
     menu.ExpectNoPasswordInTheJournal();
