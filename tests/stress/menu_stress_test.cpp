@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -124,6 +125,8 @@ TEST(MenuStress, ManyMenusAtOnceEachKeepTheirOwnListAndSelection) {
   std::atomic<bool> posting{true};
   std::atomic<int> finished{0};
   std::atomic<int> failures{0};
+  std::atomic<std::int32_t> newest{0};
+  std::atomic<int> delivered{0};  // posts that reached an open menu  // the highest window number a driver has seen
   std::vector<std::unique_ptr<Lane>> lanes;
   for (int i = 0; i < kMenuThreads; ++i) lanes.push_back(std::make_unique<Lane>());
 
@@ -170,6 +173,8 @@ TEST(MenuStress, ManyMenusAtOnceEachKeepTheirOwnListAndSelection) {
         }
         const std::int32_t id = shown->window_id;
         last_window = id;
+        for (std::int32_t seen = newest; seen < id && !newest.compare_exchange_weak(seen, id);) {
+        }
         const auto row = static_cast<std::int32_t>(1 + (i + handled) % reference.size());
         presenter.Choose(id, kTree, row);
         const auto chosen = presenter.WaitFor(id, [&](const WindowSnapshot& s) {
@@ -190,9 +195,16 @@ TEST(MenuStress, ManyMenusAtOnceEachKeepTheirOwnListAndSelection) {
   std::vector<std::thread> posters;
   for (int p = 0; p < kPosters; ++p) {
     posters.emplace_back([&, p] {
-      for (std::int32_t id = 1; posting; id = id % 4096 + 1) {
-        qx::runtime::PostEvent(id, (id + p) % 2 == 0 ? event::kUser : event::kShowMenu);
-        if (id % 64 == 0) std::this_thread::yield();
+      // Every window that may be open, round after round; paced, so that a menu's queue
+      // holds the drivers' input behind a few posted events and not behind thousands.
+      while (posting) {
+        const std::int32_t top = newest + kMenuThreads;
+        for (std::int32_t id = std::max(1, top - 3 * kMenuThreads); id <= top; ++id) {
+          if (qx::runtime::PostEvent(id, (id + p) % 2 == 0 ? event::kUser : event::kShowMenu)) {
+            ++delivered;
+          }
+        }
+        std::this_thread::sleep_for(20ms);
       }
     });
   }
@@ -226,6 +238,7 @@ TEST(MenuStress, ManyMenusAtOnceEachKeepTheirOwnListAndSelection) {
   EXPECT_EQ(openings, finished) << "one code 1 per menu opened";
   EXPECT_EQ(hidings, finished) << "one code 2 per menu hidden";
   EXPECT_EQ(others, 0);
+  EXPECT_GT(delivered, 0) << "no post reached an open menu";
   EXPECT_EQ(dlclose(module), 0);
 }
 

@@ -117,11 +117,18 @@ HeadlessPresenter::Snapshot HeadlessPresenter::WaitFor(const Predicate& predicat
   return match;
 }
 
+// Looks at that one window only: many waiters wake at each publish.
 HeadlessPresenter::Snapshot HeadlessPresenter::WaitFor(std::int32_t window_id,
                                                        const Predicate& predicate) const {
-  return WaitFor([&](const runtime::WindowSnapshot& s) {
-    return s.window_id == window_id && predicate(s);
+  std::unique_lock lock(mutex_);
+  Snapshot match;
+  WaitUntil(lock, [&] {
+    const auto found = latest_.find(window_id);
+    if (found == latest_.end() || !predicate(*found->second)) return false;
+    match = found->second;
+    return true;
   });
+  return match;
 }
 
 HeadlessPresenter::Snapshot HeadlessPresenter::WaitForNewer(std::int32_t window_id,
