@@ -182,6 +182,8 @@ void JoinEnded(std::vector<HANDLE>& threads) {
   });
 }
 
+std::atomic<bool> starts_fail{false};
+
 std::int32_t Begin(std::unique_ptr<Launch> launch, void* procedure, std::uint32_t stack_size,
                    const std::string& journalled_parameter) {
   launch->name = ProcedureName(procedure);
@@ -191,6 +193,11 @@ std::int32_t Begin(std::unique_ptr<Launch> launch, void* procedure, std::uint32_
   if (procedure == nullptr) {
     journal::Record(line_head + "0");
     detail::RecordError("thread start: no procedure");
+    return 0;
+  }
+  if (starts_fail.load(std::memory_order_relaxed)) {
+    journal::Record(line_head + "0");
+    detail::RecordError("thread start: " + std::generic_category().message(EAGAIN));
     return 0;
   }
   Launch* handed = launch.get();
@@ -225,6 +232,8 @@ std::int32_t Begin(std::unique_ptr<Launch> launch, void* procedure, std::uint32_
 }
 
 }  // namespace
+
+void FailThreadStartsForTesting(bool fail) { starts_fail.store(fail, std::memory_order_relaxed); }
 
 std::int32_t ThreadNumber() {
   if (t_number == 0) {
