@@ -96,8 +96,9 @@ bool Window::State::BoundDataChanged() const {
     if (c.list != nullptr) {
       const std::optional<std::uint64_t> revision = c.list->Revision();
       if (!revision) return true;
+      const auto* list = c.list;  // a structured binding is no variable to capture
       const auto cached = std::find_if(rows_cache.begin(), rows_cache.end(),
-                                       [&c](const RowsCache& r) { return r.list == c.list; });
+                                       [list](const RowsCache& r) { return r.list == list; });
       if (cached == rows_cache.end() || cached->revision != *revision) return true;
     }
   }

@@ -31,8 +31,34 @@ Current& TheCurrent() {
   return current;
 }
 
-std::optional<Variables> Parse(std::string_view utf8_text, std::string_view source,
-                               std::string& error) {
+
+// The variable's value, or `defecto` ("" when left out) for one never set.
+std::string ValueOr(std::string_view identificador, std::optional<std::string_view> defecto) {
+  const std::string key = NameKey(identificador);
+  Current& current = TheCurrent();
+  std::shared_lock lock(current.mutex);
+  const auto it = current.variables.find(key);
+  if (it != current.variables.end()) return it->second;
+  return std::string(defecto.value_or(std::string_view()));
+}
+
+}  // namespace
+
+void SetVariable(std::string_view identificador, std::string_view value) {
+  Current& current = TheCurrent();
+  std::lock_guard lock(current.mutex);
+  current.variables[NameKey(identificador)] = std::string(value);
+}
+
+void ClearVariables() {
+  Current& current = TheCurrent();
+  std::lock_guard lock(current.mutex);
+  current.variables.clear();
+}
+
+std::optional<std::map<std::string, std::string>> ParseVariables(std::string_view utf8_text,
+                                                                 std::string_view source,
+                                                                 std::string& error) {
   const std::optional<std::vector<ConfigLine>> lines =
       detail::ReadConfigLines(utf8_text, source, error);
   if (!lines) return std::nullopt;
@@ -71,35 +97,11 @@ std::optional<Variables> Parse(std::string_view utf8_text, std::string_view sour
   return variables;
 }
 
-// The variable's value, or `defecto` ("" when left out) for one never set.
-std::string ValueOr(std::string_view identificador, std::optional<std::string_view> defecto) {
-  const std::string key = NameKey(identificador);
-  Current& current = TheCurrent();
-  std::shared_lock lock(current.mutex);
-  const auto it = current.variables.find(key);
-  if (it != current.variables.end()) return it->second;
-  return std::string(defecto.value_or(std::string_view()));
-}
-
-}  // namespace
-
-void SetVariable(std::string_view identificador, std::string_view value) {
-  Current& current = TheCurrent();
-  std::lock_guard lock(current.mutex);
-  current.variables[NameKey(identificador)] = std::string(value);
-}
-
-void ClearVariables() {
-  Current& current = TheCurrent();
-  std::lock_guard lock(current.mutex);
-  current.variables.clear();
-}
-
 std::optional<std::map<std::string, std::string>> ReadVariables(const std::string& path,
                                                                 std::string& error) {
   const std::optional<std::string> text = detail::ReadWholeFile(path, error);
   if (!text) return std::nullopt;
-  return Parse(*text, path, error);
+  return ParseVariables(*text, path, error);
 }
 
 bool LoadVariables(const std::string& path, std::string& error) {

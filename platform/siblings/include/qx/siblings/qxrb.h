@@ -43,6 +43,10 @@ void ClearVariables();
 // returns false with `error` naming the file, the line and its text, and keeps the variables
 // as they were.
 bool LoadVariables(const std::string& path, std::string& error);
+// The same lines from a text, `source` naming it in the error.
+std::optional<std::map<std::string, std::string>> ParseVariables(std::string_view utf8_text,
+                                                                 std::string_view source,
+                                                                 std::string& error);
 // The same file read, without setting anything: identifiers upper-cased, trailing spaces gone.
 std::optional<std::map<std::string, std::string>> ReadVariables(const std::string& path,
                                                                 std::string& error);
