@@ -1,6 +1,7 @@
 # The whole set-up on a fresh Debian machine: `make run` builds and runs the program,
 # `make test` builds and passes the tests. Presets live in CMakePresets.json.
-.PHONY: all deps build run test asan test-asan tsan test-tsan windows test-windows bench clean
+.PHONY: all deps build run test asan test-asan tsan test-tsan windows test-windows bench \
+        memcheck fuzz clean
 
 all: build
 
@@ -38,6 +39,17 @@ test-windows: windows
 
 clean:
 	rm -rf build
+
+# The host run headless from each example script under valgrind: no memory error, nothing
+# definitely lost.
+memcheck: build
+	@scripts/install-deps --checks
+	scripts/memcheck
+
+# Each libFuzzer target for QX_FUZZ_SECONDS (default 30) from its seeds; a crash fails.
+fuzz:
+	@scripts/install-deps --checks
+	scripts/fuzz
 
 # Benchmarks (not part of the tests): every figure beside its baseline, medians of repetitions.
 bench: build
