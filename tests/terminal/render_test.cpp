@@ -256,7 +256,7 @@ TEST(Render, TheSelectedRowKeepsItsColoursOrTurnsToAttributesWithout) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   auto& tree = ControlOf(s, kTree);
   tree.selected_row = 4;  // "Otra", drawn on row 8
-  for (auto& row : tree.rows) {
+  for (auto& row : tree.rows.Edit()) {
     row.selected_fg = 0xFFFFFF;
     row.selected_bg = 0x2FAAFB;  // amber, blue-green-red
   }

@@ -82,6 +82,9 @@ class Shared {
     return Own()[key];
   }
 
+  // The contents to change, copied first when another snapshot shares them.
+  Container& Edit() { return Own(); }
+
   friend bool operator==(const Shared& a, const Shared& b) { return a.Get() == b.Get(); }
 
  private:
