@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -40,8 +41,16 @@ std::string ReadWithoutEcho() {
   termios quiet = before_password;
   quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  // Byte by byte from the descriptor, not through stdio: what is typed after the line stays
+  // for the terminal front end, and a signal meanwhile reaches its handler at once (a read
+  // it breaks is not taken for the end of the line).
   std::string line;
-  for (int c; (c = std::fgetc(stdin)) != EOF && c != '\n';) line += static_cast<char>(c);
+  for (char c;;) {
+    const ssize_t got = read(STDIN_FILENO, &c, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || c == '\n') break;
+    line += c;
+  }
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &before_password);
   for (std::size_t i = 0; i < std::size(kPromptSignals); ++i) {
     sigaction(kPromptSignals[i], &saved[i], nullptr);
