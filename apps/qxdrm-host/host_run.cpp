@@ -80,6 +80,9 @@ void RouteSignals() {
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+  // A journal whose reader has gone fails its writes, told once at exit, instead of ending the
+  // host without KILL. Programs the menu runs get every signal back at its default.
+  signal(SIGPIPE, SIG_IGN);
   sigset_t blocked;
   sigemptyset(&blocked);
   for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigaddset(&blocked, s);

@@ -1,6 +1,9 @@
 // The host program driven by scripts, with no terminal: every example script passes, bad
 // scripts and profiles are refused before anything starts, and the listing prints what the
 // menu shows.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "program_runner.h"
@@ -106,6 +110,31 @@ TEST(HostScript, AFailedExpectationNamesTheLineAndStillEndsCleanly) {
                                                        "'nowhere to be seen'"))
       << outcome.output;
   EXPECT_TRUE(Contains(ReadFile(journal.Path()), "QXRB:KILL"));
+}
+
+// A journal whose reader goes away after the first line: the run goes on to KILL and its end,
+// and the lines lost are told once, at exit, instead of the host dying of SIGPIPE.
+TEST(HostScript, AJournalWhoseReaderGoesAwayIsToldOnceAtExit) {
+  const TempFile script("reader-gone.qxs", "wait window Facturacion\nclick ?BUTTON7\n");
+  const std::string fifo = ::testing::TempDir() + "qxdrm-host-" + std::to_string(getpid()) + ".fifo";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  // A small pipe: the host cannot write the whole run into it before the reader has gone.
+  fcntl(reader, F_SETPIPE_SZ, 4096);
+  std::thread closer([reader] {
+    pollfd first{reader, POLLIN, 0};
+    poll(&first, 1, 10000);
+    close(reader);
+  });
+  const Outcome outcome = Host({"--script", script.Path(), "--journal", fifo});
+  closer.join();
+  std::remove(fifo.c_str());
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
+  const std::string told = "lines could not be written to journal file '" + fifo + "': Broken pipe";
+  EXPECT_TRUE(Contains(outcome.output, told)) << outcome.output;
+  EXPECT_EQ(outcome.output.find(told), outcome.output.rfind(told)) << "told more than once";
 }
 
 // Bad input is refused before anything starts: exit 2, the file, the line and the reason,
