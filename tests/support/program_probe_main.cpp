@@ -1,7 +1,8 @@
 // A program of the tests' own, started by the runtime in place of the administration program:
 // it writes what it received and what it was started with to the file named by
 // QX_PROBE_OUTPUT (a pipe the test reads), each item ended by a zero byte:
-//   pid=N ppid=N exe=PATH stdin=devnull|other tty=none|open blocked=N fds=N argc=N, then
+//   pid=N ppid=N exe=PATH stdin=devnull|other tty=none|open blocked=N ignored=N fds=N argc=N,
+// then
 // each argument.
 // It also writes one line to standard output and one to standard error, for the program log.
 #include <dirent.h>
@@ -43,6 +44,15 @@ int BlockedSignals() {
   return blocked;
 }
 
+int IgnoredSignals() {
+  int ignored = 0;
+  for (int s = 1; s < NSIG; ++s) {
+    struct sigaction action {};
+    ignored += sigaction(s, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
+  }
+  return ignored;
+}
+
 // Open descriptors past the standard three, not counting the one that lists them.
 int ExtraDescriptors() {
   DIR* dir = ::opendir("/proc/self/fd");
@@ -75,6 +85,7 @@ int main(int argc, char** argv) {
       std::string("stdin=") + (StdinIsDevNull() ? "devnull" : "other"),
       std::string("tty=") + (HasTerminal() ? "open" : "none"),
       "blocked=" + std::to_string(BlockedSignals()),
+      "ignored=" + std::to_string(IgnoredSignals()),
       "fds=" + std::to_string(extra),
       "argc=" + std::to_string(argc),
   };

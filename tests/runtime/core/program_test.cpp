@@ -84,6 +84,10 @@ class Programs : public ::testing::Test {
 
 TEST_F(Programs, TheProgramGetsItsLineAsOneArgumentWithoutAShellOrTheTerminal) {
   const std::string marker = probe_.folder() + "/shell-ran";
+  // The host ignores SIGPIPE for its journal; a program must not inherit that.
+  struct sigaction ignore {}, old {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &old);
   struct Case {
     std::string line;
     std::string argument;
@@ -105,10 +109,12 @@ TEST_F(Programs, TheProgramGetsItsLineAsOneArgumentWithoutAShellOrTheTerminal) {
     EXPECT_EQ(facts.at("stdin"), "devnull");
     EXPECT_EQ(facts.at("tty"), "none") << "the program could reach the terminal";
     EXPECT_EQ(facts.at("blocked"), "0") << "the program inherited blocked signals";
+    EXPECT_EQ(facts.at("ignored"), "0") << "the program inherited ignored signals";
     EXPECT_EQ(facts.at("fds"), "0") << "the program inherited files of ours";
     const pid_t pid = std::stoi(facts.at("pid"));
     EXPECT_EQ(::kill(pid, 0), -1) << "no zombie is left of " << pid;
   }
+  sigaction(SIGPIPE, &old, nullptr);
   EXPECT_FALSE(fs::exists(marker)) << "a shell ran";
   for (const std::string& line : journal_.Lines()) {
     EXPECT_THAT(line, Not(HasSubstr("secreto"))) << "the argument reached the journal";
