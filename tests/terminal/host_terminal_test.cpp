@@ -309,11 +309,13 @@ TEST(HostInTerminal, ATerminalTooSmallTakesNoKeysUntilItGrows) {
   host.Keys({"Tab", "Down", "Enter", "F9"});
   std::this_thread::sleep_for(300ms);
   host.Resize(60, 40);
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "+ Facturacion") && Contains(s, "+-"); }, screen))
-      << "ASCII frames for a locale without UTF-8\n" << screen;
+  // ASCII frames for a locale without UTF-8, as wide as the terminal has become.
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) { return Contains(s, "+ Facturacion") && Contains(s, "+" + std::string(58, '-') + "+"); },
+      screen))
+      << screen;
   EXPECT_FALSE(Contains(screen, "2 men")) << "F9 opened no menu\n" << screen;
   EXPECT_FALSE(Contains(host.Journal(), "procedure=QXHNT")) << "Enter pressed no button";
-  EXPECT_TRUE(Contains(screen, std::string(58, '-'))) << "the window takes the new width\n" << screen;
   host.Keys({"Escape", "Escape"});
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
 }
