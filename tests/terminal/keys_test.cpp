@@ -93,6 +93,7 @@ TEST(DecodeKey, TurnsKeysIntoInputForTheFocusedControl) {
       {"Home", Fn(KEY_HOME), kTree, 6, "select 2 row 1"},
       {"Page down by the tree's height", Fn(KEY_NPAGE), kTree, 1, "select 2 row 6"},
       {"Down in the drop list walks every row", Fn(KEY_DOWN), kDrop, 0, "select 7 row 1"},
+      {"Page down in the drop list by its dropped rows", Fn(KEY_NPAGE), kDrop, 0, "select 7 row 6"},
       {"space toggles the check box", Char(' '), kCheck, 0, "toggle 5"},
       {"Enter toggles the check box", Char('\r'), kCheck, 0, "toggle 5"},
       {"Enter in the entry searches", Char('\r'), kEntry, 0, "accept 6"},

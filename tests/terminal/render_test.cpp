@@ -240,6 +240,16 @@ TEST(MessageBox, ShowsCaptionLinesAndButtonsWithTheChosenOneReversed) {
             "\n");
   EXPECT_EQ(grid.At(13, 6).attributes & attribute::kReverse, 0);
   EXPECT_NE(grid.At(17, 6).attributes & attribute::kReverse, 0);
+
+  // A click finds the button drawn under it: "[Sí]" from column 12, "[Cancelar]" from 17.
+  struct Case { int column; int row; std::int32_t button; };
+  const Case cases[] = {{12, 6, qx::runtime::button::kYes},    {15, 6, qx::runtime::button::kYes},
+                        {16, 6, 0},                            {17, 6, qx::runtime::button::kCancel},
+                        {26, 6, qx::runtime::button::kCancel}, {27, 6, 0},
+                        {13, 5, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(MessageButtonAt(request, {0, 0, 40, 9}, c.column, c.row), c.button) << c.column << "," << c.row;
+  }
 }
 
 TEST(StatusLine, TakesTheLastRowInUtf8) {

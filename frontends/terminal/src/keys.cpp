@@ -136,7 +136,9 @@ std::optional<std::int32_t> ListMove(const KeyPress& key, const ControlSnapshot&
   const int last = static_cast<int>(rows.size()) - 1;
   const auto at = std::find(rows.begin(), rows.end(), from);
   const int index = at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
-  const int page = std::max(CellsOf(list.rect).rows - 1, 1);
+  // A page: the rows the list shows, less one kept in view; a drop-down list's when dropped.
+  const int shown = list.kind == ControlKind::kDropList ? DropRows(list) : CellsOf(list.rect).rows;
+  const int page = std::max(shown - 1, 1);
   int to = 0;
   if (Is(key, KEY_DOWN)) {
     to = index + 1;

@@ -279,13 +279,10 @@ int ListHeight(int window_height, int rows, const CellRect& area) {
   return std::min(window_height, rows - 1) - area.row;
 }
 
-constexpr int kDropRows = 8;  // a drop-down list that names no number of rows
-
 // The rows of a dropped list, inside a frame under the control: as many as the definition
 // asks, as far down as there is room.
 CellRect DroppedArea(const ControlSnapshot& c, const CellRect& area, int window_width, int below) {
-  const int wanted = c.definition != nullptr && c.definition->drop_rows > 0 ? c.definition->drop_rows : kDropRows;
-  const int rows = std::max(std::min({wanted, static_cast<int>(c.rows.size()), below - 3}), 1);
+  const int rows = std::max(std::min({DropRows(c), static_cast<int>(c.rows.size()), below - 3}), 1);
   const int columns = std::max(std::min(area.columns, window_width - area.column) - 2, 1);
   return {area.column + 1, area.row + 2, columns, rows};
 }
@@ -378,6 +375,11 @@ bool HasChildren(const runtime::ControlSnapshot& list, std::int32_t row) {
   if (row < 1 || static_cast<std::size_t>(row) >= list.rows.size()) return false;
   const std::size_t i = static_cast<std::size_t>(row - 1);
   return Depth(list.rows[i + 1]) > Depth(list.rows[i]);
+}
+
+int DropRows(const runtime::ControlSnapshot& list) {
+  constexpr int kDropRows = 8;  // a drop-down list that names no number of rows
+  return list.definition != nullptr && list.definition->drop_rows > 0 ? list.definition->drop_rows : kDropRows;
 }
 
 ListPlacement PlaceList(const runtime::ControlSnapshot& list, const CellRect& area,
@@ -612,26 +614,67 @@ void DrawMessage(Grid& grid, const runtime::MessageRequest& request, std::int32_
   DrawMessage(grid, request, chosen, {0, 0, grid.Columns(), grid.Rows()});
 }
 
-void DrawMessage(Grid& grid, const runtime::MessageRequest& request, std::int32_t chosen,
-                 const CellRect& within) {
-  const std::vector<std::int32_t> buttons = MessageButtons(request.buttons);
-  // Labels are UTF-8; one cell each character, as they are all in Windows-1252.
-  std::vector<std::string> labels;
+namespace {
+
+// Where a message box and its buttons go within `within`.
+struct MessageLayout {
+  std::vector<std::int32_t> buttons;
+  std::vector<std::string> labels;  // Windows-1252, one cell a character
+  std::vector<std::string> lines;
+  int inner = 0;
+  CellRect box;
+  std::vector<CellRect> button_cells;  // "[Label]" of each button
+};
+
+MessageLayout LayOutMessage(const runtime::MessageRequest& request, const CellRect& within) {
+  MessageLayout m;
+  m.buttons = MessageButtons(request.buttons);
   int buttons_width = 0;
-  for (const std::int32_t b : buttons) {
-    labels.push_back(FromUtf8(ButtonLabel(b)));
-    buttons_width += static_cast<int>(labels.back().size()) + 3;
+  for (const std::int32_t b : m.buttons) {
+    m.labels.push_back(FromUtf8(ButtonLabel(b)));
+    buttons_width += static_cast<int>(m.labels.back().size()) + 3;
   }
   const int widest = std::max(within.columns - 4, 1);
-  const std::vector<std::string> unwrapped = MessageLines(request.text);
   int inner = std::max(static_cast<int>(request.caption.size()) + 2, buttons_width);
-  for (const std::string& line : unwrapped) inner = std::max(inner, static_cast<int>(std::min<std::size_t>(line.size(), 1 << 16)));
-  inner = std::min(inner, widest);
-  const std::vector<std::string> lines = WrapLines(request.text, inner);
-  const int box_columns = inner + 4;
-  const int box_rows = static_cast<int>(std::min<std::size_t>(lines.size(), 1 << 16)) + 4;
-  const CellRect box{within.column + std::max((within.columns - box_columns) / 2, 0),
-                     within.row + std::max((within.rows - box_rows) / 2, 0), box_columns, box_rows};
+  for (const std::string& line : MessageLines(request.text)) {
+    inner = std::max(inner, static_cast<int>(std::min<std::size_t>(line.size(), 1 << 16)));
+  }
+  m.inner = std::min(inner, widest);
+  m.lines = WrapLines(request.text, m.inner);
+  const int box_columns = m.inner + 4;
+  const int box_rows = static_cast<int>(std::min<std::size_t>(m.lines.size(), 1 << 16)) + 4;
+  m.box = {within.column + std::max((within.columns - box_columns) / 2, 0),
+           within.row + std::max((within.rows - box_rows) / 2, 0), box_columns, box_rows};
+  int column = m.box.column + 2 + std::max((m.inner - buttons_width) / 2, 0);
+  for (const std::string& label : m.labels) {
+    const int width = static_cast<int>(label.size()) + 2;
+    m.button_cells.push_back({column, m.box.row + box_rows - 2, width, 1});
+    column += width + 1;
+  }
+  return m;
+}
+
+}  // namespace
+
+std::int32_t MessageButtonAt(const runtime::MessageRequest& request, const CellRect& within,
+                             int column, int row) {
+  const MessageLayout m = LayOutMessage(request, within);
+  for (std::size_t i = 0; i < m.buttons.size(); ++i) {
+    const CellRect& b = m.button_cells[i];
+    if (row == b.row && column >= b.column && column < b.column + b.columns) return m.buttons[i];
+  }
+  return 0;
+}
+
+void DrawMessage(Grid& grid, const runtime::MessageRequest& request, std::int32_t chosen,
+                 const CellRect& within) {
+  const MessageLayout m = LayOutMessage(request, within);
+  const std::vector<std::int32_t>& buttons = m.buttons;
+  const std::vector<std::string>& labels = m.labels;
+  const std::vector<std::string>& lines = m.lines;
+  const int inner = m.inner;
+  const CellRect& box = m.box;
+  const int box_columns = box.columns;
 
   const Style style{Colour::kBlack, Colour::kWhite, attribute::kNone};
   const Painter p(grid, 0, 0, grid.Columns(), grid.Rows());
@@ -643,13 +686,10 @@ void DrawMessage(Grid& grid, const runtime::MessageRequest& request, std::int32_
   for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(grid.Rows()); ++i) {
     p.Text(box.column + 2, box.row + 1 + static_cast<int>(i), lines[i], inner, style);
   }
-  int column = box.column + 2 + std::max((inner - buttons_width) / 2, 0);
-  const int row = box.row + box_rows - 2;
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     const Style button = buttons[i] == chosen ? With(style, attribute::kReverse | attribute::kBold) : style;
-    const std::string shown = "[" + labels[i] + "]";
-    p.Text(column, row, shown, box.column + box_columns - 1 - column, button);
-    column += static_cast<int>(shown.size()) + 1;
+    const int column = m.button_cells[i].column;
+    p.Text(column, m.button_cells[i].row, "[" + labels[i] + "]", box.column + box_columns - 1 - column, button);
   }
 }
 

@@ -326,6 +326,20 @@ void TerminalPresenter::Run(Session& session) {
         screen.Redraw();
         continue;
       }
+      if (shown_ask != nullptr && key->function_key && key->code == KEY_MOUSE) {
+        // A click on one of the box's buttons answers with it.
+        if (key->mouse.release || key->mouse.drag || key->mouse.button != 0) continue;
+        const std::vector<Snapshot> windows = Stack();
+        const CellRect within = windows.empty()
+                                    ? CellRect{0, 0, screen.Columns(), std::max(screen.Rows() - kStatusRows, 0)}
+                                    : WindowArea(*windows.back(), screen.Columns(), screen.Rows());
+        const std::int32_t button =
+            MessageButtonAt(shown_ask->request, within, key->mouse.column, key->mouse.row);
+        if (button == 0) continue;
+        Answer(shown_ask, button);
+        shown_ask.reset();
+        break;
+      }
       if (shown_ask != nullptr) {
         const MessageKey m = DecodeMessageKey(*key, shown_ask->request, chosen_);
         chosen_ = m.chosen;

@@ -66,6 +66,8 @@ std::vector<std::int32_t> VisibleRows(const runtime::ControlSnapshot& list, std:
 int Depth(const runtime::RowSnapshot& row);
 // Whether the tree row numbered `row` has children: the row after it is deeper.
 bool HasChildren(const runtime::ControlSnapshot& list, std::int32_t row);
+// The rows a drop-down list shows when dropped, as its definition asks (8 when it does not).
+int DropRows(const runtime::ControlSnapshot& list);
 // The row a list's keys start from: the one being moved to, else the selected one.
 std::int32_t CurrentRow(const runtime::ControlSnapshot& list, const View& view);
 
@@ -112,6 +114,9 @@ void DrawMessage(Grid& grid, const runtime::MessageRequest& request, std::int32_
 // The same box centred within `area` (its window), its lines wrapped to fit it.
 void DrawMessage(Grid& grid, const runtime::MessageRequest& request, std::int32_t chosen,
                  const CellRect& area);
+// The button of the box DrawMessage draws within `within` that lies under the cell; 0 for none.
+std::int32_t MessageButtonAt(const runtime::MessageRequest& request, const CellRect& within,
+                             int column, int row);
 // A text's lines ("|" and CR LF both break one), each wrapped at spaces to `width` cells.
 std::vector<std::string> WrapLines(std::string_view text, int width);
 // A line of UTF-8 text over the grid's last row, in reverse.
