@@ -167,7 +167,8 @@ const std::vector<HelpLine>& HelpKeys() {
                       "sigue una tecla (Esc y F11 es Alt+F11), y Esc dos veces cierra enseguida"},
       {"Ctrl+C", "sale del programa"},
       {"Ratón", "clic: foco y selección; clic en + o -: abre o cierra; doble clic: activa; "
-                "rueda: desplaza; con Mayús el terminal selecciona texto"},
+                "rueda: desplaza; clic en el botón de una pregunta: responde; con Mayús el "
+                "terminal selecciona texto"},
   };
   return kKeys;
 }

@@ -355,12 +355,22 @@ void TerminalPresenter::Run(Session& session) {
         const int page = std::max(screen.Rows() - 6, 1);
         const std::pair<int, int> moves[] = {{KEY_DOWN, 1}, {KEY_UP, -1}, {KEY_NPAGE, page},
                                              {KEY_PPAGE, -page}, {KEY_HOME, -1000}, {KEY_END, 1000}};
+        constexpr int kWheelUp = 64;
+        constexpr int kWheelDown = 65;
+        constexpr int kWheelRows = 3;
+        const bool wheel = key->function_key && key->code == KEY_MOUSE &&
+                           (key->mouse.button == kWheelUp || key->mouse.button == kWheelDown);
         Frame help;
         for (const Snapshot& w : Stack()) help.windows.push_back(w.get());
         help.program_keys = session.Keys();
         const int limit = HelpScrollLimit(help, screen.Columns(), screen.Rows());
         for (const auto& [code, by] : moves) {
           if (key->function_key && key->code == code) help_scroll_ = std::clamp(help_scroll_ + by, 0, limit);
+        }
+        if (wheel) {
+          const int by = key->mouse.button == kWheelUp ? -kWheelRows : kWheelRows;
+          help_scroll_ = std::clamp(help_scroll_ + by, 0, limit);
+          continue;
         }
         // Any of the keys that opened it, or Escape, puts the help away.
         const bool click = key->function_key && key->code == KEY_MOUSE && !key->mouse.release && key->mouse.button == 0;
