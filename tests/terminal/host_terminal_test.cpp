@@ -142,6 +142,7 @@ TEST(HostInTerminal, ShowsTheMenuWindowAndEndsWhenEscapeClosesIt) {
   EXPECT_TRUE(Contains(screen, "[Definidos por Usuario]")) << screen;
   EXPECT_TRUE(Contains(screen, "+ Administracion")) << screen;
   EXPECT_TRUE(Contains(screen, "[Contraer Todo]  [Expandir Todo]")) << "they look like buttons\n" << screen;
+  EXPECT_TRUE(Contains(screen, "┌Buscar─") && Contains(screen, "─Exactamente┐")) << "the labels the window holds\n" << screen;
   EXPECT_FALSE(Contains(screen, "Liquidación")) << "collapsed branches hide their rows\n" << screen;
 
   host.Keys({"Escape"});

@@ -56,6 +56,24 @@ TEST(Render, DrawsTheFrameTitleSheetControlsAndTreeAsText) {
             "└──────────────────────────────┘\n");
 }
 
+// The messages of the entry and the check box label them from the line above, where that line
+// is free; a tab's text there keeps its place.
+TEST(Render, TheEntryAndTheCheckBoxCarryTheirMessagesWhereThereIsRoom) {
+  qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  qx::runtime::ControlDefinition entry = *ControlOf(s, kEntry).definition;
+  qx::runtime::ControlDefinition check = *ControlOf(s, kCheck).definition;
+  entry.message = "Buscar";
+  check.message = "Exacto";
+  ControlOf(s, kEntry).definition = &entry;
+  ControlOf(s, kCheck).definition = &check;
+  EXPECT_EQ(Render(s, 32, 17).Line(3), "│┌─Buscar───────────Exacto───┐ │");
+  View view;
+  view.focus = kEntry;
+  EXPECT_EQ(Render(s, 32, 17, view).Line(3), "│┌─Buscar───────────Exacto───┐ │") << "also while typing";
+  ControlOf(s, kTab).text = "Hoja";
+  EXPECT_EQ(Render(s, 32, 17).Line(3), "│┌─Hoja─────────────Exacto───┐ │");
+}
+
 TEST(Render, LeavesOutHiddenControlsAndWhatTheyHold) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   ControlOf(s, kHidden).hidden = false;

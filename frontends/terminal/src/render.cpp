@@ -508,6 +508,30 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
         break;
     }
   }
+  // The entry's and the check box's messages ("Buscar", "Exactamente") on the line above
+  // them, where it holds nothing but a frame's edge or blanks: the entry's from its left,
+  // the box's ending at its right.
+  for (const ControlSnapshot& c : snapshot.controls) {
+    if (c.definition == nullptr || c.definition->message.empty() || Hidden(snapshot, c)) continue;
+    if (c.kind != ControlKind::kEntry && c.kind != ControlKind::kCheck) continue;
+    const CellRect area = CellsOf(c.rect);
+    const std::string message(c.definition->message);
+    const int length = static_cast<int>(message.size());
+    const int from = c.kind == ControlKind::kCheck ? area.column + 3 - length : area.column;
+    const int row = area.row - 1;
+    bool room = from >= 0 && row >= 0 && from + length <= width;
+    for (int i = 0; room && i < length; ++i) {
+      const int gc = 1 + from + i;
+      const int gr = 1 + row;
+      room = grid.Contains(gc, gr) && (grid.At(gc, gr).glyph == " " || grid.At(gc, gr).glyph == "─");
+    }
+    if (!room) continue;
+    Style style = ControlStyle(c, window);
+    style.bg = window.bg;
+    style.bg_exact = window.bg_exact;
+    style.attributes = Disabled(snapshot, c) ? attribute::kDim : attribute::kNone;
+    client.Text(from, row, message, length, style);
+  }
   if (!options.colour) grid.WithoutColour();
   return grid;
 }
