@@ -105,6 +105,26 @@ TEST(Compose, AsciiDrawsEveryCellInAscii) {
   EXPECT_TRUE(Has(Compose(frame, 20, 6), "Terminal demasiado")) << Compose(frame, 20, 6).Text();
 }
 
+// A help taller than the terminal says which of its lines show and scrolls no further than
+// its last.
+TEST(Compose, TheHelpScrollsWhenTallerThanTheTerminal) {
+  const qx::runtime::WindowSnapshot menu = TestWindow(MixedTree());
+  Frame frame;
+  frame.windows = {&menu};
+  frame.help = true;
+  frame.program_keys = {{"F10", "cierra todas las ventanas y sale"}};
+  const int limit = HelpScrollLimit(frame, 80, 20);
+  ASSERT_GT(limit, 0);
+  Grid grid = Compose(frame, 80, 20);
+  EXPECT_TRUE(Has(grid, "1-16 de " + std::to_string(limit + 16))) << grid.Text();
+  EXPECT_FALSE(Has(grid, "cierra todas las ventanas")) << grid.Text();
+  frame.help_scroll = limit + 50;
+  grid = Compose(frame, 80, 20);
+  EXPECT_TRUE(Has(grid, "cierra todas las ventanas")) << grid.Text();
+  EXPECT_TRUE(Has(grid, "1. Prueba (hilo 2)")) << "the last line shows\n" << grid.Text();
+  EXPECT_EQ(HelpScrollLimit(frame, 80, 200), 0) << "all of it fits";
+}
+
 TEST(Compose, WindowsStackNewestOnTopAndAQuestionStaysWithinItsWindow) {
   const qx::runtime::WindowSnapshot menu = TestWindow(MixedTree());
   qx::runtime::WindowSnapshot fixed = TestWindow({});
