@@ -79,6 +79,13 @@ TEST(HostScript, EveryExampleScriptPasses) {
       {"quit-with-windows-open.qxs", ""},
       {"status-line.qxs", ""},
   };
+  // An example left out of the table would never be run.
+  std::set<std::string> listed, present;
+  for (const Case& c : cases) listed.insert(c.script);
+  for (const auto& entry : std::filesystem::directory_iterator(kExamples + "/scripts")) {
+    if (entry.path().extension() == ".qxs") present.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(listed, present);
   for (const Case& c : cases) {
     const TempFile journal(std::string(c.script) + ".journal", "");
     std::vector<std::string> arguments = {"--script", kExamples + "/scripts/" + c.script,
