@@ -147,11 +147,14 @@ class ScriptRunner {
     return nullptr;
   }
 
-  // A row by its number or its text (the first row of that text), 0 for none.
+  // A row by its number (one the list has) or its text (the first row of that text), 0 for
+  // none.
   static std::int32_t FindRow(const ControlSnapshot& c, const std::string& row) {
     int number = 0;
     const auto [end, ec] = std::from_chars(row.data(), row.data() + row.size(), number);
-    if (ec == std::errc() && end == row.data() + row.size()) return number;
+    if (ec == std::errc() && end == row.data() + row.size()) {
+      return number >= 1 && static_cast<std::size_t>(number) <= c.rows.size() ? number : 0;
+    }
     const std::string wanted = qx::FromUtf8(row);
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       if (Trim(c.rows[i].text) == wanted) return static_cast<std::int32_t>(i + 1);

@@ -101,22 +101,33 @@ TEST(HostScript, EveryExampleScriptPasses) {
   }
 }
 
-// A script's failed expectation names its file and line, ends the run with 1, and still
-// closes every window and calls KILL.
-TEST(HostScript, AFailedExpectationNamesTheLineAndStillEndsCleanly) {
-  const TempFile script("failing.qxs",
-                        "wait window Facturacion\n"
-                        "click ?BUTTON1\n"
-                        "wait window QXHNT:BRWBAT\n"
-                        "expect text \"nowhere to be seen\" within 200ms\n"
-                        "key Enter\n");
-  const TempFile journal("failing.journal", "");
-  const Outcome outcome = Host({"--script", script.Path(), "--journal", journal.Path()});
-  EXPECT_EQ(outcome.exit_code, 1) << outcome.output;
-  EXPECT_TRUE(Contains(outcome.output, script.Path() + ":4: expectation failed after 200 ms: "
-                                                       "'nowhere to be seen'"))
-      << outcome.output;
-  EXPECT_TRUE(Contains(ReadFile(journal.Path()), "QXRB:KILL"));
+// A step that fails while the host runs (an expectation, a control or a row the window does
+// not have) names the script's file and line, ends the run with 1, and still closes every
+// window and calls KILL.
+TEST(HostScript, AFailedStepNamesTheLineAndStillEndsCleanly) {
+  struct Case {
+    const char* step;
+    const char* message;  // after "FILE:4: "
+  };
+  const Case cases[] = {
+      {"expect text \"nowhere to be seen\" within 200ms",
+       "expectation failed after 200 ms: 'nowhere to be seen'"},
+      {"click ?NOPE", "the window has no control '?NOPE'"},
+      {"select ?LIST1 39", "no row '39' in ?LIST1"},
+      {"select ?LIST1 -1", "no row '-1' in ?LIST1"},
+  };
+  for (const Case& c : cases) {
+    const TempFile script("failing.qxs", std::string("wait window Facturacion\n"
+                                                     "click ?BUTTON1\n"
+                                                     "wait window QXHNT:BRWBAT\n"
+                                                     "window Facturacion\n") +
+                                             c.step + "\nkey Enter\n");
+    const TempFile journal("failing.journal", "");
+    const Outcome outcome = Host({"--script", script.Path(), "--journal", journal.Path()});
+    EXPECT_EQ(outcome.exit_code, 1) << c.step << "\n" << outcome.output;
+    EXPECT_TRUE(Contains(outcome.output, script.Path() + ":5: " + c.message)) << outcome.output;
+    EXPECT_TRUE(Contains(ReadFile(journal.Path()), "QXRB:KILL")) << c.step;
+  }
 }
 
 // A journal whose reader goes away after the first line: the run goes on to KILL and its end,
