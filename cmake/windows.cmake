@@ -34,3 +34,18 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
   list(APPEND qx_mingw_dlls ${found})
 endforeach()
 file(COPY ${qx_mingw_dlls} DESTINATION ${CMAKE_BINARY_DIR}/bin)
+
+# CLI11 and toml++ are header-only: Debian's headers serve the cross build too, seen through a
+# folder of their own so that no other header of the build machine comes with them.
+set(qx_header_only ${CMAKE_BINARY_DIR}/header-only)
+file(MAKE_DIRECTORY ${qx_header_only})
+foreach(dir CLI toml++)
+  if(NOT EXISTS /usr/include/${dir})
+    message(FATAL_ERROR "/usr/include/${dir} is missing (scripts/install-deps)")
+  endif()
+  file(CREATE_LINK /usr/include/${dir} ${qx_header_only}/${dir} SYMBOLIC)
+endforeach()
+foreach(target CLI11::CLI11 tomlplusplus::tomlplusplus)
+  add_library(${target} INTERFACE IMPORTED)
+  target_include_directories(${target} SYSTEM INTERFACE ${qx_header_only})
+endforeach()

@@ -64,8 +64,12 @@ class HostCore;
 // Asks every window to close until every thread started has ended; false after 10 seconds.
 bool CloseAndJoin(HostCore& core);
 
-// Shows the menu in the terminal until every menu is closed. The terminal is checked before
-// anything is loaded.
+// The exit code of a run that has finished: 128 and the signal that ended it, else whether a
+// menu opened (saying so when none did).
+int Outcome(const HostConfig& config, bool opened);
+
+// Shows the menus until every one is closed: in the terminal (checked before anything is
+// loaded), or on Windows as native windows.
 int RunHost(const HostOptions& options, const HostConfig& config);
 
 }  // namespace qxdrm::apps

@@ -1,15 +1,8 @@
 #include "host_session.h"
 
+#include "host_keys.h"
+
 namespace qxdrm::apps {
-namespace {
-
-constexpr int kShowKey = 5;        // F5
-constexpr int kUserEventKey = 7;   // F7: 400h with the trigger set
-constexpr int kUserEventOff = 8;   // F8: 400h with it cleared
-constexpr int kNewMenuKey = 9;     // F9
-constexpr int kQuitKey = 10;       // F10
-
-}  // namespace
 
 const std::vector<qx::terminal::HelpLine>& HostKeys() {
   static const std::vector<qx::terminal::HelpLine> kKeys = {
@@ -37,30 +30,11 @@ std::string HostSession::Status() const {
   return status;
 }
 
-std::int32_t HostSession::TargetMenu() const {
-  const auto open = presenter_.OpenWindows();
-  for (auto it = open.rbegin(); it != open.rend(); ++it) {
-    if (core_.IsMenu(it->first)) return it->first;
-  }
-  return core_.NewestMenu();
-}
-
 bool HostSession::TakeKey(const qx::terminal::KeyPress& key) {
-  using qx::terminal::IsFunctionKey;
-  if (IsFunctionKey(key, kShowKey)) {
-    for (const std::int32_t menu : core_.MenuWindows()) {
-      if (core_.IsHidden(menu)) return core_.PostShow(menu);
+  for (const int number : {5, 7, 8, 9, 10}) {
+    if (qx::terminal::IsFunctionKey(key, number)) {
+      return TakeHostKey(core_, number, TargetMenu(core_, presenter_.OpenWindows()), quitting_);
     }
-    return false;
-  }
-  if (IsFunctionKey(key, kUserEventKey) || IsFunctionKey(key, kUserEventOff)) {
-    const std::int32_t menu = TargetMenu();
-    return menu != 0 && core_.PostUserEvent(menu, IsFunctionKey(key, kUserEventKey));
-  }
-  if (IsFunctionKey(key, kNewMenuKey)) return core_.OpenMenu() != 0;
-  if (IsFunctionKey(key, kQuitKey)) {
-    quitting_ = true;
-    return true;
   }
   return false;
 }

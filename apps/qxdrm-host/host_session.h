@@ -31,9 +31,6 @@ class HostSession : public qx::terminal::Session {
   std::vector<qx::terminal::HelpLine> Keys() const override { return HostKeys(); }
 
  private:
-  // The menu a host key is for: the one shown on top, else the newest.
-  std::int32_t TargetMenu() const;
-
   qx::terminal::TerminalPresenter& presenter_;
   HostCore& core_;
   const volatile std::sig_atomic_t& interrupted_;

@@ -1,5 +1,7 @@
 // The module as the host loads it: libQxdrm.so opened with dlopen beside the host's own
-// libraries, its three entry points found by their exported names, closed when this goes.
+// libraries (Qxdrm.dll beside the host on Windows), its three entry points found by their
+// exported names, closed when this goes. What differs lives in module_library_posix.cpp and
+// module_library_win32.cpp.
 #pragma once
 
 #include <memory>
@@ -23,8 +25,9 @@ class ModuleLibrary {
   static std::string ProgramFolder();
 
   // The library in the folder "lib" beside the program's own folder (as the build lays them
-  // out), or else wherever the program's run path finds it. nullopt with `error` set when it
-  // cannot be loaded or lacks an entry point.
+  // out), or else wherever the program's run path finds it; on Windows the DLL in the
+  // program's own folder. nullopt with `error` set when it cannot be loaded or lacks an entry
+  // point.
   static std::optional<ModuleLibrary> Open(std::string& error);
 
   ModuleLibrary(ModuleLibrary&& other) noexcept;
@@ -39,6 +42,11 @@ class ModuleLibrary {
 
  private:
   explicit ModuleLibrary(void* handle) : handle_(handle) {}
+  // The system's own part: the library loaded from `path` (nullptr with `error` set), an
+  // exported name looked up, the library let go.
+  static void* Load(std::string& path, std::string& error);
+  static void* Find(void* handle, const char* name);
+  static void Unload(void* handle);
   void* handle_;
 };
 

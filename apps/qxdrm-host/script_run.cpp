@@ -1,6 +1,5 @@
 #include "script_run.h"
 
-#include <signal.h>
 
 #include <charconv>
 #include <chrono>
@@ -11,6 +10,7 @@
 #include <thread>
 
 #include "host_core.h"
+#include "host_platform.h"
 #include "host_run.h"
 #include "qx/cp1252.h"
 #include "qx/echo.h"
@@ -87,11 +87,7 @@ class ScriptRunner {
   // Takes thread 1's notifications and a pending signal; then sleeps a slice.
   void Breathe() {
     core_.TakeNotifications();
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, s);
-    const timespec zero{};
-    if (const int s = sigtimedwait(&signals, nullptr, &zero); s > 0) interrupted_ = s;
+    if (const int s = TakeSignal(); s != 0) interrupted_ = s;
     if (const auto n = qx::runtime::WaitNotification(kSlice)) core_.Take(*n);
   }
 

@@ -1,0 +1,26 @@
+// What the host needs of the system it runs on; one file per system (host_platform_posix.cpp,
+// host_platform_win32.cpp), picked by CMake.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "host_options.h"
+
+namespace qxdrm::apps {
+
+// The log the output of the menu's programs goes to: the option's file, or programs.log in
+// the user's state folder, under qxdrm/. The file is opened (created for its owner only) once
+// here so that a wrong one is refused before anything starts. "" (output dropped) when there
+// is no state folder to be had.
+std::optional<std::string> ProgramLog(const HostOptions& options, std::string& error);
+
+// From here on an interrupt (SIGINT, SIGTERM, SIGHUP; Ctrl+C or the console closing) is held
+// until the host takes it; every thread started later inherits that.
+void RouteSignals();
+// The interrupt held since RouteSignals, 0 for none; it stays held.
+int HeldSignal();
+// The interrupt held, 0 for none; taken, so that it is seen once.
+int TakeSignal();
+
+}  // namespace qxdrm::apps

@@ -1,0 +1,60 @@
+// The host in the terminal: the menus drawn there until every one has closed.
+#include <signal.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "host_core.h"
+#include "host_run.h"
+#include "host_session.h"
+#include "qx/terminal/screen.h"
+#include "qx/terminal/terminal_presenter.h"
+#include "reporting_presenter.h"
+
+namespace qxdrm::apps {
+namespace {
+
+// Why the terminal cannot show the menu, or "" when it can.
+std::string TerminalFault() {
+  if (isatty(STDIN_FILENO) == 0) return "standard input is not a terminal (use --script to run without one)";
+  return qx::terminal::TerminalProblem().value_or("");
+}
+
+}  // namespace
+
+int RunHost(const HostOptions& options, const HostConfig& config) {
+  int exit_code = kExitOk;
+  std::unique_ptr<HostLifetime> lifetime =
+      HostLifetime::Start(options, config, exit_code, TerminalFault);
+  if (lifetime == nullptr) return exit_code;
+
+  bool opened = false;
+  bool terminal_gone = false;
+  {
+    qx::terminal::TerminalSettings settings = qx::terminal::TerminalSettings::FromEnvironment();
+    if (options.no_colour) settings.colour = false;
+    if (options.ascii) settings.ascii = true;
+    if (options.no_mouse) settings.mouse = false;
+    qx::terminal::TerminalPresenter terminal(settings);
+    HostCore core(lifetime->Module().tree_app, [&terminal] { terminal.Wake(); });
+    ReportingPresenter presenter(terminal, core);
+    if (core.OpenMenu() == 0) {
+      Complain("the menu's thread could not be started");
+      return kExitFailed;
+    }
+    HostSession session(terminal, core, interrupted);
+    terminal.Run(session);
+    // Run returns before the session is finished only when the terminal has gone away.
+    terminal_gone = !session.Finished();
+    // Interrupted, or the terminal went away, or the last menu closed: every window is asked
+    // to close, hidden or not, and message boxes get their default answer.
+    opened = core.AnyMenuOpened();
+    if (!CloseAndJoin(core)) Complain("some windows did not close within 10 seconds");
+  }
+  lifetime->Finish();
+  if (interrupted == 0 && terminal_gone) return ExitForSignal(SIGHUP);
+  return Outcome(config, opened);
+}
+
+}  // namespace qxdrm::apps

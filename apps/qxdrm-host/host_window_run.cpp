@@ -1,0 +1,58 @@
+// The host on Windows: the menus as native windows until every one has closed. Ctrl+C in the
+// host's console ends the run as SIGINT does elsewhere.
+#include <memory>
+#include <string>
+
+#include "host_core.h"
+#include "host_keys.h"
+#include "host_run.h"
+#include "qx/win32/native_presenter.h"
+#include "reporting_presenter.h"
+
+namespace qxdrm::apps {
+namespace {
+
+class WindowSession : public qx::win32::Session {
+ public:
+  WindowSession(qx::win32::NativePresenter& presenter, HostCore& core)
+      : presenter_(presenter), core_(core) {}
+
+  void Update() override { core_.TakeNotifications(); }
+  bool Finished() const override { return interrupted != 0 || quitting_ || core_.MenusDone(); }
+  bool TakeFunctionKey(int number) override {
+    return TakeHostKey(core_, number, TargetMenu(core_, presenter_.OpenWindows()), quitting_);
+  }
+
+ private:
+  qx::win32::NativePresenter& presenter_;
+  HostCore& core_;
+  bool quitting_ = false;
+};
+
+}  // namespace
+
+int RunHost(const HostOptions& options, const HostConfig& config) {
+  int exit_code = kExitOk;
+  std::unique_ptr<HostLifetime> lifetime = HostLifetime::Start(options, config, exit_code);
+  if (lifetime == nullptr) return exit_code;
+
+  bool opened = false;
+  {
+    // The icons are installed beside the host, as the module is.
+    qx::win32::NativePresenter native(ModuleLibrary::ProgramFolder());
+    HostCore core(lifetime->Module().tree_app, [&native] { native.Wake(); });
+    ReportingPresenter presenter(native, core);
+    if (core.OpenMenu() == 0) {
+      Complain("the menu's thread could not be started");
+      return kExitFailed;
+    }
+    WindowSession session(native, core);
+    native.Run(session);
+    opened = core.AnyMenuOpened();
+    if (!CloseAndJoin(core)) Complain("some windows did not close within 10 seconds");
+  }
+  lifetime->Finish();
+  return Outcome(config, opened);
+}
+
+}  // namespace qxdrm::apps

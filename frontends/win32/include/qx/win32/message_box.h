@@ -1,0 +1,25 @@
+// The runtime's message boxes as the system's own: which MessageBox a request becomes, and
+// which of the runtime's buttons the system's answer is.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "qx/runtime/presenter.h"
+
+namespace qx::win32 {
+
+struct SystemBox {
+  unsigned flags = 0;  // MB_ buttons, icon, default button and help
+  std::string text;    // UTF-8, "|" turned into a line break
+  std::string caption;
+};
+
+// The system's button set is the smallest that holds every button asked for (help apart);
+// a set the system has no box for falls back to OK.
+SystemBox SystemBoxFor(const runtime::MessageRequest& request);
+
+// The runtime's value for the system's answer (IDYES, IDNO, ...); 0 for none it knows.
+std::int32_t AnswerFor(int system_answer);
+
+}  // namespace qx::win32

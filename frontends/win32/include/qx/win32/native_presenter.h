@@ -1,0 +1,94 @@
+// The native front end of the Windows build: every open window of the runtime is a window of
+// the system, made and brought up to date from its snapshots; what a person does to it is
+// posted back as input, and message boxes are the system's own. The windows live on the thread
+// that made the presenter and calls Run; the runtime's calls may come from any thread.
+//
+// While it lives it is the process's presenter: the constructor installs it and the
+// destructor removes it.
+#pragma once
+
+#include <windows.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "qx/runtime/presenter.h"
+
+namespace qx::win32 {
+
+class NativeWindow;
+
+// What the program around the windows adds to a run. Called on Run's thread.
+class Session {
+ public:
+  virtual ~Session() = default;
+  // After every wake-up: take in whatever arrived for the program.
+  virtual void Update() = 0;
+  // Whether Run should return.
+  virtual bool Finished() const = 0;
+  // A function key pressed alone (5 for F5) that no window took; whether it meant something.
+  virtual bool TakeFunctionKey(int number) = 0;
+};
+
+class NativePresenter : public runtime::Presenter {
+ public:
+  using Snapshot = std::shared_ptr<const runtime::WindowSnapshot>;
+
+  // `icons`: the folder of the definitions' icon files, UTF-8.
+  explicit NativePresenter(std::string icons);
+  ~NativePresenter() override;
+  NativePresenter(const NativePresenter&) = delete;
+  NativePresenter& operator=(const NativePresenter&) = delete;
+
+  void Publish(Snapshot snapshot) override;
+  void Closed(std::int32_t window_id) override;
+  // Waits for the person's answer in the system's message box; once Run has returned,
+  // answers with the default button or the first of the set.
+  std::int32_t Ask(const runtime::MessageRequest& request) override;
+
+  // Runs the windows until the session is finished.
+  void Run(Session& session);
+  // Makes Run look at its session again; safe from any thread.
+  void Wake();
+
+  // Every window that has published and not closed, with its latest snapshot.
+  std::map<std::int32_t, Snapshot> OpenWindows() const;
+
+ private:
+  struct PendingAsk {
+    runtime::MessageRequest request;
+    std::optional<std::int32_t> answer;
+  };
+
+  static LRESULT CALLBACK WakeProcedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
+  // On Run's thread: the windows brought up to date, then the questions asked.
+  void Sync();
+  bool TakeKey(const MSG& message);
+  void Answer(const std::shared_ptr<PendingAsk>& ask, std::int32_t button);
+  void StopAsking();
+
+  mutable std::mutex mutex_;
+  std::condition_variable answered_;
+  std::map<std::int32_t, Snapshot> latest_;
+  std::set<std::int32_t> changed_;
+  std::set<std::int32_t> closed_;
+  std::deque<std::shared_ptr<PendingAsk>> asks_;
+  bool asking_ = true;
+
+  // Run's thread only.
+  std::wstring icons_;
+  HWND wake_ = nullptr;
+  Session* session_ = nullptr;
+  bool in_question_ = false;
+  std::map<std::int32_t, std::unique_ptr<NativeWindow>> windows_;
+};
+
+}  // namespace qx::win32

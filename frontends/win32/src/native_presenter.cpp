@@ -1,0 +1,205 @@
+#include "qx/win32/native_presenter.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "native_window.h"
+#include "qx/win32/keys.h"
+#include "qx/win32/message_box.h"
+#include "qx/win32/wide.h"
+
+namespace qx::win32 {
+namespace {
+
+constexpr wchar_t kWakeClass[] = L"QxFrontEndWake";
+constexpr UINT kWakeMessage = WM_APP + 1;
+constexpr UINT_PTR kTimer = 1;
+constexpr UINT kTimerMs = 200;  // a session's own state (an interrupt) is looked at this often
+
+// The default button, or the first of the set.
+std::int32_t FirstChoice(const runtime::MessageRequest& request) {
+  if (request.default_button != 0) return request.default_button;
+  if (request.buttons == 0) return runtime::button::kOk;
+  return static_cast<std::int32_t>(std::bit_floor(static_cast<unsigned>(request.buttons & -request.buttons)));
+}
+
+}  // namespace
+
+NativePresenter::NativePresenter(std::string icons) : icons_(WideFromUtf8(icons)) {
+  WNDCLASSEXW c{};
+  c.cbSize = sizeof c;
+  c.lpfnWndProc = &NativePresenter::WakeProcedure;
+  c.hInstance = GetModuleHandleW(nullptr);
+  c.lpszClassName = kWakeClass;
+  RegisterClassExW(&c);
+  wake_ = CreateWindowExW(0, kWakeClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                          GetModuleHandleW(nullptr), nullptr);
+  SetWindowLongPtrW(wake_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  runtime::SetPresenter(this);
+}
+
+NativePresenter::~NativePresenter() {
+  StopAsking();
+  runtime::SetPresenter(nullptr);  // returns once no call into us is in flight
+  windows_.clear();
+  if (wake_ != nullptr) DestroyWindow(wake_);
+}
+
+void NativePresenter::Wake() {
+  if (wake_ != nullptr) PostMessageW(wake_, kWakeMessage, 0, 0);
+}
+
+void NativePresenter::Publish(Snapshot snapshot) {
+  {
+    std::lock_guard lock(mutex_);
+    const std::int32_t id = snapshot->window_id;
+    if (closed_.contains(id)) return;
+    latest_[id] = std::move(snapshot);
+    changed_.insert(id);
+  }
+  Wake();
+}
+
+void NativePresenter::Closed(std::int32_t window_id) {
+  {
+    std::lock_guard lock(mutex_);
+    closed_.insert(window_id);
+    latest_.erase(window_id);  // its definition may go with the module that owns it
+    changed_.insert(window_id);
+  }
+  Wake();
+}
+
+std::int32_t NativePresenter::Ask(const runtime::MessageRequest& request) {
+  auto ask = std::make_shared<PendingAsk>(PendingAsk{request, std::nullopt});
+  std::unique_lock lock(mutex_);
+  if (!asking_) return FirstChoice(request);
+  asks_.push_back(ask);
+  lock.unlock();
+  Wake();
+  lock.lock();
+  answered_.wait(lock, [&] { return ask->answer.has_value(); });
+  return *ask->answer;
+}
+
+void NativePresenter::Answer(const std::shared_ptr<PendingAsk>& ask, std::int32_t button) {
+  {
+    std::lock_guard lock(mutex_);
+    ask->answer = button;
+    asks_.erase(std::remove(asks_.begin(), asks_.end(), ask), asks_.end());
+  }
+  answered_.notify_all();
+}
+
+void NativePresenter::StopAsking() {
+  {
+    std::lock_guard lock(mutex_);
+    asking_ = false;
+    for (const auto& ask : asks_) ask->answer = FirstChoice(ask->request);
+    asks_.clear();
+  }
+  answered_.notify_all();
+}
+
+std::map<std::int32_t, NativePresenter::Snapshot> NativePresenter::OpenWindows() const {
+  std::lock_guard lock(mutex_);
+  return latest_;
+}
+
+LRESULT CALLBACK NativePresenter::WakeProcedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  auto* self = reinterpret_cast<NativePresenter*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self != nullptr && (message == kWakeMessage || message == WM_TIMER)) {
+    self->Sync();
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, w, l);
+}
+
+void NativePresenter::Sync() {
+  if (session_ != nullptr) session_->Update();
+  std::map<std::int32_t, Snapshot> changed;
+  {
+    std::lock_guard lock(mutex_);
+    for (const std::int32_t id : changed_) {
+      const auto found = latest_.find(id);
+      changed[id] = found == latest_.end() ? nullptr : found->second;
+    }
+    changed_.clear();
+  }
+  for (auto& [id, snapshot] : changed) {
+    const auto window = windows_.find(id);
+    if (snapshot == nullptr) {
+      if (window != windows_.end()) windows_.erase(window);
+    } else if (window == windows_.end()) {
+      windows_.emplace(id, std::make_unique<NativeWindow>(
+                               snapshot, icons_, [](std::int32_t window_id, runtime::Input input) {
+                                 runtime::PostInput(window_id, std::move(input));
+                               }));
+    } else {
+      window->second->Update(snapshot);
+    }
+  }
+  // One question at a time: the system's box runs its own loop, which wakes us again.
+  while (!in_question_) {
+    std::shared_ptr<PendingAsk> ask;
+    {
+      std::lock_guard lock(mutex_);
+      if (asks_.empty() || !asking_) break;
+      ask = asks_.front();
+    }
+    const auto owner = windows_.find(ask->request.window_id);
+    const SystemBox box = SystemBoxFor(ask->request);
+    in_question_ = true;
+    const int answer = MessageBoxW(owner != windows_.end() ? owner->second->Handle() : nullptr,
+                                   WideFromUtf8(box.text).c_str(),
+                                   WideFromUtf8(box.caption).c_str(), box.flags);
+    in_question_ = false;
+    const std::int32_t value = AnswerFor(answer);
+    Answer(ask, value != 0 ? value : FirstChoice(ask->request));
+  }
+}
+
+// Alerted keys go to their window; function keys alone to the session.
+bool NativePresenter::TakeKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
+  const auto vk = static_cast<unsigned>(message.wParam);
+  const bool alt = (GetKeyState(VK_MENU) & 0x8000) != 0;
+  const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  for (const auto& [id, window] : windows_) {
+    if (!window->Owns(message.hwnd)) continue;
+    const std::int32_t code = KeyCode(vk, alt, ctrl, shift);
+    const std::vector<std::int32_t>& alerted = window->Latest().alert_keys;
+    if (code != 0 && std::find(alerted.begin(), alerted.end(), code) != alerted.end()) {
+      runtime::Input input;
+      input.kind = runtime::Input::Kind::kKey;
+      input.key_code = code;
+      runtime::PostInput(id, std::move(input));
+      return true;
+    }
+  }
+  const int function = FunctionKey(vk, alt, ctrl, shift);
+  return function != 0 && session_ != nullptr && session_->TakeFunctionKey(function);
+}
+
+void NativePresenter::Run(Session& session) {
+  session_ = &session;
+  SetTimer(wake_, kTimer, kTimerMs, nullptr);
+  Sync();
+  MSG message{};
+  while (!session.Finished() && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (TakeKey(message)) continue;
+    // Tab, Enter and Escape as in a dialog.
+    HWND root = message.hwnd != nullptr ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    const bool ours = std::any_of(windows_.begin(), windows_.end(),
+                                  [&](const auto& w) { return w.second->Handle() == root; });
+    if (ours && IsDialogMessageW(root, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  KillTimer(wake_, kTimer);
+  StopAsking();
+  session_ = nullptr;
+}
+
+}  // namespace qx::win32

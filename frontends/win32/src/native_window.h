@@ -1,0 +1,86 @@
+// One runtime window as a window of the system: made from the first snapshot, brought up to
+// date by each later one, and turning what a person does to it into the runtime's input.
+// Lives on the front end's thread only.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qx/runtime/presenter.h"
+#include "qx/runtime/snapshot.h"
+#include "qx/win32/dialog_units.h"
+
+namespace qx::win32 {
+
+class NativeWindow {
+ public:
+  using Snapshot = std::shared_ptr<const runtime::WindowSnapshot>;
+  // Where a person's input goes: runtime::PostInput, or a test's own.
+  using Poster = std::function<void(std::int32_t window_id, runtime::Input input)>;
+
+  // `icons` is the folder the definitions' icon files are in.
+  NativeWindow(Snapshot first, std::wstring icons, Poster post);
+  ~NativeWindow();
+  NativeWindow(const NativeWindow&) = delete;
+  NativeWindow& operator=(const NativeWindow&) = delete;
+
+  void Update(Snapshot snapshot);
+  HWND Handle() const { return window_; }
+  const runtime::WindowSnapshot& Latest() const { return *snapshot_; }
+  // Whether `hwnd` is this window or one of its controls.
+  bool Owns(HWND hwnd) const;
+
+  // Input for the control with the focus: Enter accepts it.
+  void AcceptFocused();
+
+  static void RegisterClass();
+
+ private:
+  struct Control {
+    HWND hwnd = nullptr;
+    runtime::ControlKind kind = runtime::ControlKind::kButton;
+    HICON icon = nullptr;
+    HFONT font = nullptr;  // its own, when the definition gives it one
+    std::vector<HTREEITEM> items;  // a tree's rows, row n at n - 1
+    std::string rows_key;          // what the rows were last built from
+    runtime::Rect rect{0, 0, 0, 0};  // as last placed
+    std::string text;                // as last set
+    bool placed = false;
+  };
+
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
+  LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+  void Create();
+  void Apply(const runtime::ControlSnapshot& c, Control& control);
+  void FillTree(const runtime::ControlSnapshot& c, Control& control);
+  void FillList(const runtime::ControlSnapshot& c, Control& control);
+  void Post(runtime::Input input) const;
+  const runtime::ControlSnapshot* ControlOf(HWND hwnd) const;
+  LRESULT TreeNotice(const runtime::ControlSnapshot& c, NMHDR* header);
+  void DrawButton(const DRAWITEMSTRUCT& item);
+  HFONT MakeFont(const runtime::Font& font) const;
+  HBRUSH Brush(std::int32_t colour);
+  void FitClientArea();
+
+  Snapshot snapshot_;
+  std::wstring icons_;
+  Poster post_;
+  HWND window_ = nullptr;
+  HFONT font_ = nullptr;
+  HBRUSH background_ = nullptr;
+  std::map<std::int32_t, HBRUSH> brushes_;  // controls' own backgrounds, by colour
+  BaseUnits units_;
+  std::map<std::int32_t, Control> controls_;
+  bool applying_ = false;  // our own changes raise no input
+  std::int32_t seen_focus_ = -1;
+  bool shown_ = false;
+};
+
+}  // namespace qx::win32

@@ -1,0 +1,116 @@
+// The native front end's pure parts: dialog units, the system's message boxes, the tree's
+// shape and the keys.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "qx/runtime/constants.h"
+#include "qx/win32/dialog_units.h"
+#include "qx/win32/keys.h"
+#include "qx/win32/message_box.h"
+#include "qx/win32/tree_rows.h"
+
+namespace {
+
+using namespace qx::win32;
+namespace button = qx::runtime::button;
+using qx::runtime::Icon;
+
+TEST(DialogUnits, ScaleByAQuarterOfTheWidthAndAnEighthOfTheHeight) {
+  // "MS Sans Serif" 8 at 96 dots an inch: 52 letters 312 pixels wide, 13 high.
+  const BaseUnits units = BaseUnitsFor(312, 13);
+  EXPECT_EQ(units.cx, 6);
+  EXPECT_EQ(units.cy, 13);
+  struct Case {
+    qx::runtime::Rect du;
+    PixelRect px;
+  };
+  const Case cases[] = {
+      {{0, 0, 217, 374}, {0, 0, 326, 608}},
+      {{3, 71, 209, 298}, {5, 115, 314, 484}},
+      {{148, 36, 57, 17}, {222, 59, 86, 28}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ToPixels(c.du, units), c.px) << c.du.x << "," << c.du.y;
+  const qx::runtime::Rect back = ToDialogUnits(326, 608, units);
+  EXPECT_EQ(back.width, 217);
+  EXPECT_EQ(back.height, 374);
+}
+
+TEST(MessageBoxes, TheSmallestSystemSetHoldingTheButtonsWithItsDefaultAndIcon) {
+  struct Case {
+    std::int32_t buttons;
+    std::int32_t default_button;
+    Icon icon;
+    unsigned flags;
+  };
+  const Case cases[] = {
+      {button::kYes + button::kNo, button::kNo, Icon::kQuestion, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION},
+      {button::kYes + button::kNo, button::kYes, Icon::kQuestion, MB_YESNO | MB_DEFBUTTON1 | MB_ICONQUESTION},
+      {button::kOk, 0, Icon::kExclamation, MB_OK | MB_ICONEXCLAMATION},
+      {button::kOk + button::kCancel, button::kCancel, Icon::kHand, MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONHAND},
+      {button::kYes + button::kCancel, 0, Icon::kNone, MB_YESNOCANCEL},
+      {button::kRetry + button::kCancel, button::kCancel, Icon::kAsterisk, MB_RETRYCANCEL | MB_DEFBUTTON2 | MB_ICONASTERISK},
+      {button::kAbort + button::kRetry + button::kIgnore, button::kIgnore, Icon::kNone, MB_ABORTRETRYIGNORE | MB_DEFBUTTON3},
+      {button::kOk + button::kHelp, button::kHelp, Icon::kNone, MB_OK | MB_HELP | MB_DEFBUTTON2},
+  };
+  for (const Case& c : cases) {
+    qx::runtime::MessageRequest request;
+    request.buttons = c.buttons;
+    request.default_button = c.default_button;
+    request.icon = c.icon;
+    EXPECT_EQ(SystemBoxFor(request).flags, c.flags | MB_SETFOREGROUND) << c.buttons;
+  }
+  qx::runtime::MessageRequest request;
+  request.text = "Se encontr\xF3 una opci\xF3n|\xBF" "Continuar?";
+  request.caption = "B\xFAsqueda";
+  EXPECT_EQ(SystemBoxFor(request).text, "Se encontró una opción\r\n¿Continuar?");
+  EXPECT_EQ(SystemBoxFor(request).caption, "Búsqueda");
+  struct Answer {
+    int system;
+    std::int32_t runtime;
+  };
+  for (const Answer a : {Answer{IDOK, button::kOk}, Answer{IDYES, button::kYes}, Answer{IDNO, button::kNo},
+                         Answer{IDCANCEL, button::kCancel}, Answer{IDABORT, button::kAbort},
+                         Answer{IDRETRY, button::kRetry}, Answer{IDIGNORE, button::kIgnore}, Answer{0, 0}}) {
+    EXPECT_EQ(AnswerFor(a.system), a.runtime) << a.system;
+  }
+}
+
+TEST(TreeRows, EachRowHangsUnderTheNearestShallowerRowAbove) {
+  struct Case {
+    std::vector<std::int32_t> levels;
+    std::vector<std::int32_t> parents;
+    std::vector<bool> branches;
+  };
+  const Case cases[] = {
+      {{-1, 2, 1, -2, 3, 2}, {0, 1, 0, 3, 4, 3}, {true, false, true, true, false, false}},
+      {{1, 1, 1}, {0, 0, 0}, {false, false, false}},
+      // A row two levels deeper than the one above hangs under it all the same.
+      {{1, 3, 2, -4}, {0, 1, 1, 3}, {true, false, true, false}},
+  };
+  for (const Case& c : cases) {
+    std::vector<qx::runtime::RowSnapshot> rows(c.levels.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].level = c.levels[i];
+    const std::vector<TreeRow> tree = TreeRows(rows);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(tree[i].parent, c.parents[i]) << "row " << i + 1;
+      EXPECT_EQ(tree[i].has_children, c.branches[i]) << "row " << i + 1;
+      EXPECT_EQ(tree[i].expanded, c.levels[i] > 0) << "row " << i + 1;
+    }
+  }
+}
+
+TEST(Keys, AltAddsFourHundredHexToTheVirtualKey) {
+  EXPECT_EQ(KeyCode(VK_F11, true, false, false), qx::runtime::key::kAltF11);
+  EXPECT_EQ(KeyCode(VK_F12, true, false, false), qx::runtime::key::kAltF12);
+  EXPECT_EQ(KeyCode(VK_RETURN, false, false, false), qx::runtime::key::kEnter);
+  EXPECT_EQ(KeyCode(VK_F11, true, true, false), 0);
+  EXPECT_EQ(FunctionKey(VK_F5, false, false, false), 5);
+  EXPECT_EQ(FunctionKey(VK_F10, false, false, false), 10);
+  EXPECT_EQ(FunctionKey(VK_F5, true, false, false), 0);
+  EXPECT_EQ(FunctionKey('A', false, false, false), 0);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The host of the Windows build under Wine, on an X server of its own: the menu opened as a
+# native window, photographed collapsed, expanded and with a branch closed, a person's keys sent
+# to it with xdotool, and the journal showing what they did.
+#   host_window_test.sh BIN_FOLDER SCREENSHOT_FOLDER
+# Run by ctest through xvfb-run; the screenshots are kept in SCREENSHOT_FOLDER.
+set -euo pipefail
+bin=$1
+shots=$2
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+mkdir -p "$shots"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+journal=$work/journal.log
+windows_path() { echo "Z:${1//\//\\}"; }
+
+fail() {
+  echo "host_window_test: $*" >&2
+  import -window root "$shots/failed.png" 2>/dev/null || true
+  [ -f "$journal" ] && tail -20 "$journal" >&2
+  exit 1
+}
+# Waits up to 30 seconds for a journal line holding the text.
+journal_shows() {
+  for _ in $(seq 150); do
+    grep -qF -- "$1" "$journal" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  fail "the journal never showed: $1"
+}
+shot() {
+  sleep 1  # the window drawn
+  import -window root "$shots/$1.png"
+  echo "screenshot $shots/$1.png"
+}
+
+export QXDRM_PASSWORD=secreto-de-prueba
+QX_WINE_DESKTOP=Qxdrm,640x720 QX_WINE_TIMEOUT=120 "$root/scripts/wine-run" "$bin/qxdrm-host.exe" \
+  --profile "$(windows_path "$root/examples/profiles/example.toml")" \
+  --journal "$(windows_path "$journal")" \
+  --program-log "$(windows_path "$work/programs.log")" &
+host=$!
+
+journal_shows "notify thread=1 code=1 parameter=0"
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^Facturacion$' 2>/dev/null | head -1) && [ -n "$window" ] && break
+  sleep 0.2
+done
+[ -n "$window" ] || fail "no window titled Facturacion"
+shot menu-collapsed
+
+# A click low in the tree gives it the keys (while collapsed, no row is there).
+eval "$(xdotool getwindowgeometry --shell "$window")"
+click_tree() {
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 20)) click 1
+  sleep 0.5
+}
+click_tree
+
+xdotool key alt+e  # "&Expandir Todo"
+sleep 1
+shot menu-expanded
+
+# The first entry of the administration block runs RvJEL.exe with the user's line. The
+# button took the focus: the tree gets it back.
+click_tree
+xdotool key Home Down Return
+journal_shows "run program=RvJEL.exe"
+journal_shows "program ended program=RvJEL.exe status=0"
+grep -q "RvJEL.exe user=demo step=1 group=G1 company=ACME password=given" "$work/programs.log" ||
+  fail "RvJEL.exe did not get its command line: $(cat "$work/programs.log")"
+
+# The billing branch closed from the keyboard, the administration one left open.
+xdotool key Home Down Down Left
+sleep 1
+shot menu-branch-closed
+
+# The security hot keys: Alt+F11 opens the field tool, Alt+F12 asks first.
+xdotool key alt+F11
+journal_shows "KPZ71 O_TRAERTF nombre=Qxdrm_TreeApp"
+xdotool key alt+F12
+sleep 2
+shot menu-question
+xdotool key Escape
+journal_shows "message text="
+
+xdotool key Escape  # the close box
+wait "$host" || fail "the host ended with $?"
+journal_shows "QXRB:KILL"
+journal_shows "runtime __systerm Qxdrm"
+if grep -q "secreto-de-prueba" "$journal"; then fail "the password reached the journal"; fi
+echo "host_window_test: passed"

@@ -1,0 +1,384 @@
+// The native window of the Windows build: the menu's definition as the system's own controls,
+// laid out in dialog units of its font, its colours and icons drawn, and what a person does to
+// it turned into the runtime's input. Runs under Wine with or without a display.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "native_window.h"
+#include "qx/runtime/constants.h"
+#include "qxdrm/window/tree_app_definition.h"
+
+namespace {
+
+using qx::runtime::ControlKind;
+using qx::runtime::Input;
+using qx::runtime::WindowSnapshot;
+using qx::win32::NativeWindow;
+using namespace qxdrm::window;
+using ::testing::ElementsAre;
+using ::testing::Field;
+using ::testing::AllOf;
+
+std::wstring ThisFolder() {
+  wchar_t exe[MAX_PATH];
+  std::wstring path(exe, GetModuleFileNameW(nullptr, exe, MAX_PATH));
+  return path.substr(0, path.find_last_of(L"\\/"));
+}
+
+struct Row {
+  const char* text;
+  std::int32_t level;
+  std::int32_t fg = qx::runtime::kNoColour;
+};
+
+// Blue-green-red, as the rows keep them.
+constexpr std::int32_t kRed = 0x0000FF;
+constexpr std::int32_t kBlue = 0xFF0000;
+
+const std::vector<Row> kRows = {
+    {"Administracion", -1, kRed},  {"Modulo de Administracion", 2},
+    {"Facturacion", 1, kBlue},     {"Transacciones", -2},
+    {"Liquidaci\xF3n", 3},         {"Ayuda", 2},
+};
+
+// The menu's window as the runtime shows it: the stored definition with its sizes worked out.
+std::shared_ptr<WindowSnapshot> MenuSnapshot() {
+  auto s = std::make_shared<WindowSnapshot>();
+  const qx::runtime::WindowDefinition& d = TreeAppDefinition();
+  s->window_id = 3;
+  s->title = "Facturacion";
+  s->rect = {0, 0, d.width, d.height};
+  s->definition = &d;
+  s->alert_keys = {qx::runtime::key::kAltF11, qx::runtime::key::kAltF12};
+  for (const qx::runtime::ControlDefinition& cd : d.controls) {
+    qx::runtime::ControlSnapshot& c = s->controls.emplace_back();
+    c.number = cd.number;
+    c.name = std::string(cd.name);
+    c.kind = cd.kind;
+    c.rect = cd.rect;
+    c.text = std::string(cd.text);
+    c.definition = &cd;
+    if (cd.number == kTab1) c.rect = {2, 4, 210, 52};
+    if (cd.number == kExact) c.rect = {195, 19, 12, 10}, c.value = "0";
+    c.tree = cd.number == kList1;
+    if (cd.kind == ControlKind::kList || cd.kind == ControlKind::kDropList) {
+      for (const Row& r : kRows) {
+        qx::runtime::RowSnapshot& row = c.rows.emplace_back();
+        row.text = r.text;
+        row.level = cd.number == kList1 ? r.level : 1;
+        row.normal_fg = r.fg;
+      }
+    }
+  }
+  return s;
+}
+
+qx::runtime::ControlSnapshot& Control(WindowSnapshot& s, std::int32_t number) {
+  for (auto& c : s.controls) {
+    if (c.number == number) return c;
+  }
+  throw std::out_of_range("no control " + std::to_string(number));
+}
+
+// A pixel-by-pixel copy of what the window draws into a bitmap of the given size.
+class Canvas {
+ public:
+  Canvas(int width, int height) : width_(width), height_(height) {
+    HDC screen = GetDC(nullptr);
+    dc_ = CreateCompatibleDC(screen);
+    bitmap_ = CreateCompatibleBitmap(screen, width, height);
+    ReleaseDC(nullptr, screen);
+    old_ = SelectObject(dc_, bitmap_);
+  }
+  ~Canvas() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  HDC dc() const { return dc_; }
+  // The pixels in [x0, x1) x [0, height) for which `is` holds.
+  template <typename Predicate>
+  int Count(int x0, int x1, Predicate is) const {
+    int n = 0;
+    for (int x = x0; x < x1; ++x) {
+      for (int y = 0; y < height_; ++y) n += is(GetPixel(dc_, x, y)) ? 1 : 0;
+    }
+    return n;
+  }
+
+ private:
+  int width_, height_;
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+};
+
+class NativeMenu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    snapshot_ = MenuSnapshot();
+    window_ = std::make_unique<NativeWindow>(snapshot_, ThisFolder(),
+                                             [this](std::int32_t id, Input input) {
+                                               EXPECT_EQ(id, 3);
+                                               posted_.push_back(std::move(input));
+                                             });
+    ASSERT_NE(window_->Handle(), nullptr);
+  }
+
+  HWND Child(std::int32_t number) const { return GetDlgItem(window_->Handle(), 1000 + number); }
+  // Where a control lies in the client area, in pixels.
+  RECT Placed(std::int32_t number) const {
+    RECT r{};
+    GetWindowRect(Child(number), &r);
+    MapWindowPoints(nullptr, window_->Handle(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+  qx::win32::BaseUnits Units() const {
+    // The client area is the definition's 217 x 374 units, so the units can be read back.
+    RECT client{};
+    GetClientRect(window_->Handle(), &client);
+    return {client.right * 4 / 217, client.bottom * 8 / 374};
+  }
+  void Update(const std::function<void(WindowSnapshot&)>& change) {
+    auto next = std::make_shared<WindowSnapshot>(*snapshot_);
+    change(*next);
+    snapshot_ = next;
+    window_->Update(snapshot_);
+  }
+  HTREEITEM Item(std::int32_t row) const {
+    HWND tree = Child(kList1);
+    HTREEITEM found = nullptr;
+    // Depth first, as the rows lie.
+    std::vector<HTREEITEM> stack{TreeView_GetRoot(tree)};
+    std::int32_t n = 0;
+    while (!stack.empty() && found == nullptr) {
+      HTREEITEM item = stack.back();
+      stack.pop_back();
+      if (item == nullptr) continue;
+      if (++n == row) found = item;
+      stack.push_back(TreeView_GetNextSibling(tree, item));
+      stack.push_back(TreeView_GetChild(tree, item));
+    }
+    return found;
+  }
+  bool Expanded(std::int32_t row) const {
+    return (TreeView_GetItemState(Child(kList1), Item(row), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+  }
+
+  std::shared_ptr<WindowSnapshot> snapshot_;
+  std::unique_ptr<NativeWindow> window_;
+  std::vector<Input> posted_;
+};
+
+TEST_F(NativeMenu, ControlsLieWhereTheDefinitionPutsThemInDialogUnitsOfItsFont) {
+  const qx::win32::BaseUnits units = Units();
+  EXPECT_GE(units.cx, 4) << "the font's average width";
+  EXPECT_GE(units.cy, 10) << "the font's height";
+  wchar_t title[64];
+  GetWindowTextW(window_->Handle(), title, 64);
+  EXPECT_STREQ(title, L"Facturacion");
+  struct Case {
+    std::int32_t number;
+    const wchar_t* system_class;
+  };
+  const Case cases[] = {
+      {kButton1, L"Button"}, {kList1, WC_TREEVIEWW}, {kSheet1, WC_TABCONTROLW},
+      {kExact, L"Button"},   {kFind, L"Edit"},       {kList2, L"ComboBox"},
+      {kButton7, L"Button"}, {kButton4, L"Button"},  {kButton8, L"Button"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    ASSERT_NE(Child(c.number), nullptr);
+    wchar_t name[64];
+    GetClassNameW(Child(c.number), name, 64);
+    EXPECT_STREQ(name, c.system_class);
+    const qx::runtime::Rect du = Control(*snapshot_, c.number).rect;
+    const RECT r = Placed(c.number);
+    // Within a pixel of the units, for the rounding of the client area's size read back.
+    EXPECT_NEAR(r.left, du.x * units.cx / 4, 2);
+    EXPECT_NEAR(r.top, du.y * units.cy / 8, 2);
+    EXPECT_NEAR(r.right - r.left, du.width * units.cx / 4, 2);
+    if (c.number != kList2) {
+      EXPECT_NEAR(r.bottom - r.top, du.height * units.cy / 8, 2);
+    }
+  }
+  // The drop-down list holds 35 rows when dropped; the entry takes 255 characters.
+  RECT dropped{};
+  SendMessageW(Child(kList2), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+  EXPECT_GT(dropped.bottom - dropped.top, 30 * 10);
+  EXPECT_EQ(SendMessageW(Child(kFind), EM_GETLIMITTEXT, 0, 0), 255);
+  // The sheet lies under the controls of its tab.
+  for (HWND w = GetWindow(Child(kSheet1), GW_HWNDNEXT); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+    ADD_FAILURE() << "a control lies under the sheet: " << GetDlgCtrlID(w) - 1000;
+  }
+}
+
+TEST_F(NativeMenu, TheBackgroundAndTheButtonsIconsAreDrawn) {
+  RECT client{};
+  GetClientRect(window_->Handle(), &client);
+  Canvas back(8, 8);
+  SendMessageW(window_->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(back.dc()), 0);
+  EXPECT_EQ(back.Count(0, 8, [](COLORREF c) { return c == RGB(175, 200, 226); }), 64)
+      << "the background is 0E2C8AFh";
+
+  // Each icon is 20 pixels wide: drawn at the left of a button with text, centred without.
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  struct Case {
+    std::int32_t number;
+    int from, to;  // where, across the button, the icon must be
+  };
+  const RECT b = Placed(kButton4);
+  const int width = b.right - b.left, height = b.bottom - b.top;
+  const Case cases[] = {{kButton8, 4, 24}, {kButton7, 4, 24}, {kButton4, width / 2 - 10, width / 2 + 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    Canvas canvas(width, height);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = static_cast<UINT>(1000 + c.number);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = Child(c.number);
+    item.hDC = canvas.dc();
+    item.rcItem = {0, 0, width, height};
+    SendMessageW(window_->Handle(), WM_DRAWITEM, item.CtlID, reinterpret_cast<LPARAM>(&item));
+    // Coloured pixels: neither the face, nor black or white, nor a grey of the frame.
+    const auto coloured = [&](COLORREF p) {
+      const int r = GetRValue(p), g = GetGValue(p), bl = GetBValue(p);
+      return p != face && (std::abs(r - g) > 24 || std::abs(g - bl) > 24 || std::abs(r - bl) > 24);
+    };
+    EXPECT_GT(canvas.Count(c.from, c.to, coloured), 20) << "no icon where it belongs";
+    EXPECT_EQ(canvas.Count(c.to + 2, width - 2, coloured), 0) << "colour beside the icon";
+  }
+}
+
+TEST_F(NativeMenu, TheTreeHoldsTheRowsUnderTheirBranchesOpenAsTheirLevelsSay) {
+  HWND tree = Child(kList1);
+  EXPECT_EQ(TreeView_GetCount(tree), kRows.size());
+  EXPECT_EQ(TreeView_GetParent(tree, Item(2)), Item(1));
+  EXPECT_EQ(TreeView_GetParent(tree, Item(5)), Item(4));
+  EXPECT_EQ(TreeView_GetParent(tree, Item(6)), Item(3));
+  EXPECT_FALSE(Expanded(1));
+  EXPECT_TRUE(Expanded(3));
+  EXPECT_FALSE(Expanded(4));
+  EXPECT_EQ(TreeView_GetSelection(tree), nullptr);
+
+  Update([](WindowSnapshot& s) {
+    auto& list = Control(s, kList1);
+    list.rows[0].level = 1;   // opened
+    list.rows[2].level = -1;  // closed
+    list.selected_row = 2;
+  });
+  EXPECT_TRUE(Expanded(1));
+  EXPECT_FALSE(Expanded(3));
+  EXPECT_EQ(TreeView_GetSelection(tree), Item(2));
+  EXPECT_TRUE(posted_.empty()) << "the window's own changes are no one's input";
+  wchar_t text[64];
+  TVITEMW item{};
+  item.mask = TVIF_TEXT;
+  item.hItem = Item(5);
+  item.pszText = text;
+  item.cchTextMax = 64;
+  TreeView_GetItem(tree, &item);
+  EXPECT_STREQ(text, L"Liquidación");
+
+  // The rows' own colours.
+  NMTVCUSTOMDRAW draw{};
+  draw.nmcd.hdr = {tree, static_cast<UINT_PTR>(1000 + kList1), static_cast<UINT>(NM_CUSTOMDRAW)};
+  draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+  for (const auto& [row, colour] : {std::pair{1, RGB(255, 0, 0)}, std::pair{3, RGB(0, 0, 255)}}) {
+    draw.nmcd.lItemlParam = row;
+    draw.clrText = RGB(1, 2, 3);
+    SendMessageW(window_->Handle(), WM_NOTIFY, draw.nmcd.hdr.idFrom, reinterpret_cast<LPARAM>(&draw));
+    EXPECT_EQ(draw.clrText, colour) << row;
+  }
+}
+
+TEST_F(NativeMenu, WhatAPersonDoesBecomesTheRuntimesInput) {
+  using Kind = Input::Kind;
+  const auto is = [](Kind kind, std::int32_t control, std::int32_t row = 0) {
+    return AllOf(Field(&Input::kind, kind), Field(&Input::control, control), Field(&Input::row, row));
+  };
+  SendMessageW(Child(kButton8), BM_CLICK, 0, 0);
+  SendMessageW(Child(kExact), BM_CLICK, 0, 0);
+  EXPECT_THAT(posted_, ElementsAre(is(Kind::kAccept, kButton8), is(Kind::kToggle, kExact)));
+
+  posted_.clear();
+  SetWindowTextW(Child(kFind), L"Liquidación");
+  ASSERT_EQ(posted_.size(), 1u);
+  EXPECT_THAT(posted_[0], is(Kind::kSetText, kFind));
+  EXPECT_EQ(posted_[0].text, "Liquidaci\xF3n") << "Windows-1252, as the window keeps it";
+
+  // A branch opened and closed from the keyboard, a row chosen, Enter on it.
+  posted_.clear();
+  HWND tree = Child(kList1);
+  SetFocus(tree);
+  TreeView_SelectItem(tree, Item(1));
+  for (const WPARAM key : {VK_ADD, VK_SUBTRACT, VK_DOWN}) SendMessageW(tree, WM_KEYDOWN, key, 0);
+  SendMessageW(window_->Handle(), WM_COMMAND, IDOK, 0);
+  EXPECT_THAT(posted_, ElementsAre(is(Kind::kOpenBranch, kList1, 1), is(Kind::kCloseBranch, kList1, 1),
+                                   is(Kind::kSelect, kList1, 3), is(Kind::kAccept, kList1)));
+
+  // A row picked from the dropped list is chosen and accepted.
+  posted_.clear();
+  HWND drop = Child(kList2);
+  SendMessageW(drop, CB_SETCURSEL, 3, 0);
+  SendMessageW(window_->Handle(), WM_COMMAND, MAKEWPARAM(1000 + kList2, CBN_SELENDOK),
+               reinterpret_cast<LPARAM>(drop));
+  EXPECT_THAT(posted_, ElementsAre(is(Kind::kSelect, kList2, 4), is(Kind::kAccept, kList2)));
+
+  // The close box and Escape ask; the window stays until the runtime closes it.
+  posted_.clear();
+  SendMessageW(window_->Handle(), WM_CLOSE, 0, 0);
+  SendMessageW(window_->Handle(), WM_COMMAND, IDCANCEL, 0);
+  EXPECT_THAT(posted_, ElementsAre(is(Kind::kClose, 0), is(Kind::kClose, 0)));
+  EXPECT_TRUE(IsWindow(window_->Handle()));
+
+  // Made larger by a person: the new size in dialog units.
+  posted_.clear();
+  RECT outer{};
+  GetWindowRect(window_->Handle(), &outer);
+  const qx::win32::BaseUnits units = Units();
+  SetWindowPos(window_->Handle(), nullptr, 0, 0, outer.right - outer.left + 10 * units.cx,
+               outer.bottom - outer.top + 5 * units.cy, SWP_NOMOVE | SWP_NOZORDER);
+  ASSERT_EQ(posted_.size(), 1u);
+  EXPECT_EQ(posted_[0].kind, Kind::kResize);
+  EXPECT_NEAR(posted_[0].width, 217 + 40, 1);
+  EXPECT_NEAR(posted_[0].height, 374 + 40, 1);
+}
+
+TEST_F(NativeMenu, HiddenAndDisabledControlsAndAHiddenWindowFollowTheSnapshot) {
+  ShowWindow(window_->Handle(), SW_SHOW);
+  const qx::win32::BaseUnits units = Units();
+  Update([](WindowSnapshot& s) {
+    Control(s, kButton1).hidden = true;
+    Control(s, kFind).disabled = true;
+    Control(s, kExact).value = "1";
+    Control(s, kFind).value = "Conv";
+    s.rect.height = 300;  // the search makes the window shorter or taller
+  });
+  EXPECT_FALSE(IsWindowVisible(Child(kButton1)));
+  EXPECT_FALSE(IsWindowEnabled(Child(kFind)));
+  EXPECT_TRUE(IsWindowEnabled(Child(kButton8)));
+  EXPECT_EQ(SendMessageW(Child(kExact), BM_GETCHECK, 0, 0), BST_CHECKED);
+  wchar_t text[16];
+  GetWindowTextW(Child(kFind), text, 16);
+  EXPECT_STREQ(text, L"Conv");
+  RECT client{};
+  GetClientRect(window_->Handle(), &client);
+  EXPECT_NEAR(client.bottom, 300 * units.cy / 8, 2);
+  EXPECT_TRUE(posted_.empty());
+
+  Update([](WindowSnapshot& s) { s.hidden = true; });
+  EXPECT_FALSE(IsWindowVisible(window_->Handle()));
+  Update([](WindowSnapshot& s) { s.hidden = false; });
+  EXPECT_TRUE(IsWindowVisible(window_->Handle()));
+}
+
+}  // namespace
