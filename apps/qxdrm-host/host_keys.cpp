@@ -11,6 +11,18 @@ constexpr int kQuitKey = 10;       // F10
 
 }  // namespace
 
+const std::vector<HostKeyText>& HostKeyTexts() {
+  static const std::vector<HostKeyText> kKeys = {
+      {"F5", "muestra el menú que se ocultó al iniciar un procedimiento (el programa lo pide "
+             "también por sí mismo, con el evento 99999, cuando ese procedimiento termina)"},
+      {"F7", "envía al menú el evento de usuario 400h con su disparador (GLO:QVARIA)"},
+      {"F8", "envía al menú el evento 400h sin el disparador"},
+      {"F9", "abre otro menú de Facturación"},
+      {"F10", "cierra todas las ventanas y sale"},
+  };
+  return kKeys;
+}
+
 std::int32_t TargetMenu(const HostCore& core,
                         const std::map<std::int32_t, std::shared_ptr<const qx::runtime::WindowSnapshot>>& open) {
   for (auto it = open.rbegin(); it != open.rend(); ++it) {

@@ -6,11 +6,20 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "host_core.h"
 #include "qx/runtime/snapshot.h"
 
 namespace qxdrm::apps {
+
+// What each of the host's keys does, for the help and the README's key table.
+struct HostKeyText {
+  std::string_view keys;
+  std::string_view does;
+};
+const std::vector<HostKeyText>& HostKeyTexts();
 
 // The menu a host key is for: the newest open window that is a menu, else the newest menu.
 std::int32_t TargetMenu(const HostCore& core,

@@ -64,6 +64,9 @@ class HostCore;
 // Asks every window to close until every thread started has ended; false after 10 seconds.
 bool CloseAndJoin(HostCore& core);
 
+// Every key of the front end and the host, as --keys prints it.
+std::string KeyTable();
+
 // The exit code of a run that has finished: 128 and the signal that ended it, else whether a
 // menu opened (saying so when none did).
 int Outcome(const HostConfig& config, bool opened);

@@ -5,14 +5,11 @@
 namespace qxdrm::apps {
 
 const std::vector<qx::terminal::HelpLine>& HostKeys() {
-  static const std::vector<qx::terminal::HelpLine> kKeys = {
-      {"F5", "muestra el menú que se ocultó al iniciar un procedimiento (el programa lo pide "
-             "también por sí mismo, con el evento 99999, cuando ese procedimiento termina)"},
-      {"F7", "envía al menú el evento de usuario 400h con su disparador (GLO:QVARIA)"},
-      {"F8", "envía al menú el evento 400h sin el disparador"},
-      {"F9", "abre otro menú de Facturación"},
-      {"F10", "cierra todas las ventanas y sale"},
-  };
+  static const std::vector<qx::terminal::HelpLine> kKeys = [] {
+    std::vector<qx::terminal::HelpLine> keys;
+    for (const HostKeyText& k : HostKeyTexts()) keys.push_back({k.keys, k.does});
+    return keys;
+  }();
   return kKeys;
 }
 

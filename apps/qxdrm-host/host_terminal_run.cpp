@@ -8,6 +8,7 @@
 #include "host_core.h"
 #include "host_run.h"
 #include "host_session.h"
+#include "qx/terminal/layout.h"
 #include "qx/terminal/screen.h"
 #include "qx/terminal/terminal_presenter.h"
 #include "reporting_presenter.h"
@@ -22,6 +23,8 @@ std::string TerminalFault() {
 }
 
 }  // namespace
+
+std::string KeyTable() { return qx::terminal::KeyTable(HostKeys()); }
 
 int RunHost(const HostOptions& options, const HostConfig& config) {
   int exit_code = kExitOk;

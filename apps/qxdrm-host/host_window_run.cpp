@@ -31,6 +31,20 @@ class WindowSession : public qx::win32::Session {
 
 }  // namespace
 
+// The window's own keys are the system's; the host adds its function keys.
+std::string KeyTable() {
+  std::string table = "| tecla | qué hace |\n|---|---|\n"
+                      "| Tab, Mayús+Tab | pasa de un control a otro |\n"
+                      "| Intro | acepta el control (la fila del árbol, el botón) |\n"
+                      "| Esc, Alt+F4 | cierra la ventana |\n"
+                      "| Alt+letra | el botón de esa letra |\n"
+                      "| Alt+F11, Alt+F12 | las teclas de seguridad del menú |\n";
+  for (const HostKeyText& k : HostKeyTexts()) {
+    table += "| " + std::string(k.keys) + " | " + std::string(k.does) + " |\n";
+  }
+  return table;
+}
+
 int RunHost(const HostOptions& options, const HostConfig& config) {
   int exit_code = kExitOk;
   std::unique_ptr<HostLifetime> lifetime = HostLifetime::Start(options, config, exit_code);

@@ -9,7 +9,6 @@
 #include "qx/utf8.h"
 #include "host_options.h"
 #include "host_run.h"
-#include "host_session.h"
 #include "journal_file.h"
 #include "menu_listing.h"
 #include "qxdrm/host/platform_services.h"
@@ -47,7 +46,7 @@ int main(int argc, char** argv) {
     return command_line.exit_code;
   }
   const HostOptions& options = *command_line.options;
-  if (options.keys) return std::fputs(qx::terminal::KeyTable(HostKeys()).c_str(), stdout) < 0 ? kExitFailed : kExitOk;
+  if (options.keys) return std::fputs(KeyTable().c_str(), stdout) < 0 ? kExitFailed : kExitOk;
   std::string error;
   const std::optional<HostConfig> config = LoadConfig(options, error);
   if (!config) return Complain(error, kExitBadInput);

@@ -10,6 +10,7 @@ shots=$2
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 mkdir -p "$shots"
+rm -f "$shots"/*.png
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 journal=$work/journal.log
@@ -42,13 +43,18 @@ QX_WINE_DESKTOP=Qxdrm,640x720 QX_WINE_TIMEOUT=120 "$root/scripts/wine-run" "$bin
   --program-log "$(windows_path "$work/programs.log")" &
 host=$!
 
+# Whether a window of that title is there, within TRIES fifths of a second (default 100).
+window_appears() {
+  for _ in $(seq "${2:-100}"); do
+    found=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [ -n "$found" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 journal_shows "notify thread=1 code=1 parameter=0"
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^Facturacion$' 2>/dev/null | head -1) && [ -n "$window" ] && break
-  sleep 0.2
-done
-[ -n "$window" ] || fail "no window titled Facturacion"
+window_appears Facturacion || fail "no window titled Facturacion"
+window=$found
 shot menu-collapsed
 
 # A click low in the tree gives it the keys (while collapsed, no row is there).
@@ -77,9 +83,15 @@ xdotool key Home Down Down Left
 sleep 1
 shot menu-branch-closed
 
-# The security hot keys: Alt+F11 opens the field tool, Alt+F12 asks first.
+# The security hot keys: Alt+F11 opens the field tool in a window of its own, Alt+F12 asks
+# first.
 xdotool key alt+F11
 journal_shows "KPZ71 O_TRAERTF nombre=Qxdrm_TreeApp"
+window_appears 'KPZ71:O_TRAERTF' || fail "the field tool showed no window"
+shot field-tool
+xdotool key Escape
+for _ in $(seq 50); do window_appears 'KPZ71:O_TRAERTF' 1 || break; sleep 0.2; done
+click_tree
 xdotool key alt+F12
 sleep 2
 shot menu-question

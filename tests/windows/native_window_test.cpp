@@ -271,8 +271,8 @@ TEST_F(NativeMenu, TheTreeHoldsTheRowsUnderTheirBranchesOpenAsTheirLevelsSay) {
 
   Update([](WindowSnapshot& s) {
     auto& list = Control(s, kList1);
-    list.rows[0].level = 1;   // opened
-    list.rows[2].level = -1;  // closed
+    list.rows.Edit()[0].level = 1;   // opened
+    list.rows.Edit()[2].level = -1;  // closed
     list.selected_row = 2;
   });
   EXPECT_TRUE(Expanded(1));
