@@ -4,125 +4,23 @@
 #include <climits>
 #include <cstddef>
 
+#include "painter.h"
 #include "qx/text.h"
 #include "qx/utf8.h"
 
 namespace qx::terminal {
 namespace {
 
+using paint::Background;
+using paint::Foreground;
+using paint::Glyph;
+using paint::Painter;
+using paint::Style;
+using paint::With;
 using runtime::ControlKind;
 using runtime::ControlSnapshot;
 using runtime::WindowSnapshot;
 
-struct Style {
-  Colour fg = Colour::kDefault;
-  Colour bg = Colour::kDefault;
-  std::uint8_t attributes = attribute::kNone;
-  std::int32_t fg_exact = runtime::kNoColour;
-  std::int32_t bg_exact = runtime::kNoColour;
-};
-
-// A colour of the runtime's, kept exactly and as the nearest of eight.
-void Foreground(Style& style, std::int32_t bgr) {
-  style.fg = NearestColour(bgr);
-  style.fg_exact = bgr < 0 ? runtime::kNoColour : bgr & 0xFFFFFF;
-}
-void Background(Style& style, std::int32_t bgr) {
-  style.bg = NearestColour(bgr);
-  style.bg_exact = bgr < 0 ? runtime::kNoColour : bgr & 0xFFFFFF;
-}
-
-Style With(Style style, std::uint8_t attributes) {
-  style.attributes |= attributes;
-  return style;
-}
-
-// One Windows-1252 character as the glyph of a cell; control characters show as spaces so
-// they never reach the terminal.
-std::string Glyph(char c) {
-  if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return " ";
-  return ToUtf8(std::string_view(&c, 1));
-}
-
-// Draws within a clip rectangle of the grid, at positions relative to an origin.
-class Painter {
- public:
-  Painter(Grid& grid, int column, int row, int columns, int rows)
-      : grid_(grid), column_(column), row_(row), right_(column + columns), bottom_(row + rows) {}
-
-  // A painter for part of this one: positions relative to `area`, clipped to both.
-  Painter Within(const CellRect& area) const {
-    Painter inner(grid_, column_ + area.column, row_ + area.row, area.columns, area.rows);
-    inner.right_ = std::min(inner.right_, right_);
-    inner.bottom_ = std::min(inner.bottom_, bottom_);
-    inner.column_min_ = std::max(inner.column_, column_min_);
-    inner.row_min_ = std::max(inner.row_, row_min_);
-    return inner;
-  }
-
-  void Put(int column, int row, std::string glyph, const Style& style) const {
-    const int c = column_ + column;
-    const int r = row_ + row;
-    if (c < column_min_ || r < row_min_ || c >= right_ || r >= bottom_) return;
-    if (!grid_.Contains(c, r)) return;
-    grid_.At(c, r) = Cell{std::move(glyph), style.fg, style.bg, style.attributes, style.fg_exact, style.bg_exact};
-  }
-
-  // Windows-1252 text from `column`, cut at `width` cells.
-  void Text(int column, int row, std::string_view text, int width, const Style& style) const {
-    const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(text.size()), std::max(width, 0));
-    const std::int64_t r = static_cast<std::int64_t>(row_) + row;
-    if (r < row_min_ || r >= bottom_) return;
-    // Only the characters that land inside the clip.
-    const std::int64_t from = std::max<std::int64_t>(0, static_cast<std::int64_t>(column_min_) - column_ - column);
-    const std::int64_t to = std::min<std::int64_t>(n, static_cast<std::int64_t>(right_) - column_ - column);
-    for (std::int64_t i = from; i < to; ++i) {
-      Put(column + static_cast<int>(i), row, Glyph(text[static_cast<std::size_t>(i)]), style);
-    }
-  }
-
-  // Only the cells inside the clip are visited, however large the area.
-  void Fill(const CellRect& area, const Style& style) const {
-    const std::int64_t left = std::max<std::int64_t>(area.column, column_min_ - column_);
-    const std::int64_t top = std::max<std::int64_t>(area.row, row_min_ - row_);
-    const std::int64_t right = std::min<std::int64_t>(static_cast<std::int64_t>(area.column) + area.columns, right_ - column_);
-    const std::int64_t bottom = std::min<std::int64_t>(static_cast<std::int64_t>(area.row) + area.rows, bottom_ - row_);
-    for (std::int64_t r = top; r < bottom; ++r) {
-      for (std::int64_t c = left; c < right; ++c) Put(static_cast<int>(c), static_cast<int>(r), " ", style);
-    }
-  }
-
-  void Box(const CellRect& area, const Style& style) const {
-    if (area.columns < 2 || area.rows < 2) return;
-    const int right = area.column + area.columns - 1;
-    const int bottom = area.row + area.rows - 1;
-    const int from_column = std::max(area.column + 1, column_min_ - column_);
-    const int to_column = std::min(right, right_ - column_);
-    for (int c = from_column; c < to_column; ++c) {
-      Put(c, area.row, "─", style);
-      Put(c, bottom, "─", style);
-    }
-    const int from_row = std::max(area.row + 1, row_min_ - row_);
-    const int to_row = std::min(bottom, bottom_ - row_);
-    for (int r = from_row; r < to_row; ++r) {
-      Put(area.column, r, "│", style);
-      Put(right, r, "│", style);
-    }
-    Put(area.column, area.row, "┌", style);
-    Put(right, area.row, "┐", style);
-    Put(area.column, bottom, "└", style);
-    Put(right, bottom, "┘", style);
-  }
-
- private:
-  Grid& grid_;
-  int column_;
-  int row_;
-  int right_;
-  int bottom_;
-  int column_min_ = column_;
-  int row_min_ = row_;
-};
 
 // A control's own text without its hot-key marker, and where the marked letter is.
 struct Label {
@@ -341,20 +239,6 @@ void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, 
   }
 }
 
-std::vector<std::string> MessageLines(std::string_view text) {
-  std::vector<std::string> lines(1);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '|') {
-      lines.emplace_back();
-    } else if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      lines.emplace_back();
-      ++i;
-    } else {
-      lines.back() += text[i];
-    }
-  }
-  return lines;
-}
 
 }  // namespace
 
@@ -592,138 +476,6 @@ Hit HitTest(const WindowSnapshot& snapshot, int columns, int rows, const View& v
     return hit;
   }
   return hit;
-}
-
-std::vector<std::int32_t> MessageButtons(std::int32_t buttons) {
-  std::vector<std::int32_t> out;
-  for (std::int32_t b = runtime::button::kOk; b <= runtime::button::kHelp; b <<= 1) {
-    if ((buttons & b) != 0) out.push_back(b);
-  }
-  if (out.empty()) out.push_back(runtime::button::kOk);
-  return out;
-}
-
-std::string_view ButtonLabel(std::int32_t button) {
-  namespace b = runtime::button;
-  switch (button) {
-    case b::kOk: return "Aceptar";
-    case b::kYes: return "Sí";
-    case b::kNo: return "No";
-    case b::kAbort: return "Anular";
-    case b::kRetry: return "Reintentar";
-    case b::kIgnore: return "Omitir";
-    case b::kCancel: return "Cancelar";
-    case b::kHelp: return "Ayuda";
-  }
-  return "?";
-}
-
-// A text's lines ("|" and CR LF both break one), each wrapped at word boundaries to `width`.
-std::vector<std::string> WrapLines(std::string_view text, int width) {
-  std::vector<std::string> out;
-  const std::size_t room = static_cast<std::size_t>(std::max(width, 1));
-  for (std::string line : MessageLines(text)) {
-    while (line.size() > room) {
-      std::size_t cut = line.rfind(' ', room);
-      if (cut == std::string::npos || cut == 0) cut = room;
-      out.push_back(line.substr(0, cut));
-      line.erase(0, cut < line.size() && line[cut] == ' ' ? cut + 1 : cut);
-    }
-    out.push_back(line);
-  }
-  return out;
-}
-
-void DrawMessage(Grid& grid, const runtime::MessageRequest& request, std::int32_t chosen) {
-  DrawMessage(grid, request, chosen, {0, 0, grid.Columns(), grid.Rows()});
-}
-
-namespace {
-
-// Where a message box and its buttons go within `within`.
-struct MessageLayout {
-  std::vector<std::int32_t> buttons;
-  std::vector<std::string> labels;  // Windows-1252, one cell a character
-  std::vector<std::string> lines;
-  int inner = 0;
-  CellRect box;
-  std::vector<CellRect> button_cells;  // "[Label]" of each button
-};
-
-MessageLayout LayOutMessage(const runtime::MessageRequest& request, const CellRect& within) {
-  MessageLayout m;
-  m.buttons = MessageButtons(request.buttons);
-  int buttons_width = 0;
-  for (const std::int32_t b : m.buttons) {
-    m.labels.push_back(FromUtf8(ButtonLabel(b)));
-    buttons_width += static_cast<int>(m.labels.back().size()) + 3;
-  }
-  const int widest = std::max(within.columns - 4, 1);
-  int inner = std::max(static_cast<int>(request.caption.size()) + 2, buttons_width);
-  for (const std::string& line : MessageLines(request.text)) {
-    inner = std::max(inner, static_cast<int>(std::min<std::size_t>(line.size(), 1 << 16)));
-  }
-  m.inner = std::min(inner, widest);
-  m.lines = WrapLines(request.text, m.inner);
-  const int box_columns = m.inner + 4;
-  const int box_rows = static_cast<int>(std::min<std::size_t>(m.lines.size(), 1 << 16)) + 4;
-  m.box = {within.column + std::max((within.columns - box_columns) / 2, 0),
-           within.row + std::max((within.rows - box_rows) / 2, 0), box_columns, box_rows};
-  int column = m.box.column + 2 + std::max((m.inner - buttons_width) / 2, 0);
-  for (const std::string& label : m.labels) {
-    const int width = static_cast<int>(label.size()) + 2;
-    m.button_cells.push_back({column, m.box.row + box_rows - 2, width, 1});
-    column += width + 1;
-  }
-  return m;
-}
-
-}  // namespace
-
-std::int32_t MessageButtonAt(const runtime::MessageRequest& request, const CellRect& within,
-                             int column, int row) {
-  const MessageLayout m = LayOutMessage(request, within);
-  for (std::size_t i = 0; i < m.buttons.size(); ++i) {
-    const CellRect& b = m.button_cells[i];
-    if (row == b.row && column >= b.column && column < b.column + b.columns) return m.buttons[i];
-  }
-  return 0;
-}
-
-void DrawMessage(Grid& grid, const runtime::MessageRequest& request, std::int32_t chosen,
-                 const CellRect& within) {
-  const MessageLayout m = LayOutMessage(request, within);
-  const std::vector<std::int32_t>& buttons = m.buttons;
-  const std::vector<std::string>& labels = m.labels;
-  const std::vector<std::string>& lines = m.lines;
-  const int inner = m.inner;
-  const CellRect& box = m.box;
-  const int box_columns = box.columns;
-
-  const Style style{Colour::kBlack, Colour::kWhite, attribute::kNone};
-  const Painter p(grid, 0, 0, grid.Columns(), grid.Rows());
-  p.Fill(box, style);
-  p.Box(box, style);
-  if (!request.caption.empty()) {
-    p.Text(box.column + 2, box.row, " " + request.caption + " ", inner, With(style, attribute::kBold));
-  }
-  for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(grid.Rows()); ++i) {
-    p.Text(box.column + 2, box.row + 1 + static_cast<int>(i), lines[i], inner, style);
-  }
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    const Style button = buttons[i] == chosen ? With(style, attribute::kReverse | attribute::kBold) : style;
-    const int column = m.button_cells[i].column;
-    p.Text(column, m.button_cells[i].row, "[" + labels[i] + "]", box.column + box_columns - 1 - column, button);
-  }
-}
-
-void DrawStatus(Grid& grid, std::string_view utf8) {
-  if (grid.Rows() == 0) return;
-  const int row = grid.Rows() - 1;
-  const Painter p(grid, 0, 0, grid.Columns(), grid.Rows());
-  const Style style{Colour::kDefault, Colour::kDefault, attribute::kReverse};
-  p.Fill({0, row, grid.Columns(), 1}, style);
-  p.Text(0, row, FromUtf8(utf8), grid.Columns(), style);
 }
 
 }  // namespace qx::terminal
