@@ -214,6 +214,7 @@ class Reader {
       for (const auto& [name, node] : *c) {
         const std::string control(name.str());
         RefuseUnseen(node, "the control name holds ", control);
+        const toml::node& control_node = node;  // clang 14 cannot capture a structured binding
         // Compared with the module's names and KPZ:GRUPO, which are Windows-1252.
         const auto cp1252 = [&](const toml::node& at, const std::string& what,
                                 std::string_view utf8) {
@@ -232,7 +233,7 @@ class Reader {
                             "' must be one or two characters");
           }
           RefuseUnseen(value, "the answer for control '" + qx::Echo(control) + "' holds ", *utf8);
-          policy.SetControl(cp1252(node, "the control name '" + qx::Echo(control) + "'", control),
+          policy.SetControl(cp1252(control_node, "the control name '" + qx::Echo(control) + "'", control),
                             *text, group);
         };
         if (const toml::table* groups = node.as_table()) {
