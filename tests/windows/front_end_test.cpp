@@ -67,14 +67,23 @@ TEST(MessageBoxes, TheSmallestSystemSetHoldingTheButtonsWithItsDefaultAndIcon) {
   request.caption = "B\xFAsqueda";
   EXPECT_EQ(SystemBoxFor(request).text, "Se encontró una opción\r\n¿Continuar?");
   EXPECT_EQ(SystemBoxFor(request).caption, "Búsqueda");
+  // Escape on a box without Cancel gives IDCANCEL; No on the Yes-No-Cancel box shown for Yes
+  // and Cancel was not asked for: both are the request's unanswered value.
   struct Answer {
     int system;
+    std::int32_t asked;
     std::int32_t runtime;
   };
-  for (const Answer a : {Answer{IDOK, button::kOk}, Answer{IDYES, button::kYes}, Answer{IDNO, button::kNo},
-                         Answer{IDCANCEL, button::kCancel}, Answer{IDABORT, button::kAbort},
-                         Answer{IDRETRY, button::kRetry}, Answer{IDIGNORE, button::kIgnore}, Answer{0, 0}}) {
-    EXPECT_EQ(AnswerFor(a.system), a.runtime) << a.system;
+  const std::int32_t yes_no = button::kYes + button::kNo;
+  const std::int32_t all = 255;
+  for (const Answer a : {Answer{IDOK, all, button::kOk}, Answer{IDYES, yes_no, button::kYes},
+                         Answer{IDNO, yes_no, button::kNo}, Answer{IDCANCEL, all, button::kCancel},
+                         Answer{IDABORT, all, button::kAbort}, Answer{IDRETRY, all, button::kRetry},
+                         Answer{IDIGNORE, all, button::kIgnore}, Answer{0, all, -1},
+                         Answer{IDNO, button::kYes + button::kCancel, -1},
+                         Answer{IDCANCEL, yes_no, -1}}) {
+    request.buttons = a.asked;
+    EXPECT_EQ(AnswerFor(a.system, request, -1), a.runtime) << a.system << " for " << a.asked;
   }
 }
 

@@ -95,8 +95,10 @@ click_tree
 xdotool key alt+F12
 sleep 2
 shot menu-question
-xdotool key Escape
+xdotool key Escape  # the system's box answers Cancel
 journal_shows "message text="
+grep "^message text=" "$journal" | grep -q "buttons=66 default=64 .*answer=64" ||
+  fail "the question was not answered Cancel: $(grep '^message text=' "$journal")"
 
 xdotool key Escape  # the close box
 wait "$host" || fail "the host ended with $?"

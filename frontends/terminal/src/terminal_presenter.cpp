@@ -39,13 +39,14 @@ TerminalSettings TerminalSettings::FromEnvironment() {
   return settings;
 }
 
-TerminalPresenter::TerminalPresenter(TerminalSettings settings) : settings_(settings) {
+TerminalPresenter::TerminalPresenter(TerminalSettings settings)
+    : questions_(FirstChoice), settings_(settings) {
   if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
   runtime::SetPresenter(this);
 }
 
 TerminalPresenter::~TerminalPresenter() {
-  StopAsking();
+  questions_.Stop();
   runtime::SetPresenter(nullptr);  // returns once no call into us is in flight
   for (const int fd : wake_) {
     if (fd >= 0) close(fd);
@@ -126,34 +127,7 @@ void TerminalPresenter::Raise(std::int32_t window_id) {
 }
 
 std::int32_t TerminalPresenter::Ask(const runtime::MessageRequest& request) {
-  auto ask = std::make_shared<PendingAsk>(PendingAsk{request, std::nullopt});
-  std::unique_lock lock(mutex_);
-  if (!asking_) return FirstChoice(request);
-  asks_.push_back(ask);
-  lock.unlock();
-  Wake();
-  lock.lock();
-  answered_.wait(lock, [&] { return ask->answer.has_value(); });
-  return *ask->answer;
-}
-
-void TerminalPresenter::Answer(const std::shared_ptr<PendingAsk>& ask, std::int32_t button) {
-  {
-    std::lock_guard lock(mutex_);
-    ask->answer = button;
-    asks_.erase(std::remove(asks_.begin(), asks_.end(), ask), asks_.end());
-  }
-  answered_.notify_all();
-}
-
-void TerminalPresenter::StopAsking() {
-  {
-    std::lock_guard lock(mutex_);
-    asking_ = false;
-    for (const auto& ask : asks_) ask->answer = FirstChoice(ask->request);
-    asks_.clear();
-  }
-  answered_.notify_all();
+  return questions_.Ask(request, [this] { Wake(); });
 }
 
 TerminalPresenter::Snapshot TerminalPresenter::Latest(std::int32_t window_id) const {
@@ -194,14 +168,14 @@ void TerminalPresenter::Run(Session& session) {
   for (const int s : {SIGWINCH, SIGINT, SIGTERM, SIGHUP}) sigdelset(&waiting_mask, s);
 
   Screen screen(settings_.mouse);
-  std::shared_ptr<PendingAsk> shown_ask;
+  runtime::Questions::Ticket shown_ask;
   while (true) {
     session.Update();
     if (session.Finished()) break;
 
     {
       std::lock_guard lock(mutex_);
-      std::shared_ptr<PendingAsk> front = asks_.empty() ? nullptr : asks_.front();
+      runtime::Questions::Ticket front = questions_.Front();
       if (front != shown_ask) chosen_ = front != nullptr ? FirstChoice(front->request) : 0;
       shown_ask = std::move(front);
     }
@@ -336,7 +310,7 @@ void TerminalPresenter::Run(Session& session) {
         const std::int32_t button =
             MessageButtonAt(shown_ask->request, within, key->mouse.column, key->mouse.row);
         if (button == 0) continue;
-        Answer(shown_ask, button);
+        questions_.Answer(shown_ask, button);
         shown_ask.reset();
         break;
       }
@@ -344,7 +318,7 @@ void TerminalPresenter::Run(Session& session) {
         const MessageKey m = DecodeMessageKey(*key, shown_ask->request, chosen_);
         chosen_ = m.chosen;
         if (m.answer) {
-          Answer(shown_ask, *m.answer);
+          questions_.Answer(shown_ask, *m.answer);
           shown_ask.reset();
           break;  // the next box, if any, is shown before more keys are read
         }
@@ -446,7 +420,7 @@ void TerminalPresenter::Run(Session& session) {
       if (!taken) session.TakeKey(*key);
     }
   }
-  StopAsking();
+  questions_.Stop();
 }
 
 }  // namespace qx::terminal

@@ -78,17 +78,20 @@ SystemBox SystemBoxFor(const runtime::MessageRequest& request) {
   return box;
 }
 
-std::int32_t AnswerFor(int system_answer) {
+std::int32_t AnswerFor(int system_answer, const runtime::MessageRequest& request,
+                       std::int32_t unanswered) {
+  std::int32_t answer = 0;
   switch (system_answer) {
-    case IDOK: return button::kOk;
-    case IDYES: return button::kYes;
-    case IDNO: return button::kNo;
-    case IDABORT: return button::kAbort;
-    case IDRETRY: return button::kRetry;
-    case IDIGNORE: return button::kIgnore;
-    case IDCANCEL: return button::kCancel;
-    default: return 0;
+    case IDOK: answer = button::kOk; break;
+    case IDYES: answer = button::kYes; break;
+    case IDNO: answer = button::kNo; break;
+    case IDABORT: answer = button::kAbort; break;
+    case IDRETRY: answer = button::kRetry; break;
+    case IDIGNORE: answer = button::kIgnore; break;
+    case IDCANCEL: answer = button::kCancel; break;
+    default: break;
   }
+  return (answer & request.buttons) != 0 ? answer : unanswered;
 }
 
 }  // namespace qx::win32

@@ -1,7 +1,6 @@
 #include "qx/win32/native_presenter.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "native_window.h"
 #include "qx/win32/keys.h"
@@ -16,16 +15,17 @@ constexpr UINT kWakeMessage = WM_APP + 1;
 constexpr UINT_PTR kTimer = 1;
 constexpr UINT kTimerMs = 200;  // a session's own state (an interrupt) is looked at this often
 
-// The default button, or the first of the set.
+// The default button when it is one of the set, else the first of the set.
 std::int32_t FirstChoice(const runtime::MessageRequest& request) {
-  if (request.default_button != 0) return request.default_button;
+  if ((request.buttons & request.default_button) != 0) return request.default_button;
   if (request.buttons == 0) return runtime::button::kOk;
-  return static_cast<std::int32_t>(std::bit_floor(static_cast<unsigned>(request.buttons & -request.buttons)));
+  return request.buttons & -request.buttons;
 }
 
 }  // namespace
 
-NativePresenter::NativePresenter(std::string icons) : icons_(WideFromUtf8(icons)) {
+NativePresenter::NativePresenter(std::string icons)
+    : questions_(FirstChoice), icons_(WideFromUtf8(icons)) {
   WNDCLASSEXW c{};
   c.cbSize = sizeof c;
   c.lpfnWndProc = &NativePresenter::WakeProcedure;
@@ -39,7 +39,7 @@ NativePresenter::NativePresenter(std::string icons) : icons_(WideFromUtf8(icons)
 }
 
 NativePresenter::~NativePresenter() {
-  StopAsking();
+  questions_.Stop();
   runtime::SetPresenter(nullptr);  // returns once no call into us is in flight
   windows_.clear();
   if (wake_ != nullptr) DestroyWindow(wake_);
@@ -71,34 +71,7 @@ void NativePresenter::Closed(std::int32_t window_id) {
 }
 
 std::int32_t NativePresenter::Ask(const runtime::MessageRequest& request) {
-  auto ask = std::make_shared<PendingAsk>(PendingAsk{request, std::nullopt});
-  std::unique_lock lock(mutex_);
-  if (!asking_) return FirstChoice(request);
-  asks_.push_back(ask);
-  lock.unlock();
-  Wake();
-  lock.lock();
-  answered_.wait(lock, [&] { return ask->answer.has_value(); });
-  return *ask->answer;
-}
-
-void NativePresenter::Answer(const std::shared_ptr<PendingAsk>& ask, std::int32_t button) {
-  {
-    std::lock_guard lock(mutex_);
-    ask->answer = button;
-    asks_.erase(std::remove(asks_.begin(), asks_.end(), ask), asks_.end());
-  }
-  answered_.notify_all();
-}
-
-void NativePresenter::StopAsking() {
-  {
-    std::lock_guard lock(mutex_);
-    asking_ = false;
-    for (const auto& ask : asks_) ask->answer = FirstChoice(ask->request);
-    asks_.clear();
-  }
-  answered_.notify_all();
+  return questions_.Ask(request, [this] { Wake(); });
 }
 
 std::map<std::int32_t, NativePresenter::Snapshot> NativePresenter::OpenWindows() const {
@@ -141,12 +114,8 @@ void NativePresenter::Sync() {
   }
   // One question at a time: the system's box runs its own loop, which wakes us again.
   while (!in_question_) {
-    std::shared_ptr<PendingAsk> ask;
-    {
-      std::lock_guard lock(mutex_);
-      if (asks_.empty() || !asking_) break;
-      ask = asks_.front();
-    }
+    const runtime::Questions::Ticket ask = questions_.Front();
+    if (ask == nullptr) break;
     const auto owner = windows_.find(ask->request.window_id);
     const SystemBox box = SystemBoxFor(ask->request);
     in_question_ = true;
@@ -154,8 +123,7 @@ void NativePresenter::Sync() {
                                    WideFromUtf8(box.text).c_str(),
                                    WideFromUtf8(box.caption).c_str(), box.flags);
     in_question_ = false;
-    const std::int32_t value = AnswerFor(answer);
-    Answer(ask, value != 0 ? value : FirstChoice(ask->request));
+    questions_.Answer(ask, AnswerFor(answer, ask->request, FirstChoice(ask->request)));
   }
 }
 
@@ -198,7 +166,7 @@ void NativePresenter::Run(Session& session) {
     DispatchMessageW(&message);
   }
   KillTimer(wake_, kTimer);
-  StopAsking();
+  questions_.Stop();
   session_ = nullptr;
 }
 

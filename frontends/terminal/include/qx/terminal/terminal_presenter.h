@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "qx/runtime/presenter.h"
+#include "qx/runtime/questions.h"
 #include "qx/terminal/keys.h"
 #include "qx/terminal/layout.h"
 #include "qx/terminal/render.h"
@@ -82,10 +83,6 @@ class TerminalPresenter : public runtime::Presenter {
   std::map<std::int32_t, Snapshot> OpenWindows() const;
 
  private:
-  struct PendingAsk {
-    runtime::MessageRequest request;
-    std::optional<std::int32_t> answer;
-  };
   // What the terminal keeps of a window besides its snapshot.
   struct Local {
     View view;
@@ -97,8 +94,6 @@ class TerminalPresenter : public runtime::Presenter {
   // A mouse report over the top window, with the double click told apart.
   Decoded Click(const KeyPress& key, const runtime::WindowSnapshot& window, const View& view,
                 int columns, int rows);
-  void Answer(const std::shared_ptr<PendingAsk>& ask, std::int32_t button);
-  void StopAsking();
   // The open windows that are not hidden, bottom to top; the top one takes the keys.
   std::vector<Snapshot> Stack() const;
   bool AnyHidden() const;
@@ -106,14 +101,12 @@ class TerminalPresenter : public runtime::Presenter {
   void Rotate(bool forward);
   void Raise(std::int32_t window_id);
 
+  runtime::Questions questions_;
   mutable std::mutex mutex_;
-  std::condition_variable answered_;
   std::map<std::int32_t, Snapshot> latest_;
   std::set<std::int32_t> closed_;
-  std::deque<std::shared_ptr<PendingAsk>> asks_;
   std::vector<std::int32_t> order_;  // open windows, bottom to top, as first published or raised
   std::string activity_;             // the status line's last report
-  bool asking_ = true;
   int wake_[2] = {-1, -1};
   const TerminalSettings settings_;
 

@@ -19,7 +19,10 @@ struct SystemBox {
 // a set the system has no box for falls back to OK.
 SystemBox SystemBoxFor(const runtime::MessageRequest& request);
 
-// The runtime's value for the system's answer (IDYES, IDNO, ...); 0 for none it knows.
-std::int32_t AnswerFor(int system_answer);
+// The runtime's value for the system's answer (IDYES, IDNO, ...). A button the system's box
+// showed but the request did not ask for (No, where only Yes and Cancel were asked) is no
+// answer to it: that, or an answer the system gave without a button, is `unanswered`.
+std::int32_t AnswerFor(int system_answer, const runtime::MessageRequest& request,
+                       std::int32_t unanswered);
 
 }  // namespace qx::win32

@@ -9,18 +9,16 @@
 
 #include <windows.h>
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "qx/runtime/presenter.h"
+#include "qx/runtime/questions.h"
 
 namespace qx::win32 {
 
@@ -63,25 +61,16 @@ class NativePresenter : public runtime::Presenter {
   std::map<std::int32_t, Snapshot> OpenWindows() const;
 
  private:
-  struct PendingAsk {
-    runtime::MessageRequest request;
-    std::optional<std::int32_t> answer;
-  };
-
   static LRESULT CALLBACK WakeProcedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
   // On Run's thread: the windows brought up to date, then the questions asked.
   void Sync();
   bool TakeKey(const MSG& message);
-  void Answer(const std::shared_ptr<PendingAsk>& ask, std::int32_t button);
-  void StopAsking();
 
+  runtime::Questions questions_;
   mutable std::mutex mutex_;
-  std::condition_variable answered_;
   std::map<std::int32_t, Snapshot> latest_;
   std::set<std::int32_t> changed_;
   std::set<std::int32_t> closed_;
-  std::deque<std::shared_ptr<PendingAsk>> asks_;
-  bool asking_ = true;
 
   // Run's thread only.
   std::wstring icons_;
