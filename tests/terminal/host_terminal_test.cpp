@@ -460,6 +460,9 @@ TEST(HostInTerminal, AProcedureWindowThenTheMenuBackThenTwoMenusThenF10) {
       << screen;
   // The help lists the host's keys with the terminal's, and both menus.
   host.Keys({"F1"});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Ayuda: teclas"); }, screen))
+      << screen;
+  host.Keys({"End"});  // the help is taller than the terminal: its last lines
   ASSERT_TRUE(host.WaitForScreen(
       [](const std::string& s) {
         return Contains(s, "abre otro menú de Facturación") && Contains(s, "cierra todas las ventanas") &&

@@ -120,8 +120,8 @@ TEST(Compose, TheHelpScrollsWhenTallerThanTheTerminal) {
   EXPECT_FALSE(Has(grid, "cierra todas las ventanas")) << grid.Text();
   frame.help_scroll = limit + 50;
   grid = Compose(frame, 80, 20);
-  EXPECT_TRUE(Has(grid, "cierra todas las ventanas")) << grid.Text();
-  EXPECT_TRUE(Has(grid, "1. Prueba (hilo 2)")) << "the last line shows\n" << grid.Text();
+  EXPECT_TRUE(Has(grid, "Controles de la ventana")) << grid.Text();
+  EXPECT_TRUE(Has(grid, std::string(HelpControls().back().keys))) << "the last line shows\n" << grid.Text();
   EXPECT_EQ(HelpScrollLimit(frame, 80, 200), 0) << "all of it fits";
 }
 

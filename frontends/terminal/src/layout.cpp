@@ -91,9 +91,7 @@ std::vector<std::string> HelpLines(const Frame& frame, int columns) {
   const int inner = std::max(columns - 4, 1);
   const int key_width = std::clamp(inner / 3, 4, 30);
   const std::string indent(static_cast<std::size_t>(key_width + 2), ' ');
-  std::vector<HelpLine> every = HelpKeys();
-  every.insert(every.end(), frame.program_keys.begin(), frame.program_keys.end());
-  for (const HelpLine& h : every) {
+  const auto add = [&](const HelpLine& h) {
     const std::string keys(h.keys);
     const bool own_line = CellCount(keys) > key_width;
     if (own_line) lines.push_back(keys);
@@ -104,7 +102,9 @@ std::vector<std::string> HelpLines(const Frame& frame, int columns) {
           first ? keys + std::string(static_cast<std::size_t>(key_width + 2 - CellCount(keys)), ' ') : indent;
       lines.push_back(lead + ToUtf8(wrapped[i]));
     }
-  }
+  };
+  for (const HelpLine& h : HelpKeys()) add(h);
+  for (const HelpLine& h : frame.program_keys) add(h);
   if (!frame.windows.empty()) {
     lines.emplace_back();
     lines.emplace_back("Ventanas abiertas (F6 pasa a la siguiente):");
@@ -115,6 +115,9 @@ std::vector<std::string> HelpLines(const Frame& frame, int columns) {
                       std::to_string(w.thread) + ")" + (i + 1 == frame.windows.size() ? " *" : ""));
     }
   }
+  lines.emplace_back();
+  lines.emplace_back("Controles de la ventana del menú:");
+  for (const HelpLine& h : HelpControls()) add(h);
   return lines;
 }
 
@@ -173,13 +176,31 @@ const std::vector<HelpLine>& HelpKeys() {
   return kKeys;
 }
 
+const std::vector<HelpLine>& HelpControls() {
+  static const std::vector<HelpLine> kControls = {
+      {"Buscar", "el texto que se busca; Enter selecciona en el árbol la siguiente opción que lo "
+                 "contiene, o pregunta si buscar desde el principio"},
+      {"Exactamente", "marcada, la búsqueda quiere el texto entero (sin distinguir mayúsculas), y "
+                      "elegir en la lista desplegada también activa la opción"},
+      {"Lista desplegada", "todas las opciones en orden; la elegida se muestra en el árbol, "
+                           "con todas sus ramas abiertas"},
+      {"Contraer Todo, Expandir Todo", "cierran o abren todas las ramas del árbol"},
+      {"[^]", "oculta el menú (F5 lo muestra)"},
+      {"Definidos por Usuario", "abre lo definido por el usuario (Qxhnt:BrwBat), en un hilo propio"},
+      {"Árbol", "las opciones del módulo; Enter o doble clic activa la opción seleccionada"},
+  };
+  return kControls;
+}
+
 std::string KeyTable(const std::vector<HelpLine>& program_keys) {
   std::string table = "| tecla | qué hace |\n|---|---|\n";
-  std::vector<HelpLine> keys = HelpKeys();
-  keys.insert(keys.end(), program_keys.begin(), program_keys.end());
-  for (const HelpLine& h : keys) {
+  const auto add = [&table](const HelpLine& h) {
     table += "| " + std::string(h.keys) + " | " + std::string(h.does) + " |\n";
-  }
+  };
+  for (const HelpLine& h : HelpKeys()) add(h);
+  for (const HelpLine& h : program_keys) add(h);
+  table += "\n| control | qué hace |\n|---|---|\n";
+  for (const HelpLine& h : HelpControls()) add(h);
   return table;
 }
 

@@ -26,7 +26,10 @@ struct HelpLine {
 // Every key the terminal knows, with the fallbacks for keys that terminals or desktops take
 // for themselves. The README's key table is this text.
 const std::vector<HelpLine>& HelpKeys();
-// The terminal's keys and then `program_keys` as a Markdown table, for the README.
+// What each control of the menu window does, for the help's last part.
+const std::vector<HelpLine>& HelpControls();
+// The terminal's keys and then `program_keys` as a Markdown table, then the controls as
+// another, for the README.
 std::string KeyTable(const std::vector<HelpLine>& program_keys);
 
 struct Frame {
