@@ -17,7 +17,13 @@ WindowManager::~WindowManager() = default;
 
 std::uint8_t WindowManager::Run() {
   JournalObject("WindowManager Run", this);
-  if (Init() == level::kBenign) Ask();
+  std::uint8_t opened;
+  {
+    // Init opens, builds and redisplays the window: one snapshot of the result.
+    qx::runtime::PublishAtNextWait together;
+    opened = Init();
+  }
+  if (opened == level::kBenign) Ask();
   Kill();
   return response_ == 0 ? response::kCancelled : response_;
 }
@@ -49,6 +55,7 @@ std::uint8_t WindowManager::Kill() {
 std::uint8_t WindowManager::Ask() {
   if (window_ == nullptr) return level::kBenign;
   while (window_->IsOpen() && window_->NextEvent()) {
+    qx::runtime::PublishAtNextWait together;  // one snapshot of what the event changed
     if (TakeEvent() == level::kFatal) break;
   }
   return level::kBenign;

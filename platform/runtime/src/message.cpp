@@ -7,6 +7,7 @@
 #include "qx/runtime/journal.h"
 #include "qx/runtime/threads.h"
 #include "window_registry.h"
+#include "window_state.h"
 
 namespace qx::runtime {
 namespace {
@@ -46,6 +47,7 @@ std::int32_t Message(std::string_view text, std::string_view caption, Icon icon,
 
   std::int32_t answer = 0;
   {
+    PublishPending();  // the question shows over the windows as they are now
     PresenterUse presenter;
     answer = presenter ? presenter->Ask(request) : UnseenAnswer(buttons, default_button);
   }

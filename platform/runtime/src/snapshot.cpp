@@ -1,6 +1,8 @@
 // Snapshots: what a front end sees of a window, copied on the window's thread. Rows and
 // property maps that did not change since the last snapshot are shared with it, not copied.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "list_format.h"
 #include "presenter_slot.h"
@@ -15,7 +17,9 @@ SharedProperties Window::State::Properties(std::int32_t number, ControlState& c)
       c.snapshot_rect == c.rect && c.snapshot_selected == c.selected) {
     return c.snapshot_properties;
   }
-  std::map<std::int32_t, std::string> out = c.properties;
+  PropertyList out;
+  out.reserve(c.properties.size() + 5);
+  out = c.properties;
   const Rect rect = WithFrame(number, c.rect);
   out[prop::kX] = std::to_string(rect.x);
   out[prop::kY] = std::to_string(rect.y);
@@ -113,6 +117,34 @@ void Window::State::Publish() {
   std::shared_ptr<const WindowSnapshot> snapshot = MakeSnapshot();
   last_published = snapshot;
   presenter->Publish(std::move(snapshot));
+}
+
+namespace {
+thread_local int t_deferring = 0;
+thread_local std::vector<std::weak_ptr<Publishable>> t_pending;
+}  // namespace
+
+PublishAtNextWait::PublishAtNextWait() { ++t_deferring; }
+PublishAtNextWait::~PublishAtNextWait() {
+  if (--t_deferring == 0) PublishPending();
+}
+
+bool PublishingDeferred() { return t_deferring > 0; }
+
+void PublishLater(const std::shared_ptr<Publishable>& window) {
+  for (const std::weak_ptr<Publishable>& marked : t_pending) {
+    if (marked.lock() == window) return;
+  }
+  t_pending.push_back(window);
+}
+
+void PublishPending() {
+  // Taken whole first: publishing reaches the presenter, which may open or show a window.
+  std::vector<std::weak_ptr<Publishable>> marked;
+  marked.swap(t_pending);
+  for (const std::weak_ptr<Publishable>& weak : marked) {
+    if (const std::shared_ptr<Publishable> window = weak.lock()) window->PublishIfMarked();
+  }
 }
 
 void Window::State::PublishIfChanged() {

@@ -24,7 +24,7 @@ void Window::Open() {
   s.current = {};
   s.queue->Push(PostedEvent{event::kOpenWindow, kWindowControl});
   RegisterOpenWindow(s.id, s.queue);
-  s.Publish();
+  Display();
 }
 
 void Window::Close() {
@@ -110,11 +110,19 @@ void Window::Alert(std::int32_t key_code) {
   state_->stale = true;
 }
 
-void Window::Display() { state_->Publish(); }
+void Window::Display() {
+  if (!PublishingDeferred()) {
+    state_->Publish();
+    return;
+  }
+  state_->stale = true;
+  PublishLater(state_);
+}
 
 bool Window::NextEvent() {
   State& s = *state_;
   for (;;) {
+    PublishPending();
     // Even after a Display: the handler may have changed bound variables since.
     s.PublishIfChanged();
     const std::optional<QueueItem> item = s.queue->Wait();

@@ -21,7 +21,7 @@ namespace qx::runtime {
 struct ControlState {
   const ControlDefinition* definition = nullptr;
   Rect rect;
-  std::map<std::int32_t, std::string> properties;  // all but 7C02h..7C05h, kept in `rect`
+  PropertyList properties;  // all but 7C02h..7C05h, kept in `rect`
   std::int32_t selected = 0;                      // lists: 0 for none
   ListSource* list = nullptr;
   FieldBinding* field = nullptr;
@@ -59,7 +59,18 @@ struct CurrentEvent {
   std::int32_t key_code = 0;
 };
 
-class Window::State {
+// Under a PublishAtNextWait the thread's windows are marked instead of published; each thread
+// keeps those it marked, and its waits and the end of the outermost scope publish them.
+class Publishable {
+ public:
+  virtual ~Publishable() = default;
+  virtual void PublishIfMarked() = 0;
+};
+bool PublishingDeferred();
+void PublishLater(const std::shared_ptr<Publishable>& window);
+void PublishPending();
+
+class Window::State final : public Publishable {
  public:
   // Throws std::invalid_argument, naming the window and the control, for a definition with a
   // control number twice or a binding that fits no control of it.
@@ -85,6 +96,9 @@ class Window::State {
   // After an event was taken: publishes when the window or what is bound to it changed since
   // the last snapshot, the bound variables and lists being compared with what it showed.
   void PublishIfChanged();
+  void PublishIfMarked() override {
+    if (stale) Publish();
+  }
 
   void Journal(std::string_view what) const;
 

@@ -2,10 +2,12 @@
 // after each event that changed something and on every redisplay. Texts are Windows-1252.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,51 @@
 #include "qx/runtime/definition.h"
 
 namespace qx::runtime {
+
+// Properties by number, kept sorted in one vector: a control has a handful, and a copy of
+// them costs one allocation instead of one per property. Read as a map is read.
+class PropertyList {
+ public:
+  using key_type = std::int32_t;
+  using mapped_type = std::string;
+  using value_type = std::pair<std::int32_t, std::string>;
+  using size_type = std::size_t;
+  using const_iterator = std::vector<value_type>::const_iterator;
+  using iterator = const_iterator;
+
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+  size_type size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  void reserve(size_type n) { items_.reserve(n); }
+
+  const_iterator find(key_type key) const {
+    const auto at = LowerBound(key);
+    return at != items_.end() && at->first == key ? at : items_.end();
+  }
+  size_type count(key_type key) const { return find(key) == end() ? 0 : 1; }
+  bool contains(key_type key) const { return find(key) != end(); }
+  const std::string& at(key_type key) const {
+    const auto found = find(key);
+    if (found == end()) throw std::out_of_range("no such property");
+    return found->second;
+  }
+  std::string& operator[](key_type key) {
+    auto at = items_.begin() + (LowerBound(key) - items_.cbegin());
+    if (at == items_.end() || at->first != key) at = items_.insert(at, {key, std::string()});
+    return at->second;
+  }
+
+  friend bool operator==(const PropertyList&, const PropertyList&) = default;
+
+ private:
+  const_iterator LowerBound(key_type key) const {
+    return std::lower_bound(items_.begin(), items_.end(), key,
+                            [](const value_type& item, key_type k) { return item.first < k; });
+  }
+
+  std::vector<value_type> items_;
+};
 
 // A container that successive snapshots share while it does not change: reading is a
 // vector's or a map's; the first change made through a copy gives that copy its own contents
@@ -115,7 +162,7 @@ struct RowSnapshot {
 };
 
 using SharedRows = Shared<std::vector<RowSnapshot>>;
-using SharedProperties = Shared<std::map<std::int32_t, std::string>>;
+using SharedProperties = Shared<PropertyList>;
 
 struct ControlSnapshot {
   std::int32_t number = 0;

@@ -117,6 +117,18 @@ class Window {
   std::shared_ptr<State> state_;
 };
 
+// While one lives on a thread, opening and redisplaying a window of that thread only mark it:
+// the thread's next wait (for an event of any of its windows, or for a message box's answer)
+// or the end of the outermost one publishes it, once. Nobody can act on a window before its
+// thread waits, so a window opened, built and redisplayed in one go needs one snapshot.
+class PublishAtNextWait {
+ public:
+  PublishAtNextWait();
+  ~PublishAtNextWait();
+  PublishAtNextWait(const PublishAtNextWait&) = delete;
+  PublishAtNextWait& operator=(const PublishAtNextWait&) = delete;
+};
+
 // Queues an event for the open window `window_id`, as its Post does; safe from any thread. For
 // a host that has only the window's number, such as one asking its hidden menu back with
 // event::kShowMenu. False, and nothing queued, when no window of that number is open.
