@@ -1,5 +1,6 @@
 #include "qxdrm/menu/catalogue.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <limits>
@@ -116,7 +117,13 @@ void Catalogue::SetColours(MenuEntry& entry) {
 
 void Catalogue::SetEntry(const CatalogueRow& row, std::string_view proceso) {
   QPRC.TEXTO = row.texto;
-  QPRC.PROCEDIMIENTO = qx::cp1252::Upper(row.key);
+  // Upper-cased where it lies, without a string of its own.
+  QPRC.PROCEDIMIENTO = row.key;
+  const std::size_t used = std::min(row.key.size(), QPRC.PROCEDIMIENTO.kWidth);
+  for (std::size_t i = 0; i < used; ++i) {
+    QPRC.PROCEDIMIENTO[i] = static_cast<char>(
+        qx::cp1252::UpperByte(static_cast<unsigned char>(QPRC.PROCEDIMIENTO[i])));
+  }
   QPRC.PROCESO = proceso;
   QPRC.LEVEL = row.level;
 }

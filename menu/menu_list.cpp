@@ -16,9 +16,14 @@ bool MenuList::Get(std::int32_t position) {
 }
 
 bool MenuList::GetByKey() {
+  // The key's own bytes first, the padding after them only where they match: most keys
+  // differ within a few bytes, and each is 255 wide.
   const std::string_view key = current_.PROCEDIMIENTO.Trimmed();
   for (std::int32_t p = 1; p <= Count(); ++p) {
-    if (entries_[static_cast<std::size_t>(p - 1)].PROCEDIMIENTO.Trimmed() == key) return Get(p);
+    const std::string_view stored = entries_[static_cast<std::size_t>(p - 1)].PROCEDIMIENTO.View();
+    if (stored.starts_with(key) && qx::TrimRight(stored.substr(key.size())).empty()) {
+      return Get(p);
+    }
   }
   return false;
 }

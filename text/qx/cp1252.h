@@ -35,7 +35,7 @@ constexpr int FromCodePoint(char32_t cp) {
 
 // Upper case of one byte. Letters whose capital lies outside the code page (ß, µ, and ÿ's
 // only in 9Fh) follow the same rule as Windows: ÿ becomes Ÿ, ß and µ stay as they are.
-constexpr unsigned char UpperByte(unsigned char byte) {
+constexpr unsigned char UpperByteByRule(unsigned char byte) {
   if (byte >= 'a' && byte <= 'z') return byte - 0x20;
   switch (byte) {
     case 0x9A: return 0x8A;  // š -> Š
@@ -47,6 +47,16 @@ constexpr unsigned char UpperByte(unsigned char byte) {
   if (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7) return byte - 0x20;  // à..þ but ÷
   return byte;
 }
+
+// The rule above for every byte, looked up: upper case is taken of every byte of every text
+// the search compares.
+inline constexpr std::array<unsigned char, 256> kUpperBytes = [] {
+  std::array<unsigned char, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) table[b] = UpperByteByRule(static_cast<unsigned char>(b));
+  return table;
+}();
+
+constexpr unsigned char UpperByte(unsigned char byte) { return kUpperBytes[byte]; }
 
 inline std::string Upper(std::string_view text) {
   std::string out(text);

@@ -69,12 +69,22 @@ void EditKpz(const std::function<void(KpzContext&)>& edit) {
   edit(s.kpz);
 }
 
+// Every menu that opens sets the same value: a reader's look first, so that menus opening at
+// once do not queue for the writer's lock (and stall every reader) to change nothing.
 void SetKpzProceso(std::string_view value) {
   Shared& s = TheShared();
-  std::unique_lock lock(s.kpz_mutex);
-  s.kpz.PROCESO = value;
+  const decltype(KpzContext::PROCESO) wanted(value);
+  bool same = false;
+  {
+    std::shared_lock lock(s.kpz_mutex);
+    same = s.kpz.PROCESO.View() == wanted.View();
+  }
+  if (!same) {
+    std::unique_lock lock(s.kpz_mutex);
+    s.kpz.PROCESO = wanted;
+  }
   if (qx::journal::Enabled()) {
-    qx::journal::Record("KPZ:PROCESO set " + qx::ToUtf8(s.kpz.PROCESO.Trimmed()));
+    qx::journal::Record("KPZ:PROCESO set " + qx::ToUtf8(wanted.Trimmed()));
   }
 }
 
