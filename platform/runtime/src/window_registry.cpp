@@ -16,8 +16,6 @@ namespace {
 struct OpenWindow {
   std::int32_t id;
   std::shared_ptr<EventQueue> queue;
-  std::thread::id owner;
-  std::uint64_t opened;  // order of opening, across every shard
 };
 
 // Split by window number, each part with its own lock, so menus opening and closing on many
@@ -31,7 +29,6 @@ struct alignas(64) Shard {
 
 struct Registry {
   std::array<Shard, kShards> shards;
-  std::atomic<std::uint64_t> openings{0};
 };
 
 Registry& TheRegistry() {
@@ -43,13 +40,31 @@ Shard& ShardOf(std::int32_t id) {
   return TheRegistry().shards[static_cast<std::uint32_t>(id) % kShards];
 }
 
+bool IsOpen(std::int32_t id) {
+  Shard& shard = ShardOf(id);
+  std::lock_guard lock(shard.mutex);
+  return std::any_of(shard.windows.begin(), shard.windows.end(),
+                     [id](const OpenWindow& w) { return w.id == id; });
+}
+
+// The windows this thread opened, oldest first, less those found closed since: a message box
+// asks for the latest, and looking there takes one part's lock instead of every part's.
+thread_local std::vector<std::int32_t> t_opened;
+
+void DropClosedFromTop() {
+  while (!t_opened.empty() && !IsOpen(t_opened.back())) t_opened.pop_back();
+}
+
 }  // namespace
 
 void RegisterOpenWindow(std::int32_t id, std::shared_ptr<EventQueue> queue) {
-  const std::uint64_t opened = TheRegistry().openings.fetch_add(1, std::memory_order_relaxed);
-  Shard& shard = ShardOf(id);
-  std::lock_guard lock(shard.mutex);
-  shard.windows.push_back({id, std::move(queue), std::this_thread::get_id(), opened});
+  {
+    Shard& shard = ShardOf(id);
+    std::lock_guard lock(shard.mutex);
+    shard.windows.push_back({id, std::move(queue)});
+  }
+  DropClosedFromTop();
+  t_opened.push_back(id);
 }
 
 void UnregisterOpenWindow(std::int32_t id) {
@@ -66,21 +81,11 @@ std::shared_ptr<EventQueue> FindOpenWindow(std::int32_t id) {
   return found == shard.windows.end() ? nullptr : found->queue;
 }
 
-// The window this thread opened last; asked only when a message box comes up.
+// The window this thread opened last that is still open; asked only when a message box comes
+// up. Window numbers are never reused, so a number found open is that window.
 std::int32_t OpenWindowOfThisThread() {
-  const std::thread::id self = std::this_thread::get_id();
-  std::int32_t latest = 0;
-  std::uint64_t latest_opened = 0;
-  for (Shard& shard : TheRegistry().shards) {
-    std::lock_guard lock(shard.mutex);
-    for (const OpenWindow& w : shard.windows) {
-      if (w.owner == self && (latest == 0 || w.opened > latest_opened)) {
-        latest = w.id;
-        latest_opened = w.opened;
-      }
-    }
-  }
-  return latest;
+  DropClosedFromTop();
+  return t_opened.empty() ? 0 : t_opened.back();
 }
 
 bool PostInput(std::int32_t window_id, Input input) {
