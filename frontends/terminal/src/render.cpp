@@ -171,6 +171,14 @@ void DrawDropList(const Painter& p, const ControlSnapshot& c, const CellRect& ar
   if (area.columns > 0) p.Put(area.column + area.columns - 1, area.row, "▼", style);
 }
 
+// The cells a tree row is indented by in a list that many columns wide: two a level, deep
+// rows no further than the list is wide, nor than any terminal is.
+int IndentOf(const runtime::RowSnapshot& row, int columns) {
+  constexpr std::int64_t kWidestIndent = 4096;
+  return static_cast<int>(std::min<std::int64_t>(
+      {2 * (static_cast<std::int64_t>(Depth(row)) - 1), std::max(columns - 3, 0), kWidestIndent}));
+}
+
 // The rows of the window a list at `area` can use: down to the window's frame or the
 // terminal's last row, whichever comes first.
 int ListHeight(int window_height, int rows, const CellRect& area) {
@@ -219,11 +227,7 @@ void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, 
     }
     std::string shown = " ";
     if (c.tree) {
-      // Deep rows indent no further than the list is wide, nor than any terminal is.
-      constexpr std::int64_t kWidestIndent = 4096;
-      const std::int64_t indent = std::min<std::int64_t>(
-          {2 * (static_cast<std::int64_t>(Depth(row)) - 1), std::max(area.columns - 3, 0), kWidestIndent});
-      shown += std::string(static_cast<std::size_t>(indent), ' ');
+      shown += std::string(static_cast<std::size_t>(IndentOf(row, area.columns)), ' ');
       const bool branch = HasChildren(c, number);
       const bool shown_open = branch && (row.level > 0 || (first + line + 1 < static_cast<int>(rows.size()) &&
                                                            rows[static_cast<std::size_t>(first + line + 1)] == number + 1));
@@ -441,8 +445,7 @@ Hit HitTest(const WindowSnapshot& snapshot, int columns, int rows, const View& v
     if (y - area.row >= placed.height || index >= static_cast<int>(placed.rows.size())) return;
     hit.row = placed.rows[static_cast<std::size_t>(index)];
     if (!c.tree || !HasChildren(c, hit.row)) return;
-    const int indent = std::min(2 * (Depth(c.rows[static_cast<std::size_t>(hit.row - 1)]) - 1),
-                                std::max(area.columns - 3, 0));
+    const int indent = IndentOf(c.rows[static_cast<std::size_t>(hit.row - 1)], area.columns);
     hit.branch_sign = x == area.column + 1 + indent;
   };
   const ControlSnapshot* focused = snapshot.Control(view.focus);
