@@ -570,14 +570,15 @@ TEST(HostInTerminal, EndsWithOneWhenTheUserMayNotRunTheMenu) {
 }
 
 TEST(HostCommandLine, BadOptionsAndFilesEndWithTwoBeforeAnythingStarts) {
-  const std::string dir = ::testing::TempDir();
-  const std::string policy = dir + "qxdrm-host-test-policy.txt";
+  // Named per process: another build's run of this test may be writing its own at once.
+  const std::string dir = ::testing::TempDir() + "qxdrm-host-test-" + std::to_string(getpid()) + "-";
+  const std::string policy = dir + "policy.txt";
   std::ofstream(policy) << "default allow\nperhaps KEY\n";
-  const std::string hidden = dir + "qxdrm-host-test-hidden.txt";
+  const std::string hidden = dir + "hidden.txt";
   std::ofstream(hidden) << "default allow\ndeny RVJEL" << '\0' << "\n";
-  const std::string overlong = dir + "qxdrm-host-test-overlong.txt";
+  const std::string overlong = dir + "overlong.txt";
   std::ofstream(overlong) << "MCH:X=" << std::string(1 << 20, '1') << "\x1b[2J\n";
-  const std::string journal = dir + "qxdrm-host-test-unused.journal";
+  const std::string journal = dir + "unused.journal";
   std::remove(journal.c_str());
   struct Case {
     std::vector<std::string> arguments;
