@@ -214,6 +214,26 @@ TEST_F(NativeMenu, ControlsLieWhereTheDefinitionPutsThemInDialogUnitsOfItsFont) 
   SendMessageW(Child(kList2), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
   EXPECT_GT(dropped.bottom - dropped.top, 30 * 10);
   EXPECT_EQ(SendMessageW(Child(kFind), EM_GETLIMITTEXT, 0, 0), 255);
+  // The tips of the definition, the tree's from its column.
+  HWND tips = nullptr;
+  for (HWND w = nullptr; (w = FindWindowExW(nullptr, w, TOOLTIPS_CLASSW, nullptr)) != nullptr;) {
+    // The tree keeps a tip window of its own too.
+    if (GetWindow(w, GW_OWNER) == window_->Handle() && SendMessageW(w, TTM_GETTOOLCOUNT, 0, 0) == 3) {
+      tips = w;
+    }
+  }
+  ASSERT_NE(tips, nullptr) << "no tips for the controls";
+  for (const auto& [number, tip] : {std::pair{kExact, L"Buscar Exactamente"}, std::pair{kFind, L"Buscar"},
+                                    std::pair{kList1, L"Nombre del Procedimiento"}}) {
+    wchar_t text[80] = L"";
+    TOOLINFOW info{};
+    info.cbSize = TTTOOLINFOW_V2_SIZE;
+    info.hwnd = window_->Handle();
+    info.uId = reinterpret_cast<UINT_PTR>(Child(number));
+    info.lpszText = text;
+    SendMessageW(tips, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
+    EXPECT_STREQ(text, tip) << number;
+  }
   // The sheet lies under the controls of its tab.
   for (HWND w = GetWindow(Child(kSheet1), GW_HWNDNEXT); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
     ADD_FAILURE() << "a control lies under the sheet: " << GetDlgCtrlID(w) - 1000;

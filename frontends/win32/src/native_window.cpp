@@ -48,7 +48,33 @@ int PictureLength(std::string_view picture) {
   return length;
 }
 
+// A list's column tip, Q'...' in its format ("88L(2)*ITQ'Nombre del Procedimiento'").
+std::string_view ColumnTip(std::string_view format) {
+  const std::size_t at = format.find("Q'");
+  if (at == std::string_view::npos) return {};
+  const std::size_t end = format.find('\'', at + 2);
+  return end == std::string_view::npos ? std::string_view{} : format.substr(at + 2, end - at - 2);
+}
+
 }  // namespace
+
+void NativeWindow::AddTip(HWND control, std::string_view tip) {
+  if (tip.empty()) return;
+  if (tips_ == nullptr) {
+    tips_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+    if (tips_ == nullptr) return;
+  }
+  std::wstring text = WideFrom1252(tip);
+  TOOLINFOW info{};
+  info.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every version of the common controls
+  info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  info.hwnd = window_;
+  info.uId = reinterpret_cast<UINT_PTR>(control);
+  info.lpszText = text.data();
+  SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
 
 void NativeWindow::RegisterClass() {
   static const bool registered = [] {
@@ -209,6 +235,7 @@ void NativeWindow::Create() {
       }
     }
     if (c.kind == ControlKind::kSheet) sheets.push_back(control.hwnd);
+    if (d != nullptr) AddTip(control.hwnd, !d->tip.empty() ? d->tip : ColumnTip(d->list_format));
     controls_.emplace(c.number, control);
   }
   // A sheet lies under the controls on its tabs.

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "qx/runtime/presenter.h"
@@ -68,12 +69,14 @@ class NativeWindow {
   HFONT MakeFont(const runtime::Font& font) const;
   HBRUSH Brush(std::int32_t colour);
   void FitClientArea();
+  void AddTip(HWND control, std::string_view tip);
 
   Snapshot snapshot_;
   std::wstring icons_;
   Poster post_;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
+  HWND tips_ = nullptr;  // the controls' tips
   HBRUSH background_ = nullptr;
   std::map<std::int32_t, HBRUSH> brushes_;  // controls' own backgrounds, by colour
   BaseUnits units_;
