@@ -49,7 +49,12 @@ void HostCore::Take(const qx::runtime::Notification& notification) {
     std::lock_guard lock(mutex_);
     const auto menu = menus_.find(notification.sender);
     if (menu == menus_.end()) return;
-    menu->second.hidden_for = notification.parameter;
+    // A thread that never ran (0) or has already ended will not end again: asking the menu
+    // back at once would undo the hide the user asked for ([^]), so it waits for F5.
+    const std::int32_t thread = notification.parameter;
+    const bool waits = thread != 0 && !ended_.contains(thread);
+    menu->second.hidden_for = waits ? thread : 0;
+    menu->second.hidden_after = waits ? 0 : thread;
     due = DueLocked();
   }
   PostDue(due);
@@ -95,12 +100,15 @@ void HostCore::Report(const qx::runtime::Activity& activity) {
             "Iniciado " + activity.name + " en el hilo " + std::to_string(activity.thread);
         break;
       case Kind::kThreadEnded:
-        ended_.insert(activity.thread);
-        if (const auto name = running_.find(activity.thread);
-            name != running_.end() && name->second != "QXDRM:TREEAPP") {
-          last_activity_ = name->second + " terminó (hilo " + std::to_string(activity.thread) + ")";
+        if (const auto name = running_.find(activity.thread); name != running_.end()) {
+          ended_[activity.thread] = name->second;
+          if (name->second != "QXDRM:TREEAPP") {
+            last_activity_ = name->second + " terminó (hilo " + std::to_string(activity.thread) + ")";
+          }
+          running_.erase(name);
+        } else {
+          ended_[activity.thread];
         }
-        running_.erase(activity.thread);
         if (const auto menu = menus_.find(activity.thread); menu != menus_.end()) {
           menu->second.thread_ended = true;
         }
@@ -254,6 +262,17 @@ std::string HostCore::Status() const {
       if (const auto name = running_.find(menu.hidden_for); name != running_.end()) {
         status += " (" + name->second + ")";
       }
+      return status + "; F5 lo muestra";
+    }
+    if (menu.hidden_after != 0) {
+      status += "; el hilo " + std::to_string(menu.hidden_after);
+      if (const auto name = ended_.find(menu.hidden_after);
+          name != ended_.end() && !name->second.empty()) {
+        status += " (" + name->second + ")";
+      }
+      status += " ya terminó";
+    } else {
+      status += "; no hay ningún procedimiento en curso";
     }
     return status + "; F5 lo muestra";
   }

@@ -1,7 +1,8 @@
 // The host's side of a run, whichever front end shows it: the menus it opened (each TreeApp on
 // a thread of its own), the windows on their threads, thread 1's notifications, and the work
 // the runtime reports. When a menu has hidden itself for a thread (notification 2) and that
-// thread ends, the host posts event 99999 to that menu, which shows itself again.
+// thread ends, the host posts event 99999 to that menu, which shows itself again. A hide that
+// names no running thread (0, or one whose end was already reported) stays until F5.
 //
 // Thread-safe: notifications are taken on thread 1, reports and publications arrive on any
 // thread, and `changed` runs (without the lock) after anything that changed.
@@ -13,7 +14,6 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -79,7 +79,8 @@ class HostCore {
     std::int32_t window = 0;      // 0 until the menu published its first window
     bool closed = false;          // its window closed
     bool thread_ended = false;
-    std::int32_t hidden_for = 0;  // the thread named by its last notification 2
+    std::int32_t hidden_for = 0;  // the running thread named by its last notification 2
+    std::int32_t hidden_after = 0;  // or the thread it named that had already ended
     bool hidden = false;
   };
   std::map<std::int32_t, Menu> menus_;               // by thread number
@@ -90,7 +91,7 @@ class HostCore {
   };
   std::map<std::int32_t, WindowInfo> windows_;       // open windows
   std::map<std::int32_t, std::int32_t> first_window_;  // thread -> the first window it opened
-  std::set<std::int32_t> ended_;                     // threads that ended
+  std::map<std::int32_t, std::string> ended_;        // threads that ended -> their procedure
   std::map<std::int32_t, std::string> running_;      // thread -> procedure, still running
   std::string last_activity_;
   std::int32_t last_started_ = 0;                    // the thread last_activity_ says started

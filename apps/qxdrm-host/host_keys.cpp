@@ -13,8 +13,9 @@ constexpr int kQuitKey = 10;       // F10
 
 const std::vector<HostKeyText>& HostKeyTexts() {
   static const std::vector<HostKeyText> kKeys = {
-      {"F5", "muestra el menú que se ocultó al iniciar un procedimiento (el programa lo pide "
-             "también por sí mismo, con el evento 99999, cuando ese procedimiento termina)"},
+      {"F5", "muestra el menú oculto (el programa lo pide también por sí mismo, con el evento "
+             "99999, cuando termina el procedimiento por el que se ocultó; si no había ninguno en "
+             "curso, el menú espera a F5)"},
       {"F7", "envía al menú el evento de usuario 400h con su disparador (GLO:QVARIA)"},
       {"F8", "envía al menú el evento 400h sin el disparador"},
       {"F9", "abre otro menú de Facturación"},

@@ -78,6 +78,7 @@ TEST(HostScript, EveryExampleScriptPasses) {
       {"procedure-windows.qxs", ""},
       {"quit-with-windows-open.qxs", ""},
       {"status-line.qxs", ""},
+      {"hide-button.qxs", ""},
   };
   // An example left out of the table would never be run.
   std::set<std::string> listed, present;
