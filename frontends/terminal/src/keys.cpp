@@ -442,8 +442,10 @@ Decoded DecodeMouseReport(const KeyPress& key, const WindowSnapshot& s, const Vi
     case ControlKind::kCheck:
       return Post(focused, Make(Input::Kind::kToggle, c->number));
     case ControlKind::kEntry: {
+      // The cursor goes where the click is, as in a desktop edit control.
       View next = focused;
       next.select_all = false;
+      next.cursor = hit.offset;
       return Handled(next);
     }
     case ControlKind::kDropList: {

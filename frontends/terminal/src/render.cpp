@@ -126,8 +126,26 @@ std::string_view EntryText(const ControlSnapshot& c, bool focused, const View& v
   return TrimRight(focused && view.typing ? std::string_view(*view.typing) : std::string_view(c.value));
 }
 
-// An entry, and while it has the focus its whole text and the cursor: it widens to `room`
-// cells when its own are too few, over whatever lies beside it.
+// Where an entry's text lands: while it has the focus it widens to `room` cells when its own
+// are too few, over whatever lies beside it, and scrolls so that the cursor stays in view, at
+// the last cell when the text is longer.
+struct EntryPlacement {
+  CellRect area;
+  std::size_t first = 0;  // the index of the first character shown
+};
+EntryPlacement PlaceEntry(std::string_view value, CellRect area, bool focused, const View& view, int room) {
+  if (!focused) return {area, 0};
+  const int wanted = static_cast<int>(std::min<std::size_t>(value.size() + 1, 1 << 20));
+  area.columns = std::max(area.columns, std::min(wanted, room));
+  const std::size_t cursor = std::min(view.cursor, value.size());
+  const std::size_t cells = static_cast<std::size_t>(std::max(area.columns, 1));
+  return {area, cursor >= cells ? cursor - cells + 1 : 0};
+}
+
+// The cells an entry may widen to: up to the window's edge, less the frame and a margin.
+int EntryRoom(const CellRect& area, int width) { return width - area.column - 2; }
+
+// An entry, and while it has the focus its whole text and the cursor.
 void DrawEntry(const Painter& p, const ControlSnapshot& c, CellRect area, Style style,
                bool focused, const View& view, int room, Grid& grid, int origin_column, int origin_row) {
   std::string_view value = EntryText(c, focused, view);
@@ -137,14 +155,12 @@ void DrawEntry(const Painter& p, const ControlSnapshot& c, CellRect area, Style 
     p.Text(area.column, area.row, value, area.columns, style);
     return;
   }
-  const int wanted = static_cast<int>(std::min<std::size_t>(value.size() + 1, 1 << 20));
-  area.columns = std::max(area.columns, std::min(wanted, room));
+  const EntryPlacement placed = PlaceEntry(value, area, focused, view, room);
+  area = placed.area;
+  const std::size_t first = placed.first;
   style.attributes |= attribute::kReverse;
   p.Fill({area.column, area.row, area.columns, 1}, style);
   const std::size_t cursor = std::min(view.cursor, value.size());
-  // Scrolled so that the cursor stays in view, at the last cell when the text is longer.
-  const std::size_t cells = static_cast<std::size_t>(std::max(area.columns, 1));
-  const std::size_t first = cursor >= cells ? cursor - cells + 1 : 0;
   const std::string_view shown = value.substr(std::min(first, value.size()));
   // A selected text shows as selected: bold, out of the entry's reverse.
   Style text_style = style;
@@ -372,7 +388,7 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
         DrawCheck(client, c, area, style, focused);
         break;
       case ControlKind::kEntry:
-        DrawEntry(client, c, area, style, focused, view, width - area.column - 2, grid, 1, 1);
+        DrawEntry(client, c, area, style, focused, view, EntryRoom(area, width), grid, 1, 1);
         break;
       case ControlKind::kDropList:
         DrawDropList(client, c, area, style, focused,
@@ -469,7 +485,18 @@ Hit HitTest(const WindowSnapshot& snapshot, int columns, int rows, const View& v
   }
   for (const ControlSnapshot* c : order) {
     if (c->kind == ControlKind::kSheet || c->kind == ControlKind::kTab || Hidden(snapshot, *c)) continue;
-    const CellRect area = CellsOf(c->rect);
+    CellRect area = CellsOf(c->rect);
+    if (c->kind == ControlKind::kEntry) {
+      // As it is drawn: a focused entry wider, its text scrolled.
+      const bool has_focus = c == focused;
+      const std::string_view value = EntryText(*c, has_focus, view);
+      const EntryPlacement placed = PlaceEntry(value, area, has_focus, view, EntryRoom(area, width));
+      area = placed.area;
+      if (!inside(area)) continue;
+      hit.control = c->number;
+      hit.offset = std::min(placed.first + static_cast<std::size_t>(x - area.column), value.size());
+      return hit;
+    }
     if (!inside(area)) continue;
     hit.control = c->number;
     if (c->kind == ControlKind::kList) {

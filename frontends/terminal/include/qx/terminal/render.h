@@ -90,6 +90,8 @@ struct Hit {
   int first = 0;  // a list's: the index of the first row it shows (ListPlacement::first)
   bool branch_sign = false;
   bool dropped = false;
+  // An entry's: the index of the character under the cell, the text's end past it.
+  std::size_t offset = 0;
   friend bool operator==(const Hit&, const Hit&) = default;
 };
 // `column`, `row`: a cell of the grid Render would draw with the same arguments.
