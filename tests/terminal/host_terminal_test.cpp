@@ -185,6 +185,31 @@ TEST(HostInTerminal, ASearchHitInsideACollapsedBranchShowsHighlighted) {
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
 }
 
+// The selected row's own colours, white on amber 2FAAFBh (R=FB G=AA B=2F), as each terminal
+// can draw them.
+TEST(HostInTerminal, TheSelectedRowsColoursFollowWhatTheTerminalShows) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case { const char* name; const char* environment; const char* selected; };
+  const Case cases[] = {
+      {"truecolor", "TERM=tmux-256color COLORTERM=truecolor", "\x1b[38;2;255;255;255m\x1b[48;2;251;170;47m"},
+      {"colours256", "TERM=tmux-256color COLORTERM=", "\x1b[38;5;231m\x1b[48;5;214m"},
+      {"nocolour", "TERM=tmux-256color COLORTERM=truecolor NO_COLOR=1", "\x1b[1;4;7m"},
+  };
+  for (const Case& c : cases) {
+    const TmuxHost host(std::string("colour-") + c.name, 100, 40, "", c.environment);
+    ASSERT_TRUE(host.Started());
+    std::string screen;
+    ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << c.name << "\n" << screen;
+    host.Keys({"liqui", "Enter"});
+    ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Liquidación"); }, screen))
+        << c.name << "\n" << screen;
+    const std::string styled = host.StyledScreen();
+    EXPECT_TRUE(Contains(StyleBefore(styled, "▸      Liquidación"), c.selected)) << c.name << "\n" << styled;
+    host.Keys({"Escape"});
+    EXPECT_EQ(host.WaitForExit(), 0) << c.name << "\n" << host.Screen();
+  }
+}
+
 TEST(HostInTerminal, RightOpensABranchAndLeftClosesIt) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const TmuxHost host("branch", 100, 40);

@@ -15,6 +15,7 @@
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
 
+#include "qx/terminal/colour_depth.h"
 #include "qx/terminal/key_bytes.h"
 #include "qx/utf8.h"
 
@@ -45,6 +46,23 @@ bool LocaleIsUtf8() {
   return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+// The terminal's description: TERM's, or, where COLORTERM says the terminal takes any
+// colour and the database holds a direct-colour description of it, that one, so that the
+// entries' own colours are drawn exactly.
+std::string DescriptionName() {
+  const char* term = std::getenv("TERM");
+  const char* colorterm = std::getenv("COLORTERM");
+  const std::string own = term != nullptr ? term : "";
+  for (const std::string& name : DirectColourTerms(own, colorterm != nullptr ? colorterm : "")) {
+    int error = 0;
+    if (setupterm(name.c_str(), STDOUT_FILENO, &error) == OK) {
+      del_curterm(cur_term);
+      return name;
+    }
+  }
+  return own;
+}
+
 }  // namespace
 
 std::optional<std::string> TerminalProblem() {
@@ -73,7 +91,8 @@ constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
 Screen::Screen(bool mouse) : mouse_(mouse) {
   std::setlocale(LC_ALL, "");
   utf8_ = LocaleIsUtf8();
-  initscr();
+  const std::string description = DescriptionName();
+  if (newterm(description.c_str(), stdout, stdin) == nullptr) initscr();
   cbreak();
   noecho();
   nonl();
@@ -86,7 +105,6 @@ Screen::Screen(bool mouse) : mouse_(mouse) {
     use_default_colors();
     colours_ = true;
     colour_count_ = COLORS;
-    can_change_ = can_change_color();
   }
   columns_ = COLS;
   rows_ = LINES;
@@ -105,25 +123,12 @@ int Screen::Columns() const { return COLS; }
 int Screen::Rows() const { return LINES; }
 
 // A colour as the terminal can show it: the exact one where the terminal takes any (direct
-// colour), a palette slot set to it where the palette can change, the nearest of the 256
-// otherwise, and of the eight where there are no more.
+// colour), the nearest of the 256 where it has those, and of the eight where there are no
+// more. The terminal's palette is left as the user set it.
 int Screen::ColourIndex(Colour nearest, std::int32_t exact) {
   if (exact < 0 || colour_count_ < 256) return CursesColour(nearest);
-  const int r = exact & 0xFF;
-  const int g = (exact >> 8) & 0xFF;
-  const int b = (exact >> 16) & 0xFF;
-  if (colour_count_ >= 0x1000000) return (r << 16) | (g << 8) | b;
-  if (can_change_) {
-    if (const auto found = defined_.find(exact); found != defined_.end()) return found->second;
-    const int slot = 16 + static_cast<int>(defined_.size());
-    if (slot < colour_count_ && init_extended_color(slot, r * 1000 / 255, g * 1000 / 255, b * 1000 / 255) == OK) {
-      defined_[exact] = slot;
-      return slot;
-    }
-  }
-  // The 6 x 6 x 6 cube of the 256-colour palette.
-  const auto level = [](int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; };
-  return 16 + 36 * level(r) + 6 * level(g) + level(b);
+  if (colour_count_ >= 0x1000000) return DirectColour(exact);
+  return Nearest256(exact);
 }
 
 int Screen::PairOf(const Cell& cell) {

@@ -49,8 +49,6 @@ class Screen {
 
   bool colours_ = false;
   int colour_count_ = 0;
-  bool can_change_ = false;
-  std::map<std::int32_t, int> defined_;          // exact colour to the palette slot defined for it
   std::map<std::pair<int, int>, int> pairs_;     // foreground and background to their pair
   bool utf8_ = true;
   bool mouse_ = false;
