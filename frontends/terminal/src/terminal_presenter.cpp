@@ -162,265 +162,309 @@ Decoded TerminalPresenter::Click(const KeyPress& key, const runtime::WindowSnaps
   return DecodeMouse(key, window, view, hit, twice);
 }
 
-void TerminalPresenter::Run(Session& session) {
-  sigset_t waiting_mask;
-  pthread_sigmask(SIG_BLOCK, nullptr, &waiting_mask);
-  for (const int s : {SIGWINCH, SIGINT, SIGTERM, SIGHUP}) sigdelset(&waiting_mask, s);
+// The process's signal mask with the signals Run lets through while it waits.
+sigset_t TerminalPresenter::WaitingMask() {
+  sigset_t mask;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  for (const int s : {SIGWINCH, SIGINT, SIGTERM, SIGHUP}) sigdelset(&mask, s);
+  return mask;
+}
 
+void TerminalPresenter::Run(Session& session) {
+  const sigset_t waiting_mask = WaitingMask();
   Screen screen(settings_.mouse);
-  runtime::Questions::Ticket shown_ask;
   while (true) {
     session.Update();
     if (session.Finished()) break;
-
-    {
-      std::lock_guard lock(mutex_);
-      runtime::Questions::Ticket front = questions_.Front();
-      if (front != shown_ask) chosen_ = front != nullptr ? FirstChoice(front->request) : 0;
-      shown_ask = std::move(front);
-    }
-    // A question comes up over its own window.
-    if (shown_ask != nullptr) Raise(shown_ask->request.window_id);
+    TakeFrontQuestion();
     const std::vector<Snapshot> stack = Stack();
     const Snapshot shown = stack.empty() ? nullptr : stack.back();
-    Local* local = nullptr;
-    if (shown != nullptr) {
-      local = &local_[shown->window_id];
-      // The window moved its focus itself: the terminal follows. Snapshots made before the
-      // terminal's last input was taken say nothing of where that input leaves the focus.
-      if (shown->sequence > local->posted_at && shown->focus != local->seen_focus) {
-        local->seen_focus = shown->focus;
-        if (shown->focus != 0 && shown->focus != local->view.focus) {
-          local->view = View{};
-          local->view.focus = shown->focus;
-        }
-      }
-      // The window has caught up with the keys.
-      if (const runtime::ControlSnapshot* list = shown->Control(local->view.focus);
-          list != nullptr && list->selected_row == local->view.choosing) {
-        local->view.choosing = 0;
-      }
-      const std::vector<std::int32_t> order = FocusOrder(*shown);
-      if (std::find(order.begin(), order.end(), local->view.focus) == order.end()) {
-        local->view = View{};
-        local->view.focus = order.empty() ? 0 : order.front();
-      }
-      // A resizable window takes the terminal's size, also while a question is open: the
-      // window takes it when the answer lets it go on.
-      const std::pair<int, int> size{screen.Columns(), screen.Rows()};
-      if (shown->definition != nullptr && shown->definition->resizable && local->sized != size) {
-        local->sized = size;
-        const runtime::Rect wanted = WindowSizeFor(*shown, size.first, size.second);
-        runtime::Input resize;
-        resize.kind = runtime::Input::Kind::kResize;
-        resize.width = std::max(wanted.width, kMinimumWidth);
-        resize.height = std::max(wanted.height, kMinimumHeight);
-        if (resize.width != shown->rect.width || resize.height != shown->rect.height) {
-          runtime::PostInput(shown->window_id, std::move(resize));
-        }
-      }
-    }
-
-    Frame frame;
-    for (const Snapshot& w : stack) frame.windows.push_back(w.get());
-    if (local != nullptr) frame.view = local->view;
-    {
-      std::lock_guard lock(mutex_);
-      frame.status = activity_;
-    }
-    // The program's own note, when it has one, says more than the last report.
-    if (std::string note = session.Status(); !note.empty()) frame.status = std::move(note);
-    if (escape_until_) frame.status = "Esc y una tecla: Alt+tecla (F11, F12, una letra); Esc otra vez cierra";
-    frame.some_window_hidden = AnyHidden();
-    frame.ask = shown_ask != nullptr ? &shown_ask->request : nullptr;
-    frame.chosen = chosen_;
-    frame.help = help_;
-    frame.help_scroll = help_scroll_;
-    if (help_) frame.program_keys = session.Keys();
-    frame.options.colour = settings_.colour;
-    frame.ascii = settings_.ascii;
-    const Grid grid = Compose(frame, screen.Columns(), screen.Rows());
+    const Local* local = shown != nullptr ? &FollowWindow(*shown, screen) : nullptr;
     const bool too_small = shown != nullptr && (screen.Columns() < NeededSize(*shown).first ||
                                                  screen.Rows() < NeededSize(*shown).second);
-    screen.Draw(grid);
+    screen.Draw(Compose(MakeFrame(stack, local, session), screen.Columns(), screen.Rows()));
     if (screen.Gone()) break;  // its input ended or failed: nobody is there to answer
-
-    // Keys typed ahead wait for the window to take the last input that makes it act (an
-    // accept, a branch opened): the next key then meets the window as that input left it.
-    if (awaiting_.window != 0) {
-      const Snapshot latest = Latest(awaiting_.window);
-      if (latest == nullptr || latest->sequence > awaiting_.sequence || shown_ask != nullptr ||
-          std::chrono::steady_clock::now() >= awaiting_.until) {
-        awaiting_ = Awaiting{};
-      }
-    }
-    const bool awaiting = awaiting_.window != 0;
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    std::optional<std::chrono::steady_clock::time_point> until;
-    if (awaiting) {
-      until = awaiting_.until;
-      fds[0].fd = -1;  // the terminal's keys stay where they are
-    }
-    if (escape_until_ && (!until || *escape_until_ < *until)) until = escape_until_;
-    timespec left{0, 0};
-    if (until) {
-      const auto ns = std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                   *until - std::chrono::steady_clock::now()),
-                               std::chrono::nanoseconds(0));
-      left = {static_cast<time_t>(ns.count() / 1000000000), static_cast<long>(ns.count() % 1000000000)};
-    }
-    const timespec now{0, 0};
-    if (ppoll(fds, wake_[0] >= 0 ? 2 : 1, screen.HasKeys() ? &now : until ? &left : nullptr,
-              &waiting_mask) < 0 &&
-        errno != EINTR) {
-      break;
-    }
-    if ((fds[1].revents & POLLIN) != 0) {
-      char drained[64];
-      while (read(wake_[0], drained, sizeof drained) > 0) {
-      }
-    }
-    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) break;  // the terminal is gone
+    const bool awaiting = StillAwaiting();
+    if (!Wait(screen, waiting_mask, awaiting)) break;
     if (awaiting) continue;
-
-    // An Escape nothing followed in time is the Escape key after all.
-    std::optional<KeyPress> lone_escape;
-    if (escape_until_ && (shown_ask != nullptr || help_)) {
-      escape_until_.reset();  // a question or the help came up meanwhile: it is not theirs
-    } else if (escape_until_ && std::chrono::steady_clock::now() >= *escape_until_) {
-      lone_escape = KeyPress{kEscapeKey, false, false, {}};
-    }
-    const auto next_key = [&]() -> std::optional<KeyPress> {
-      if (lone_escape) return std::exchange(lone_escape, std::nullopt);
-      return screen.ReadKey();
-    };
-    while (std::optional<KeyPress> key = next_key()) {
-      if (key->function_key && key->code == KEY_RESIZE) continue;  // drawn anew below
-      if (IsRedraw(*key)) {
-        screen.Redraw();
-        continue;
-      }
-      if (shown_ask != nullptr && key->function_key && key->code == KEY_MOUSE) {
-        // A click on one of the box's buttons answers with it.
-        if (key->mouse.release || key->mouse.drag || key->mouse.button != 0) continue;
-        const std::vector<Snapshot> windows = Stack();
-        const CellRect within = windows.empty()
-                                    ? CellRect{0, 0, screen.Columns(), std::max(screen.Rows() - kStatusRows, 0)}
-                                    : WindowArea(*windows.back(), screen.Columns(), screen.Rows());
-        const std::int32_t button =
-            MessageButtonAt(shown_ask->request, within, key->mouse.column, key->mouse.row);
-        if (button == 0) continue;
-        questions_.Answer(shown_ask, button);
-        shown_ask.reset();
-        break;
-      }
-      if (shown_ask != nullptr) {
-        const MessageKey m = DecodeMessageKey(*key, shown_ask->request, chosen_);
-        chosen_ = m.chosen;
-        if (m.answer) {
-          questions_.Answer(shown_ask, *m.answer);
-          shown_ask.reset();
-          break;  // the next box, if any, is shown before more keys are read
-        }
-        continue;
-      }
-      if (help_) {
-        // The arrows and the page keys scroll a help taller than the terminal.
-        const int page = std::max(screen.Rows() - 6, 1);
-        const std::pair<int, int> moves[] = {{KEY_DOWN, 1}, {KEY_UP, -1}, {KEY_NPAGE, page},
-                                             {KEY_PPAGE, -page}, {KEY_HOME, -1000}, {KEY_END, 1000}};
-        constexpr int kWheelUp = 64;
-        constexpr int kWheelDown = 65;
-        constexpr int kWheelRows = 3;
-        const bool wheel = key->function_key && key->code == KEY_MOUSE &&
-                           (key->mouse.button == kWheelUp || key->mouse.button == kWheelDown);
-        Frame help;
-        for (const Snapshot& w : Stack()) help.windows.push_back(w.get());
-        help.program_keys = session.Keys();
-        const int limit = HelpScrollLimit(help, screen.Columns(), screen.Rows());
-        for (const auto& [code, by] : moves) {
-          if (key->function_key && key->code == code) help_scroll_ = std::clamp(help_scroll_ + by, 0, limit);
-        }
-        if (wheel) {
-          const int by = key->mouse.button == kWheelUp ? -kWheelRows : kWheelRows;
-          help_scroll_ = std::clamp(help_scroll_ + by, 0, limit);
-          continue;
-        }
-        // Any of the keys that opened it, or Escape, puts the help away.
-        const bool click = key->function_key && key->code == KEY_MOUSE && !key->mouse.release && key->mouse.button == 0;
-        if (click || IsHelp(*key, false) || (!key->function_key && key->code == 27 && !key->alt)) help_ = false;
-        continue;
-      }
-      const Snapshot target = Stack().empty() ? nullptr : Stack().back();
-      if (too_small && target != nullptr) {
-        // Nothing but closing reaches a window the terminal cannot show (Ctrl+C still ends the
-        // program): no key works on what nobody sees.
-        const bool closing = !key->function_key && key->code == kEscapeKey && !key->alt;
-        if (closing) {
-          runtime::Input close;
-          close.kind = runtime::Input::Kind::kClose;
-          runtime::PostInput(target->window_id, std::move(close));
-        }
-        continue;
-      }
-      bool taken = false;
-      if (target != nullptr) {
-        Local& l = local_[target->window_id];
-        // Escape then a key is Alt and the key, for the hot keys terminals and desktops keep
-        // (Escape, F11): the Escape that would close the window waits for what follows it.
-        // A second Escape, or none in time, closes.
-        const bool escape = !key->function_key && key->code == kEscapeKey && !key->alt;
-        if (escape_until_) {
-          const bool expired = std::chrono::steady_clock::now() >= *escape_until_;
-          escape_until_.reset();
-          if (!escape && !expired && !(key->function_key && key->code == KEY_MOUSE)) key->alt = true;
-        } else if (escape && !l.view.dropped) {
-          escape_until_ = std::chrono::steady_clock::now() + kEscapeWait;
-          break;
-        }
-        const runtime::ControlSnapshot* focused = target->Control(l.view.focus);
-        if (IsHelp(*key, focused != nullptr && focused->kind == runtime::ControlKind::kEntry)) {
-          help_ = true;
-        help_scroll_ = 0;
-          continue;
-        }
-        if (IsNextWindow(*key) || IsPreviousWindow(*key)) {
-          Rotate(IsNextWindow(*key));
-          break;
-        }
-        const Decoded decoded =
-            key->function_key && key->code == KEY_MOUSE ? Click(*key, *target, l.view, screen.Columns(), screen.Rows())
-                                                        : DecodeKey(*key, *target, l.view);
-        l.view = decoded.view;
-        bool acts = false;
-        for (const runtime::Input& input : decoded.inputs) {
-          runtime::PostInput(target->window_id, input);
-          using K = runtime::Input::Kind;
-          acts = acts || input.kind == K::kAccept || input.kind == K::kToggle ||
-                 input.kind == K::kOpenBranch || input.kind == K::kCloseBranch || input.kind == K::kKey;
-          // The input's control takes the window's focus, as a click or a key there does.
-          if (input.kind == K::kAccept || input.kind == K::kSelect || input.kind == K::kSetText ||
-              input.kind == K::kToggle) {
-            l.seen_focus = input.control;
-            l.posted_at = target->sequence;
-          }
-        }
-        taken = decoded.handled;
-        if (acts) {
-          const Snapshot latest = Latest(target->window_id);
-          awaiting_ = Awaiting{target->window_id, latest != nullptr ? latest->sequence : target->sequence,
-                               std::chrono::steady_clock::now() + kTypedAhead};
-          break;
-        }
-      } else if (IsHelp(*key, false)) {
-        help_ = true;
-        help_scroll_ = 0;
-        continue;
-      }
-      if (!taken) session.TakeKey(*key);
-    }
+    TakeKeys(screen, session, too_small);
   }
   questions_.Stop();
+}
+
+void TerminalPresenter::TakeFrontQuestion() {
+  {
+    std::lock_guard lock(mutex_);
+    runtime::Questions::Ticket front = questions_.Front();
+    if (front != shown_ask_) chosen_ = front != nullptr ? FirstChoice(front->request) : 0;
+    shown_ask_ = std::move(front);
+  }
+  // A question comes up over its own window.
+  if (shown_ask_ != nullptr) Raise(shown_ask_->request.window_id);
+}
+
+TerminalPresenter::Local& TerminalPresenter::FollowWindow(const runtime::WindowSnapshot& shown,
+                                                          const Screen& screen) {
+  Local& local = local_[shown.window_id];
+  // The window moved its focus itself: the terminal follows. Snapshots made before the
+  // terminal's last input was taken say nothing of where that input leaves the focus.
+  if (shown.sequence > local.posted_at && shown.focus != local.seen_focus) {
+    local.seen_focus = shown.focus;
+    if (shown.focus != 0 && shown.focus != local.view.focus) {
+      local.view = View{};
+      local.view.focus = shown.focus;
+    }
+  }
+  // The window has caught up with the keys.
+  if (const runtime::ControlSnapshot* list = shown.Control(local.view.focus);
+      list != nullptr && list->selected_row == local.view.choosing) {
+    local.view.choosing = 0;
+  }
+  const std::vector<std::int32_t> order = FocusOrder(shown);
+  if (std::find(order.begin(), order.end(), local.view.focus) == order.end()) {
+    local.view = View{};
+    local.view.focus = order.empty() ? 0 : order.front();
+  }
+  // A resizable window takes the terminal's size, also while a question is open: the
+  // window takes it when the answer lets it go on.
+  const std::pair<int, int> size{screen.Columns(), screen.Rows()};
+  if (shown.definition != nullptr && shown.definition->resizable && local.sized != size) {
+    local.sized = size;
+    const runtime::Rect wanted = WindowSizeFor(shown, size.first, size.second);
+    runtime::Input resize;
+    resize.kind = runtime::Input::Kind::kResize;
+    resize.width = std::max(wanted.width, kMinimumWidth);
+    resize.height = std::max(wanted.height, kMinimumHeight);
+    if (resize.width != shown.rect.width || resize.height != shown.rect.height) {
+      runtime::PostInput(shown.window_id, std::move(resize));
+    }
+  }
+  return local;
+}
+
+Frame TerminalPresenter::MakeFrame(const std::vector<Snapshot>& stack, const Local* local,
+                                   const Session& session) const {
+  Frame frame;
+  for (const Snapshot& w : stack) frame.windows.push_back(w.get());
+  if (local != nullptr) frame.view = local->view;
+  {
+    std::lock_guard lock(mutex_);
+    frame.status = activity_;
+  }
+  // The program's own note, when it has one, says more than the last report.
+  if (std::string note = session.Status(); !note.empty()) frame.status = std::move(note);
+  if (escape_until_) frame.status = "Esc y una tecla: Alt+tecla (F11, F12, una letra); Esc otra vez cierra";
+  frame.some_window_hidden = AnyHidden();
+  frame.ask = shown_ask_ != nullptr ? &shown_ask_->request : nullptr;
+  frame.chosen = chosen_;
+  frame.help = help_;
+  frame.help_scroll = help_scroll_;
+  if (help_) frame.program_keys = session.Keys();
+  frame.options.colour = settings_.colour;
+  frame.ascii = settings_.ascii;
+  return frame;
+}
+
+// Keys typed ahead wait for the window to take the last input that makes it act (an accept,
+// a branch opened): the next key then meets the window as that input left it.
+bool TerminalPresenter::StillAwaiting() {
+  if (awaiting_.window != 0) {
+    const Snapshot latest = Latest(awaiting_.window);
+    if (latest == nullptr || latest->sequence > awaiting_.sequence || shown_ask_ != nullptr ||
+        std::chrono::steady_clock::now() >= awaiting_.until) {
+      awaiting_ = Awaiting{};
+    }
+  }
+  return awaiting_.window != 0;
+}
+
+bool TerminalPresenter::Wait(const Screen& screen, const sigset_t& waiting_mask, bool awaiting) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+  std::optional<std::chrono::steady_clock::time_point> until;
+  if (awaiting) {
+    until = awaiting_.until;
+    fds[0].fd = -1;  // the terminal's keys stay where they are
+  }
+  if (escape_until_ && (!until || *escape_until_ < *until)) until = escape_until_;
+  timespec left{0, 0};
+  if (until) {
+    const auto ns = std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 *until - std::chrono::steady_clock::now()),
+                             std::chrono::nanoseconds(0));
+    left = {static_cast<time_t>(ns.count() / 1000000000), static_cast<long>(ns.count() % 1000000000)};
+  }
+  const timespec now{0, 0};
+  if (ppoll(fds, wake_[0] >= 0 ? 2 : 1, screen.HasKeys() ? &now : until ? &left : nullptr,
+            &waiting_mask) < 0 &&
+      errno != EINTR) {
+    return false;
+  }
+  if ((fds[1].revents & POLLIN) != 0) {
+    char drained[64];
+    while (read(wake_[0], drained, sizeof drained) > 0) {
+    }
+  }
+  return (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;  // false: the terminal is gone
+}
+
+// An Escape nothing followed in time is the Escape key after all.
+std::optional<KeyPress> TerminalPresenter::LoneEscape() {
+  if (escape_until_ && (shown_ask_ != nullptr || help_)) {
+    escape_until_.reset();  // a question or the help came up meanwhile: it is not theirs
+  } else if (escape_until_ && std::chrono::steady_clock::now() >= *escape_until_) {
+    return KeyPress{kEscapeKey, false, false, {}};
+  }
+  return std::nullopt;
+}
+
+void TerminalPresenter::TakeKeys(Screen& screen, Session& session, bool too_small) {
+  std::optional<KeyPress> lone_escape = LoneEscape();
+  const auto next_key = [&]() -> std::optional<KeyPress> {
+    if (lone_escape) return std::exchange(lone_escape, std::nullopt);
+    return screen.ReadKey();
+  };
+  while (std::optional<KeyPress> key = next_key()) {
+    if (TakeKey(*key, screen, session, too_small) == After::kDraw) break;
+  }
+}
+
+TerminalPresenter::After TerminalPresenter::TakeKey(KeyPress& key, Screen& screen, Session& session,
+                                                    bool too_small) {
+  if (key.function_key && key.code == KEY_RESIZE) return After::kReadOn;  // drawn anew below
+  if (IsRedraw(key)) {
+    screen.Redraw();
+    return After::kReadOn;
+  }
+  if (shown_ask_ != nullptr) return QuestionKey(key, screen);
+  if (help_) return HelpKey(key, screen, session);
+  const std::vector<Snapshot> stack = Stack();
+  if (stack.empty()) {
+    if (IsHelp(key, false)) return ShowHelp();
+    session.TakeKey(key);
+    return After::kReadOn;
+  }
+  if (too_small) return TooSmallKey(key, *stack.back());
+  return WindowKey(key, *stack.back(), screen, session);
+}
+
+TerminalPresenter::After TerminalPresenter::ShowHelp() {
+  help_ = true;
+  help_scroll_ = 0;
+  return After::kReadOn;
+}
+
+TerminalPresenter::After TerminalPresenter::QuestionKey(const KeyPress& key, const Screen& screen) {
+  if (key.function_key && key.code == KEY_MOUSE) {
+    // A click on one of the box's buttons answers with it.
+    if (key.mouse.release || key.mouse.drag || key.mouse.button != 0) return After::kReadOn;
+    const std::vector<Snapshot> windows = Stack();
+    const CellRect within = windows.empty()
+                                ? CellRect{0, 0, screen.Columns(), std::max(screen.Rows() - kStatusRows, 0)}
+                                : WindowArea(*windows.back(), screen.Columns(), screen.Rows());
+    const std::int32_t button = MessageButtonAt(shown_ask_->request, within, key.mouse.column, key.mouse.row);
+    if (button == 0) return After::kReadOn;
+    questions_.Answer(shown_ask_, button);
+    shown_ask_.reset();
+    return After::kDraw;
+  }
+  const MessageKey m = DecodeMessageKey(key, shown_ask_->request, chosen_);
+  chosen_ = m.chosen;
+  if (!m.answer) return After::kReadOn;
+  questions_.Answer(shown_ask_, *m.answer);
+  shown_ask_.reset();
+  return After::kDraw;  // the next box, if any, is shown before more keys are read
+}
+
+TerminalPresenter::After TerminalPresenter::HelpKey(const KeyPress& key, const Screen& screen,
+                                                    const Session& session) {
+  // The arrows and the page keys scroll a help taller than the terminal.
+  const int page = std::max(screen.Rows() - 6, 1);
+  const std::pair<int, int> moves[] = {{KEY_DOWN, 1}, {KEY_UP, -1}, {KEY_NPAGE, page},
+                                       {KEY_PPAGE, -page}, {KEY_HOME, -1000}, {KEY_END, 1000}};
+  constexpr int kWheelUp = 64;
+  constexpr int kWheelDown = 65;
+  constexpr int kWheelRows = 3;
+  const bool wheel = key.function_key && key.code == KEY_MOUSE &&
+                     (key.mouse.button == kWheelUp || key.mouse.button == kWheelDown);
+  Frame help;
+  for (const Snapshot& w : Stack()) help.windows.push_back(w.get());
+  help.program_keys = session.Keys();
+  const int limit = HelpScrollLimit(help, screen.Columns(), screen.Rows());
+  for (const auto& [code, by] : moves) {
+    if (key.function_key && key.code == code) help_scroll_ = std::clamp(help_scroll_ + by, 0, limit);
+  }
+  if (wheel) {
+    const int by = key.mouse.button == kWheelUp ? -kWheelRows : kWheelRows;
+    help_scroll_ = std::clamp(help_scroll_ + by, 0, limit);
+    return After::kReadOn;
+  }
+  // Any of the keys that opened it, or Escape, puts the help away.
+  const bool click = key.function_key && key.code == KEY_MOUSE && !key.mouse.release && key.mouse.button == 0;
+  if (click || IsHelp(key, false) || (!key.function_key && key.code == kEscapeKey && !key.alt)) help_ = false;
+  return After::kReadOn;
+}
+
+// Nothing but closing reaches a window the terminal cannot show (Ctrl+C still ends the
+// program): no key works on what nobody sees.
+TerminalPresenter::After TerminalPresenter::TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target) {
+  if (!key.function_key && key.code == kEscapeKey && !key.alt) {
+    runtime::Input close;
+    close.kind = runtime::Input::Kind::kClose;
+    runtime::PostInput(target.window_id, std::move(close));
+  }
+  return After::kReadOn;
+}
+
+TerminalPresenter::After TerminalPresenter::WindowKey(KeyPress& key, const runtime::WindowSnapshot& target,
+                                                      const Screen& screen, Session& session) {
+  Local& l = local_[target.window_id];
+  // Escape then a key is Alt and the key, for the hot keys terminals and desktops keep
+  // (Escape, F11): the Escape that would close the window waits for what follows it.
+  // A second Escape, or none in time, closes.
+  const bool escape = !key.function_key && key.code == kEscapeKey && !key.alt;
+  if (escape_until_) {
+    const bool expired = std::chrono::steady_clock::now() >= *escape_until_;
+    escape_until_.reset();
+    if (!escape && !expired && !(key.function_key && key.code == KEY_MOUSE)) key.alt = true;
+  } else if (escape && !l.view.dropped) {
+    escape_until_ = std::chrono::steady_clock::now() + kEscapeWait;
+    return After::kDraw;
+  }
+  const runtime::ControlSnapshot* focused = target.Control(l.view.focus);
+  if (IsHelp(key, focused != nullptr && focused->kind == runtime::ControlKind::kEntry)) return ShowHelp();
+  if (IsNextWindow(key) || IsPreviousWindow(key)) {
+    Rotate(IsNextWindow(key));
+    return After::kDraw;
+  }
+  const Decoded decoded = key.function_key && key.code == KEY_MOUSE
+                              ? Click(key, target, l.view, screen.Columns(), screen.Rows())
+                              : DecodeKey(key, target, l.view);
+  l.view = decoded.view;
+  if (PostInputs(decoded, target, l)) {
+    const Snapshot latest = Latest(target.window_id);
+    awaiting_ = Awaiting{target.window_id, latest != nullptr ? latest->sequence : target.sequence,
+                         std::chrono::steady_clock::now() + kTypedAhead};
+    return After::kDraw;
+  }
+  if (!decoded.handled) session.TakeKey(key);
+  return After::kReadOn;
+}
+
+bool TerminalPresenter::PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target, Local& l) {
+  bool acts = false;
+  for (const runtime::Input& input : decoded.inputs) {
+    runtime::PostInput(target.window_id, input);
+    using K = runtime::Input::Kind;
+    acts = acts || input.kind == K::kAccept || input.kind == K::kToggle || input.kind == K::kOpenBranch ||
+           input.kind == K::kCloseBranch || input.kind == K::kKey;
+    // The input's control takes the window's focus, as a click or a key there does.
+    if (input.kind == K::kAccept || input.kind == K::kSelect || input.kind == K::kSetText ||
+        input.kind == K::kToggle) {
+      l.seen_focus = input.control;
+      l.posted_at = target.sequence;
+    }
+  }
+  return acts;
 }
 
 }  // namespace qx::terminal

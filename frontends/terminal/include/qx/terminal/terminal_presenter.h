@@ -25,7 +25,11 @@
 #include "qx/terminal/layout.h"
 #include "qx/terminal/render.h"
 
+#include <signal.h>
+
 namespace qx::terminal {
+
+class Screen;
 
 // What the program around the terminal adds to a run. Called on Run's thread.
 class Session {
@@ -91,6 +95,34 @@ class TerminalPresenter : public runtime::Presenter {
     std::pair<int, int> sized{0, 0};  // the terminal size last posted as the window's size
   };
 
+  // Run's steps, in the order it takes them each time round.
+  static sigset_t WaitingMask();
+  // The question to show: the first one waiting, its default button chosen when it is new.
+  void TakeFrontQuestion();
+  // The terminal's view of the window shown, brought up to what its latest snapshot says, and
+  // the window sized to the terminal.
+  Local& FollowWindow(const runtime::WindowSnapshot& shown, const Screen& screen);
+  Frame MakeFrame(const std::vector<Snapshot>& stack, const Local* local, const Session& session) const;
+  // Whether keys still wait for the window to show what the last one did.
+  bool StillAwaiting();
+  // Until a key, a wake-up, a signal or the time something waits for; false when the terminal
+  // is gone or the wait failed.
+  bool Wait(const Screen& screen, const sigset_t& waiting_mask, bool awaiting);
+  void TakeKeys(Screen& screen, Session& session, bool too_small);
+
+  // What a key leaves to do: read the next one, or draw first (the window should show what
+  // the key did before the next one meets it).
+  enum class After { kReadOn, kDraw };
+  std::optional<KeyPress> LoneEscape();
+  After TakeKey(KeyPress& key, Screen& screen, Session& session, bool too_small);
+  After ShowHelp();
+  After QuestionKey(const KeyPress& key, const Screen& screen);
+  After HelpKey(const KeyPress& key, const Screen& screen, const Session& session);
+  After TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target);
+  After WindowKey(KeyPress& key, const runtime::WindowSnapshot& target, const Screen& screen, Session& session);
+  // Posts the key's inputs to the window; whether one of them makes it act.
+  bool PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target, Local& l);
+
   // A mouse report over the top window, with the double click told apart.
   Decoded Click(const KeyPress& key, const runtime::WindowSnapshot& window, const View& view,
                 int columns, int rows);
@@ -112,6 +144,7 @@ class TerminalPresenter : public runtime::Presenter {
 
   // Run's own, on its thread only.
   std::map<std::int32_t, Local> local_;
+  runtime::Questions::Ticket shown_ask_;  // the message box shown
   std::int32_t chosen_ = 0;  // the button chosen in the message box shown
   struct Awaiting {
     std::int32_t window = 0;  // 0: nothing awaited
