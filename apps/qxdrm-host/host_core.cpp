@@ -1,6 +1,7 @@
 #include "host_core.h"
 
 #include "gh71/globals.h"
+#include "qx/runtime/activity_text.h"
 #include "qx/runtime/constants.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/window.h"
@@ -92,40 +93,25 @@ void HostCore::Report(const qx::runtime::Activity& activity) {
   {
     std::lock_guard lock(mutex_);
     const std::string before = last_activity_;
+    const bool menu_thread = activity.name == "QXDRM:TREEAPP";  // a menu, which shows for itself
     switch (activity.kind) {
       case Kind::kThreadStarted:
         running_[activity.thread] = activity.name;
-        if (activity.name == "QXDRM:TREEAPP") break;  // a menu, which shows for itself
-        last_activity_ =
-            "Iniciado " + activity.name + " en el hilo " + std::to_string(activity.thread);
         break;
       case Kind::kThreadEnded:
-        if (const auto name = running_.find(activity.thread); name != running_.end()) {
-          ended_[activity.thread] = name->second;
-          if (name->second != "QXDRM:TREEAPP") {
-            last_activity_ = name->second + " terminó (hilo " + std::to_string(activity.thread) + ")";
-          }
-          running_.erase(name);
-        } else {
-          ended_[activity.thread];
-        }
+        ended_[activity.thread] = activity.name;
+        running_.erase(activity.thread);
         if (const auto menu = menus_.find(activity.thread); menu != menus_.end()) {
           menu->second.thread_ended = true;
         }
         due = DueLocked();
         break;
       case Kind::kProgramStarted:
-        last_activity_ = "Iniciado " + activity.name;
-        break;
       case Kind::kProgramEnded:
-        last_activity_ = activity.name + (activity.signal != 0
-                                              ? " terminó por la señal " + std::to_string(activity.signal)
-                                              : " terminó con " + std::to_string(activity.status));
-        break;
       case Kind::kProgramFailed:
-        last_activity_ = activity.name + " no se pudo iniciar: " + activity.reason;
         break;
     }
+    if (!menu_thread) last_activity_ = qx::runtime::ActivityText(activity);
     // The line names a start only until it says something else.
     if (last_activity_ != before) {
       last_started_ = activity.kind == Kind::kThreadStarted ? activity.thread : 0;

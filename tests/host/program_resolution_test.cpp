@@ -67,16 +67,17 @@ TEST(HostPrograms, TheHostsFolderThenAbsolutePathEntriesAndTheUserIsToldWhenNone
     std::string status;               // what the status line comes to say
   };
   const std::string b = (bin / "RvJEL.exe").string();
-  const std::string not_found = "RvJEL.exe no se pudo iniciar: not found in the program folder or on PATH";
+  const std::string not_found =
+      "No se pudo iniciar RvJEL.exe: no está en la carpeta del programa ni en el PATH";
   const Case cases[] = {
       {"the host's own", Bundled::kStandIn, other.string(), "RvJEL.exe user=demo ", "RvJEL.exe terminó con 0"},
       {"missing, another on PATH", Bundled::kMissing, other.string(), "other ran\n", "RvJEL.exe terminó con 0"},
       {"missing, none on PATH", Bundled::kMissing, "/nonexistent", "", not_found},
       {"not executable", Bundled::kNotExecutable, "/nonexistent", "",
-       "RvJEL.exe no se pudo iniciar: " + b + " is not executable"},
+       "No se pudo iniciar RvJEL.exe: " + b + " no es ejecutable"},
       {"not executable, another on PATH", Bundled::kNotExecutable, other.string(), "other ran\n",
        "RvJEL.exe terminó con 0"},
-      {"a folder", Bundled::kFolder, "/nonexistent", "", "RvJEL.exe no se pudo iniciar: " + b + " is a folder"},
+      {"a folder", Bundled::kFolder, "/nonexistent", "", "No se pudo iniciar RvJEL.exe: " + b + " es una carpeta"},
       {"an empty PATH entry", Bundled::kMissing, ":/nonexistent:", "", not_found},
       {"\".\" on PATH", Bundled::kMissing, ".:/nonexistent", "", not_found},
       {"PATH unset", Bundled::kMissing, std::nullopt, "", not_found},

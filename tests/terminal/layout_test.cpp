@@ -161,19 +161,4 @@ TEST(Compose, WindowsStackNewestOnTopAndAQuestionStaysWithinItsWindow) {
   }
 }
 
-TEST(DescribeActivity, SaysWhatStartedAndHowItEnded) {
-  using K = qx::runtime::Activity::Kind;
-  struct Case { qx::runtime::Activity activity; const char* line; };
-  const Case cases[] = {
-      {{K::kThreadStarted, 5, "PUDR:LIQCNV", 0, 0, ""}, "Iniciado PUDR:LIQCNV en el hilo 5"},
-      {{K::kThreadEnded, 5, "PUDR:LIQCNV", 0, 0, ""}, "Terminó PUDR:LIQCNV en el hilo 5"},
-      {{K::kProgramStarted, 2, "RvJEL.exe", 0, 0, ""}, "Iniciado RvJEL.exe"},
-      {{K::kProgramEnded, 2, "RvJEL.exe", 0, 0, ""}, "RvJEL.exe terminó con 0"},
-      {{K::kProgramEnded, 2, "RvJEL.exe", 3, 0, ""}, "RvJEL.exe terminó con 3"},
-      {{K::kProgramEnded, 2, "RvJEL.exe", 0, 9, ""}, "RvJEL.exe terminó por la señal 9"},
-      {{K::kProgramFailed, 2, "RvJEL.exe", 0, 0, "not found"}, "No se pudo iniciar RvJEL.exe: not found"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(DescribeActivity(c.activity), c.line);
-}
-
 }  // namespace

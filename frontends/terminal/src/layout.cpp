@@ -267,21 +267,6 @@ std::vector<BarKey> KeyBar(const Frame& frame) {
   return keys;
 }
 
-std::string DescribeActivity(const runtime::Activity& a) {
-  using K = runtime::Activity::Kind;
-  const std::string thread = " en el hilo " + std::to_string(a.thread);
-  switch (a.kind) {
-    case K::kThreadStarted: return "Iniciado " + a.name + thread;
-    case K::kThreadEnded: return "Terminó " + a.name + thread;
-    case K::kProgramStarted: return "Iniciado " + a.name;
-    case K::kProgramEnded:
-      if (a.signal != 0) return a.name + " terminó por la señal " + std::to_string(a.signal);
-      return a.name + " terminó con " + std::to_string(a.status);
-    case K::kProgramFailed: return "No se pudo iniciar " + a.name + ": " + a.reason;
-  }
-  return a.name;
-}
-
 CellRect WindowArea(const runtime::WindowSnapshot& window, int columns, int rows) {
   return Placement(window, columns, std::max(rows - kStatusRows, 0));
 }

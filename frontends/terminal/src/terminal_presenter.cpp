@@ -14,6 +14,7 @@
 #include <ncursesw/curses.h>
 #include <utility>
 
+#include "qx/runtime/activity_text.h"
 #include "qx/terminal/layout.h"
 #include "qx/terminal/screen.h"
 
@@ -85,7 +86,7 @@ void TerminalPresenter::Closed(std::int32_t window_id) {
 void TerminalPresenter::Report(const runtime::Activity& activity) {
   {
     std::lock_guard lock(mutex_);
-    activity_ = DescribeActivity(activity);
+    activity_ = runtime::ActivityText(activity);
   }
   Wake();
 }

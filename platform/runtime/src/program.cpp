@@ -20,6 +20,7 @@
 
 #include "core_journal.h"
 #include "presenter_slot.h"
+#include "program_reason.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/program.h"
 #include "qx/runtime/threads.h"
@@ -62,9 +63,11 @@ class OwnedFd {
 };
 
 struct Found {
-  std::string path;    // empty when nothing can run
-  std::string reason;  // why, then
+  std::string path;              // empty when nothing can run
+  detail::ProgramReason reason;  // why, then
 };
+
+std::error_code SystemError(int error) { return {error, std::generic_category()}; }
 
 // The first candidate that is an executable file. One that exists but cannot run is passed
 // over, as a shell's search does, and its reason kept for when nothing else is found.
@@ -72,28 +75,28 @@ Found FindProgram(const std::string& name, const std::string& folder) {
   const char* path = std::getenv("PATH");
   const std::vector<std::string> candidates = ProgramCandidates(
       name, folder, path == nullptr ? std::nullopt : std::optional<std::string_view>(path));
-  std::string reason;
+  std::optional<detail::ProgramReason> reason;
   for (const std::string& candidate : candidates) {
     struct stat info {};
     if (::stat(candidate.c_str(), &info) != 0) {
-      if (errno != ENOENT && errno != ENOTDIR && reason.empty()) {
-        reason = candidate + ": " + std::strerror(errno);
+      if (errno != ENOENT && errno != ENOTDIR && !reason) {
+        reason = detail::SystemRefused(candidate, SystemError(errno));
       }
       continue;
     }
     if (S_ISDIR(info.st_mode)) {
-      if (reason.empty()) reason = candidate + " is a folder";
+      if (!reason) reason = detail::IsFolder(candidate);
     } else if (!S_ISREG(info.st_mode) || ::access(candidate.c_str(), X_OK) != 0) {
-      if (reason.empty()) reason = candidate + " is not executable";
+      if (!reason) reason = detail::NotExecutable(candidate);
     } else {
       return {candidate, {}};
     }
   }
-  if (!reason.empty()) return {{}, reason};
+  if (reason) return {{}, *reason};
   if (name.find('/') != std::string::npos) {
-    return {{}, name.front() == '/' ? "no such file" : "a relative path is not looked up"};
+    return {{}, name.front() == '/' ? detail::NoSuchFile() : detail::RelativePath()};
   }
-  return {{}, folder.empty() ? "not found on PATH" : "not found in the program folder or on PATH"};
+  return {{}, detail::NotFound(!folder.empty())};
 }
 
 // Only the program's name is journalled: its argument carries a password.
@@ -125,14 +128,17 @@ void Reap(pid_t child, const std::string& name, std::int32_t starter) {
 
 // Starts `path` with `argv`: standard input from /dev/null, output and errors to `log_fd`,
 // nothing else of ours open, a session of its own. A failure is returned as its reason.
-std::optional<std::string> Spawn(const std::string& path, char* const argv[], int log_fd,
+std::optional<detail::ProgramReason> Spawn(const std::string& path, char* const argv[], int log_fd,
                                  pid_t& child) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
-  if (posix_spawn_file_actions_init(&actions) != 0) return "out of memory";
+  const auto out_of_memory = [] {
+    return detail::SystemRefused({}, std::make_error_code(std::errc::not_enough_memory));
+  };
+  if (posix_spawn_file_actions_init(&actions) != 0) return out_of_memory();
   if (posix_spawnattr_init(&attributes) != 0) {
     posix_spawn_file_actions_destroy(&actions);
-    return "out of memory";
+    return out_of_memory();
   }
   // The host blocks its signals on every thread, and a child would inherit the mask.
   sigset_t none, all;
@@ -153,7 +159,7 @@ std::optional<std::string> Spawn(const std::string& path, char* const argv[], in
   if (failure == 0) failure = ::posix_spawn(&child, path.c_str(), &actions, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (failure != 0) return path + ": " + std::generic_category().message(failure);
+  if (failure != 0) return detail::SystemRefused(path, SystemError(failure));
   return std::nullopt;
 }
 
@@ -190,10 +196,10 @@ bool RunProgram(std::string_view command_line) {
   Activity activity;
   activity.thread = ThreadNumber();
   activity.name = name;
-  const auto fail = [&](std::string reason) {
+  const auto fail = [&](detail::ProgramReason reason) {
     activity.kind = Activity::Kind::kProgramFailed;
-    activity.reason = std::move(reason);
-    detail::RecordError("run program=" + name + ": " + activity.reason);
+    activity.reason = std::move(reason.user);
+    detail::RecordError("run program=" + name + ": " + reason.journal);
     ReportProgram(activity);
     return false;
   };
@@ -203,11 +209,11 @@ bool RunProgram(std::string_view command_line) {
   const std::string log_path = log.empty() ? "/dev/null" : log;
   const OwnedFd log_fd(::open(log_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
   if (log_fd.get() < 0) {
-    return fail("cannot open the program log " + log_path + ": " + std::strerror(errno));
+    return fail(detail::CannotOpenLog(log_path, SystemError(errno)));
   }
   char* argv[] = {line->program.data(), line->argument.data(), nullptr};
   pid_t child = 0;
-  if (std::optional<std::string> reason = Spawn(found.path, argv, log_fd.get(), child)) {
+  if (std::optional<detail::ProgramReason> reason = Spawn(found.path, argv, log_fd.get(), child)) {
     return fail(std::move(*reason));
   }
   activity.kind = Activity::Kind::kProgramStarted;

@@ -15,6 +15,7 @@
 
 #include "core_journal.h"
 #include "presenter_slot.h"
+#include "program_reason.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/program.h"
 #include "qx/runtime/threads.h"
@@ -128,9 +129,7 @@ class InheritOnly {
   bool ok_ = false;
 };
 
-std::string WindowsMessage(DWORD error) {
-  return std::system_category().message(static_cast<int>(error));
-}
+std::error_code SystemError(DWORD error) { return {static_cast<int>(error), std::system_category()}; }
 
 // Only the program's name is journalled: its command line carries a password.
 void Watch(HANDLE process, const std::string& name, std::int32_t starter) {
@@ -186,15 +185,15 @@ bool RunProgram(std::string_view command_line) {
   Activity activity;
   activity.thread = ThreadNumber();
   activity.name = name;
-  const auto fail = [&](const std::string& reason) {
+  const auto fail = [&](const detail::ProgramReason& reason) {
     activity.kind = Activity::Kind::kProgramFailed;
-    activity.reason = reason;
-    detail::RecordError("run program=" + name + ": " + reason);
+    activity.reason = reason.user;
+    detail::RecordError("run program=" + name + ": " + reason.journal);
     ReportProgram(activity);
     return false;
   };
   const std::wstring program = Locate(Wide(name), Wide(folder));
-  if (program.empty()) return fail("not found in the program folder or on PATH");
+  if (program.empty()) return fail(detail::NotFound(true));
 
   // The line itself, as far as the C string a program gets, less the blanks that pad it.
   std::string_view line = command_line.substr(0, command_line.find('\0'));
@@ -205,8 +204,7 @@ bool RunProgram(std::string_view command_line) {
   const std::wstring log_path = log.empty() ? L"NUL" : Wide(log);
   const InheritedHandle output(log_path.c_str(), FILE_APPEND_DATA, OPEN_ALWAYS);
   if (!input.valid() || !output.valid()) {
-    return fail("cannot open the program log " + (log.empty() ? std::string("NUL") : log) + ": " +
-                WindowsMessage(GetLastError()));
+    return fail(detail::CannotOpenLog(log.empty() ? std::string("NUL") : log, SystemError(GetLastError())));
   }
   const InheritOnly inherit({input.get(), output.get()});
   STARTUPINFOEXW startup{};
@@ -221,7 +219,7 @@ bool RunProgram(std::string_view command_line) {
   const DWORD flags = DETACHED_PROCESS | (inherit.get() != nullptr ? EXTENDED_STARTUPINFO_PRESENT : 0);
   if (!CreateProcessW(program.c_str(), mutable_line.data(), nullptr, nullptr, TRUE, flags,
                       nullptr, nullptr, &startup.StartupInfo, &process)) {
-    return fail(WindowsMessage(GetLastError()));
+    return fail(detail::SystemRefused({}, SystemError(GetLastError())));
   }
   CloseHandle(process.hThread);
   activity.kind = Activity::Kind::kProgramStarted;

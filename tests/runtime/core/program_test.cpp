@@ -20,6 +20,7 @@
 
 #include "activity_recorder.h"
 #include "journal_waiter.h"
+#include "qx/runtime/activity_text.h"
 #include "qx/runtime/program.h"
 #include "qx/testing/program_probe.h"
 
@@ -158,8 +159,10 @@ TEST_F(Programs, ALogThatCannotBeOpenedStartsNothingAndSaysWhy) {
   const std::vector<qx::runtime::Activity> seen = recorder.Seen();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].kind, qx::runtime::Activity::Kind::kProgramFailed);
-  EXPECT_EQ(seen[0].reason, "cannot open the program log " + probe_.folder() +
-                                "/no/such/folder/programs.log: No such file or directory");
+  const std::string log = probe_.folder() + "/no/such/folder/programs.log";
+  EXPECT_EQ(seen[0].reason, "no se puede abrir el registro de programas " + log + ": no existe");
+  EXPECT_EQ(journal_.Lines().back(), "runtime error run program=RvJEL.exe: cannot open the program log " +
+                                         log + ": No such file or directory");
   EXPECT_FALSE(probe_.Read(200ms).has_value()) << "the program ran";
 }
 
@@ -184,22 +187,25 @@ TEST_F(Programs, TheProgramFolderComesFirstThenPathNeverTheCurrentFolder) {
     Bundled state;
     std::optional<std::string> path;  // PATH's value; nothing: unset
     std::string runs;                 // the folder whose program runs; empty: none
-    std::string reason;               // what the user is told when none runs
+    std::string reason;               // when none runs: what the journal says
+    std::string told;                 // and what the user is told
   };
   const std::string b = bundled.string(), o = other.string();
+  const std::string not_found = "not found in the program folder or on PATH";
+  const std::string no_esta = "no está en la carpeta del programa ni en el PATH";
   const Case cases[] = {
-      {"bundled", Bundled::kExecutable, o, b, ""},
-      {"bundled missing", Bundled::kMissing, o, o, ""},
-      {"bundled missing, nothing on PATH", Bundled::kMissing, "/nonexistent", "",
-       "not found in the program folder or on PATH"},
-      {"not executable", Bundled::kNotExecutable, "/nonexistent", "", b + "/RvJEL.exe is not executable"},
-      {"not executable, another on PATH", Bundled::kNotExecutable, o, o, ""},
-      {"a folder", Bundled::kFolder, "/nonexistent", "", b + "/RvJEL.exe is a folder"},
-      {"an empty PATH entry", Bundled::kMissing, ":/nonexistent:", "",
-       "not found in the program folder or on PATH"},
-      {"\".\" on PATH", Bundled::kMissing, ".:/nonexistent", "", "not found in the program folder or on PATH"},
-      {"PATH unset", Bundled::kMissing, std::nullopt, "", "not found in the program folder or on PATH"},
-      {"PATH unset, bundled", Bundled::kExecutable, std::nullopt, b, ""},
+      {"bundled", Bundled::kExecutable, o, b, "", ""},
+      {"bundled missing", Bundled::kMissing, o, o, "", ""},
+      {"bundled missing, nothing on PATH", Bundled::kMissing, "/nonexistent", "", not_found, no_esta},
+      {"not executable", Bundled::kNotExecutable, "/nonexistent", "", b + "/RvJEL.exe is not executable",
+       b + "/RvJEL.exe no es ejecutable"},
+      {"not executable, another on PATH", Bundled::kNotExecutable, o, o, "", ""},
+      {"a folder", Bundled::kFolder, "/nonexistent", "", b + "/RvJEL.exe is a folder",
+       b + "/RvJEL.exe es una carpeta"},
+      {"an empty PATH entry", Bundled::kMissing, ":/nonexistent:", "", not_found, no_esta},
+      {"\".\" on PATH", Bundled::kMissing, ".:/nonexistent", "", not_found, no_esta},
+      {"PATH unset", Bundled::kMissing, std::nullopt, "", not_found, no_esta},
+      {"PATH unset, bundled", Bundled::kExecutable, std::nullopt, b, "", ""},
   };
   place(other, executable);
   qx::runtime::SetProgramFolder(b);
@@ -221,7 +227,7 @@ TEST_F(Programs, TheProgramFolderComesFirstThenPathNeverTheCurrentFolder) {
       EXPECT_FALSE(probe_.Read(200ms).has_value()) << "a program ran";
       ASSERT_EQ(recorder.Seen().size(), 1u);
       EXPECT_EQ(recorder.Seen()[0].kind, qx::runtime::Activity::Kind::kProgramFailed);
-      EXPECT_EQ(recorder.Seen()[0].reason, c.reason);
+      EXPECT_EQ(recorder.Seen()[0].reason, c.told);
       EXPECT_EQ(journal_.Lines().back(), "runtime error run program=RvJEL.exe: " + c.reason);
     } else {
       const std::optional<ProbeReport> report = Run("RvJEL.exe ana,secreto");
@@ -247,10 +253,26 @@ TEST_F(Programs, TheFrontEndIsToldWhatStartedAndHowItEnded) {
   EXPECT_EQ(seen[1].signal, 0);
   EXPECT_EQ(seen[2].kind, Kind::kProgramFailed);
   EXPECT_EQ(seen[2].name, "NoSuchProgram.exe");
-  EXPECT_EQ(seen[2].reason, "not found in the program folder or on PATH");
+  EXPECT_EQ(seen[2].reason, "no está en la carpeta del programa ni en el PATH");
   for (const qx::runtime::Activity& a : seen) {
     EXPECT_EQ(a.reason.find("secreto"), std::string::npos) << "an argument reached the front end";
   }
+}
+
+// One wording of the status line for the host and every front end.
+TEST(ActivityText, SaysWhatStartedAndHowItEnded) {
+  using K = qx::runtime::Activity::Kind;
+  struct Case { qx::runtime::Activity activity; const char* line; };
+  const Case cases[] = {
+      {{K::kThreadStarted, 5, "PUDR:LIQCNV", 0, 0, ""}, "Iniciado PUDR:LIQCNV en el hilo 5"},
+      {{K::kThreadEnded, 5, "PUDR:LIQCNV", 0, 0, ""}, "PUDR:LIQCNV terminó (hilo 5)"},
+      {{K::kProgramStarted, 2, "RvJEL.exe", 0, 0, ""}, "Iniciado RvJEL.exe"},
+      {{K::kProgramEnded, 2, "RvJEL.exe", 0, 0, ""}, "RvJEL.exe terminó con 0"},
+      {{K::kProgramEnded, 2, "RvJEL.exe", 3, 0, ""}, "RvJEL.exe terminó con 3"},
+      {{K::kProgramEnded, 2, "RvJEL.exe", 0, 9, ""}, "RvJEL.exe terminó por la señal 9"},
+      {{K::kProgramFailed, 2, "RvJEL.exe", 0, 0, "no existe"}, "No se pudo iniciar RvJEL.exe: no existe"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qx::runtime::ActivityText(c.activity), c.line);
 }
 
 TEST_F(Programs, NothingStartsWithoutAProgram) {

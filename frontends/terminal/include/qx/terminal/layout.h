@@ -62,10 +62,6 @@ Grid Compose(const Frame& frame, int columns, int rows);
 int HelpScrollLimit(const Frame& frame, int columns, int rows);
 
 
-// The status line's words for work the runtime started or ended, UTF-8: "Iniciado
-// PUDR:LIQCNV en el hilo 5", "RvJEL.exe terminó con 0".
-std::string DescribeActivity(const runtime::Activity& activity);
-
 // The key bar's entries for the frame, most wanted first; Compose shows as many as fit.
 struct BarKey {
   std::string keys;  // UTF-8

@@ -59,7 +59,7 @@ struct Activity {
     kThreadEnded,     // the procedure of `thread` returned
     kProgramStarted,  // `name`, a program, started (`thread` is the starting thread)
     kProgramEnded,    // `name` ended with exit `status`, or by signal `signal` when not 0
-    kProgramFailed,   // `name` could not be started: `reason`
+    kProgramFailed,   // `name` could not be started: `reason`, in the user's words
   };
   Kind kind = Kind::kThreadStarted;
   std::int32_t thread = 0;
