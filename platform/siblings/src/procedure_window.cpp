@@ -29,7 +29,7 @@ constexpr ControlDefinition kControls[] = {
 
 constexpr runtime::WindowDefinition kDefinition{
     .name = "Siblings$procedure",
-    .label = "P1$WINDOW",
+    .label = "PROC$WINDOW",  // its own, so that its journal lines are not taken for the menu's
     .x = std::nullopt,
     .y = std::nullopt,
     .width = 200,
