@@ -12,8 +12,9 @@ build: deps
 	cmake --preset default >/dev/null
 	cmake --build --preset default
 
+# Options go in ARGS: make run ARGS="--profile examples/profiles/hide-tree.toml"
 run: build
-	build/default/bin/qxdrm-host
+	build/default/bin/qxdrm-host $(ARGS)
 
 test: build
 	ctest --preset default

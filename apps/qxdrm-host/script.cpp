@@ -1,7 +1,9 @@
 #include "script.h"
 
+#include <algorithm>
 #include <charconv>
-#include <map>
+#include <iterator>
+#include <utility>
 
 #include "qx/echo.h"
 
@@ -10,6 +12,13 @@ namespace {
 
 using Kind = ScriptStep::Kind;
 using What = ScriptStep::What;
+
+// The conditions a wait or an expectation names, as a script writes them.
+constexpr std::pair<std::string_view, What> kConditions[] = {
+    {"window", What::kWindow},   {"closed", What::kClosed}, {"hidden", What::kHidden},
+    {"shown", What::kShown},     {"row", What::kRow},       {"selected", What::kSelected},
+    {"text", What::kText},       {"status", What::kStatus}, {"journal", What::kJournal},
+    {"message", What::kMessage}, {"rows", What::kRows},     {"windows", What::kWindows}};
 
 constexpr std::string_view kKeys[] = {"Enter", "Escape", "Tab", "Shift+Tab", "Up", "Down",
                                       "Home", "End", "Space", "Alt+F11", "Alt+F12", "F5",
@@ -87,14 +96,10 @@ std::chrono::milliseconds Within(std::vector<std::string>& words) {
 
 void Condition(ScriptStep& step, std::vector<std::string> words) {
   // words[0] is what to look for.
-  static const std::map<std::string, What, std::less<>> kWhat = {
-      {"window", What::kWindow}, {"closed", What::kClosed},     {"hidden", What::kHidden},
-      {"shown", What::kShown},   {"row", What::kRow},           {"selected", What::kSelected},
-      {"text", What::kText},     {"status", What::kStatus},     {"journal", What::kJournal},
-      {"message", What::kMessage}, {"rows", What::kRows},       {"windows", What::kWindows}};
   if (words.empty()) throw Fail{"expected what to wait for (window, row, text, status, ...)"};
-  const auto found = kWhat.find(words[0]);
-  if (found == kWhat.end()) throw Fail{"unknown condition '" + qx::Echo(words[0]) + "'"};
+  const auto found = std::find_if(std::begin(kConditions), std::end(kConditions),
+                                  [&](const auto& c) { return c.first == words[0]; });
+  if (found == std::end(kConditions)) throw Fail{"unknown condition '" + qx::Echo(words[0]) + "'"};
   step.what = found->second;
   const std::string& name = words[0];
   const std::size_t n = words.size() - 1;
@@ -259,6 +264,13 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::s
     if (end == text.size()) break;
   }
   return steps;
+}
+
+std::string_view ConditionName(ScriptStep::What what) {
+  for (const auto& [name, w] : kConditions) {
+    if (w == what) return name;
+  }
+  return {};
 }
 
 }  // namespace qxdrm::apps

@@ -58,6 +58,9 @@ struct ScriptStep {
 std::optional<std::vector<ScriptStep>> ParseScript(std::string_view utf8_text,
                                                    std::string_view source, std::string& error);
 
+// The word a script names the condition with ("hidden", "journal"); "" for kNone.
+std::string_view ConditionName(ScriptStep::What what);
+
 // Names the key bindings the script knows, for messages and the documentation.
 bool IsScriptKey(std::string_view name);
 

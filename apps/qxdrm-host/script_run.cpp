@@ -319,7 +319,7 @@ class ScriptRunner {
     switch (step.what) {
       case What::kHidden:
       case What::kShown:
-        seen = s->hidden ? "hidden" : "shown";
+        seen = s->hidden ? "the window is hidden" : "the window is shown";
         return s->hidden == (step.what == What::kHidden);
       case What::kRow: {
         std::string rows;
@@ -380,7 +380,7 @@ class ScriptRunner {
   }
 
   std::string Describe(const ScriptStep& step) const {
-    std::string d;
+    std::string d = " " + std::string(ConditionName(step.what));
     for (const std::string& a : step.arguments) d += " '" + qx::Echo(a) + "'";
     if (step.number && step.what != What::kNone) d += " " + std::to_string(*step.number);
     return d;
@@ -392,7 +392,8 @@ class ScriptRunner {
       const auto deadline = Clock::now() + kSettle;
       while (Clock::now() < deadline && !interrupted_) Breathe();
       if (!Holds(step, seen)) return true;
-      return Fail(step, "expectation failed: it holds, and should not:" + Describe(step));
+      return Fail(step, "expectation failed: it holds, and should not:" + Describe(step) + " (" +
+                            seen + ")");
     }
     if (WaitUntil(step.within, [&] { return Holds(step, seen); })) return true;
     if (interrupted_) return false;

@@ -87,6 +87,13 @@ TEST(HostScript, EveryExampleScriptPasses) {
     if (entry.path().extension() == ".qxs") present.insert(entry.path().filename().string());
   }
   EXPECT_EQ(listed, present);
+  // The command its README gives is the one run here.
+  const std::string readme = ReadFile(kExamples + "/scripts/README.md");
+  for (const Case& c : cases) {
+    std::string command = std::string("qxdrm-host --script examples/scripts/") + c.script;
+    if (*c.profile != '\0') command += std::string(" --profile examples/profiles/") + c.profile;
+    EXPECT_TRUE(Contains(readme, "| `" + command + "` |")) << command;
+  }
   for (const Case& c : cases) {
     const TempFile journal(std::string(c.script) + ".journal", "");
     std::vector<std::string> arguments = {"--script", kExamples + "/scripts/" + c.script,
@@ -112,7 +119,11 @@ TEST(HostScript, AFailedStepNamesTheLineAndStillEndsCleanly) {
   };
   const Case cases[] = {
       {"expect text \"nowhere to be seen\" within 200ms",
-       "expectation failed after 200 ms: 'nowhere to be seen'"},
+       "expectation failed after 200 ms: text 'nowhere to be seen' (no such text in 'Facturacion')"},
+      {"expect hidden within 200ms", "expectation failed after 200 ms: hidden (the window is shown)"},
+      {"expect no window QXHNT:BRWBAT",
+       "expectation failed: it holds, and should not: window 'QXHNT:BRWBAT' (open windows: 'Facturacion' "
+       "'QXHNT:BRWBAT')"},
       {"click ?NOPE", "the window has no control '?NOPE'"},
       {"select ?LIST1 39", "no row '39' in ?LIST1"},
       {"select ?LIST1 -1", "no row '-1' in ?LIST1"},
