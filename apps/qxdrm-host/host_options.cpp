@@ -12,6 +12,7 @@ namespace qxdrm::apps {
 namespace {
 
 constexpr std::string_view kVersion = "qxdrm-host 0.1";
+constexpr std::string_view kSeeHelp = "Run with --help for more information.\n";
 
 constexpr std::string_view kFooter =
     "Exit codes: 0 done, 1 the menu was refused or failed, 2 bad input, 128 + N ended by\n"
@@ -100,17 +101,18 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
     // The parser's message repeats what was typed: escaped line by line, so that it cannot
     // act on the terminal, and cut.
     const std::string_view message = e.what();
+    result.output = "qxdrm-host: ";
     for (std::size_t at = 0; at <= message.size();) {
       const std::size_t end = std::min(message.find('\n', at), message.size());
       result.output += qx::Echo(message.substr(at, end - at), 400) + "\n";
       at = end + 1;
     }
-    result.output += "Run with --help for more information.\n";
+    result.output += kSeeHelp;
     result.exit_code = 2;
     return result;
   }
   if (options.list_menu && options.script) {
-    result.output = "--list-menu and --script cannot be used together\n";
+    result.output = "qxdrm-host: --list-menu and --script cannot be used together\n" + std::string(kSeeHelp);
     result.exit_code = 2;
     return result;
   }

@@ -84,6 +84,9 @@ TEST(HostCommandLine, ReadsEachOptionOnceAndNamesWhatIsWrong) {
     } else {
       EXPECT_EQ(parsed.exit_code, 2) << what;
       EXPECT_NE(parsed.output.find(c.message), std::string::npos) << what << ": " << parsed.output;
+      // Said as the program's other refusals are, with where to look next.
+      EXPECT_TRUE(parsed.output.starts_with("qxdrm-host: ")) << parsed.output;
+      EXPECT_TRUE(parsed.output.ends_with("\nRun with --help for more information.\n")) << parsed.output;
       EXPECT_EQ(parsed.output.find('\x1b'), std::string::npos) << what;
     }
   }
