@@ -342,6 +342,17 @@ TEST(HostInTerminal, ATerminalTooSmallTakesNoKeysUntilItGrows) {
       << screen;
   EXPECT_FALSE(Contains(screen, "2 men")) << "F9 opened no menu\n" << screen;
   EXPECT_FALSE(Contains(host.Journal(), "procedure=QXHNT")) << "Enter pressed no button";
+  // Shorter than the window the runtime keeps, yet tall enough for its controls: the frame
+  // closes above the status line, and nothing of the taller screen stays behind.
+  host.Resize(70, 22);
+  const std::string closed = "+" + std::string(68, '-') + "+\n";
+  ASSERT_TRUE(host.WaitForScreen(
+      [&](const std::string& s) { return Contains(s, closed + "Iniciado") && Contains(s, "+ Facturacion"); },
+      screen))
+      << screen;
+  host.Keys({"C-l"});
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(host.Screen(), screen) << "the screen after the resize is the one drawn anew";
   host.Keys({"Escape", "Escape"});
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
 }

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+
+#include "qx/runtime/window.h"
 
 #include "test_window.h"
 
@@ -47,6 +50,16 @@ TEST(Compose, ATerminalTooSmallShowsTheSizeNeededInsteadOfTheWindow) {
   frame.windows = {&s};
   const auto [columns, rows] = NeededSize(s);
   EXPECT_FALSE(Has(Compose(frame, columns, rows), "demasiado pequeño"));
+  // At that size the window, sized for the terminal no smaller than the runtime keeps a
+  // window, shows whole: its frame closes above the status line.
+  qx::runtime::WindowSnapshot sized = s;
+  const qx::runtime::Rect wanted = WindowSizeFor(s, columns, rows);
+  sized.rect.width = std::max(wanted.width, qx::runtime::kSmallestClientWidth);
+  sized.rect.height = std::max(wanted.height, qx::runtime::kSmallestClientHeight);
+  frame.windows = {&sized};
+  const Grid whole = Compose(frame, columns, rows);
+  EXPECT_EQ(whole.Line(rows - kStatusRows - 1).rfind("└", 0), 0u) << whole.Text();
+  frame.windows = {&s};
   for (const auto& [c, r] : {std::pair{columns - 1, rows}, std::pair{columns, rows - 1}, std::pair{30, 10}}) {
     const Grid grid = Compose(frame, c, r);
     EXPECT_TRUE(Has(grid, "Terminal demasiado pequeño")) << c << "x" << r << "\n" << grid.Text();

@@ -332,6 +332,21 @@ std::vector<std::int32_t> VisibleRows(const runtime::ControlSnapshot& list, std:
   return visible;
 }
 
+// The client rows drawn: the window's own; a resizable window taller than the grid (the
+// runtime keeps a smallest size, whatever the terminal's) closes its frame at the grid's last
+// row when that cuts only its lists short.
+int ShownHeight(const WindowSnapshot& snapshot, int rows) {
+  const int height = RowOf(snapshot.rect.height);
+  const int room = rows - 2;
+  if (snapshot.definition == nullptr || !snapshot.definition->resizable || height <= room) return height;
+  for (const ControlSnapshot& c : snapshot.controls) {
+    if (c.kind == ControlKind::kList || c.kind == ControlKind::kTab || Hidden(snapshot, c)) continue;
+    const CellRect r = CellsOf(c.rect);
+    if (r.row + r.rows > room) return height;
+  }
+  return room;
+}
+
 Grid Render(const WindowSnapshot& snapshot, int columns, int rows) {
   return Render(snapshot, columns, rows, View{snapshot.focus, std::nullopt});
 }
@@ -345,7 +360,7 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
   Grid grid(columns, rows);
   if (snapshot.hidden) return grid;
   const int width = ColumnOf(snapshot.rect.width);
-  const int height = RowOf(snapshot.rect.height);
+  const int height = ShownHeight(snapshot, rows);
 
   Style window{Colour::kBlack, Colour::kDefault, attribute::kNone};
   if (snapshot.definition != nullptr && snapshot.definition->background != runtime::kNoColour) {
@@ -445,7 +460,7 @@ Hit HitTest(const WindowSnapshot& snapshot, int columns, int rows, const View& v
   Hit hit;
   if (snapshot.hidden || column < 1 || row < 1 || column >= columns || row >= rows) return hit;
   const int width = ColumnOf(snapshot.rect.width);
-  const int height = RowOf(snapshot.rect.height);
+  const int height = ShownHeight(snapshot, rows);
   const int x = column - 1;  // in the client area, as the controls are placed
   const int y = row - 1;
   if (x >= width || y >= height) return hit;

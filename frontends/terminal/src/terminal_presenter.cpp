@@ -15,16 +15,13 @@
 #include <utility>
 
 #include "qx/runtime/activity_text.h"
+#include "qx/runtime/window.h"
 #include "qx/terminal/layout.h"
 #include "qx/terminal/screen.h"
 
 namespace qx::terminal {
 namespace {
 
-// A window is never sized below this, however small the terminal: the tree list must keep
-// some rows.
-constexpr std::int32_t kMinimumWidth = 120;
-constexpr std::int32_t kMinimumHeight = 160;
 constexpr std::int32_t kEscapeKey = 27;
 // How long an Escape that would close the window waits for a key to make Alt+key of it.
 constexpr auto kEscapeWait = std::chrono::milliseconds(1000);
@@ -234,8 +231,8 @@ TerminalPresenter::Local& TerminalPresenter::FollowWindow(const runtime::WindowS
     const runtime::Rect wanted = WindowSizeFor(shown, size.first, size.second);
     runtime::Input resize;
     resize.kind = runtime::Input::Kind::kResize;
-    resize.width = std::max(wanted.width, kMinimumWidth);
-    resize.height = std::max(wanted.height, kMinimumHeight);
+    resize.width = std::max(wanted.width, runtime::kSmallestClientWidth);
+    resize.height = std::max(wanted.height, runtime::kSmallestClientHeight);
     if (resize.width != shown.rect.width || resize.height != shown.rect.height) {
       runtime::PostInput(shown.window_id, std::move(resize));
     }
@@ -331,8 +328,9 @@ void TerminalPresenter::TakeKeys(Screen& screen, Session& session, bool too_smal
 
 TerminalPresenter::After TerminalPresenter::TakeKey(KeyPress& key, Screen& screen, Session& session,
                                                     bool too_small) {
-  if (key.function_key && key.code == KEY_RESIZE) return After::kReadOn;  // drawn anew below
-  if (IsRedraw(key)) {
+  // A resize leaves the terminal's cells as it chose to reflow them, not as they were drawn:
+  // the whole screen is drawn anew.
+  if ((key.function_key && key.code == KEY_RESIZE) || IsRedraw(key)) {
     screen.Redraw();
     return After::kReadOn;
   }
