@@ -12,6 +12,13 @@ namespace qxdrm::apps {
 namespace {
 
 constexpr std::string_view kVersion = "qxdrm-host 0.1";
+// Where host_platform_*.cpp puts the programs' output when no option says.
+#ifdef _WIN32
+constexpr std::string_view kDefaultProgramLog = "%LOCALAPPDATA%\\qxdrm\\programs.log";
+#else
+constexpr std::string_view kDefaultProgramLog =
+    "$XDG_STATE_HOME/qxdrm/programs.log, else ~/.local/state/qxdrm/programs.log";
+#endif
 constexpr std::string_view kSeeHelp = "Run with --help for more information.\n";
 
 constexpr std::string_view kFooter =
@@ -76,8 +83,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
           ""));
   AddFile(app, "--journal", options.journal, "append the journal of the module's calls to FILE");
   AddFile(app, "--program-log", options.program_log,
-          "where the output of programs the menu runs goes (default: "
-          "$XDG_STATE_HOME/qxdrm/programs.log)");
+          "where the output of programs the menu runs goes (default: " +
+              std::string(kDefaultProgramLog) + ")");
   AddFile(app, "--script", options.script, "run headless, driven by the script FILE");
   app.add_flag("--no-color", options.no_colour, "draw with attributes only, no colours");
   app.add_flag("--ascii", options.ascii, "draw frames, branch glyphs and texts in ASCII only");
