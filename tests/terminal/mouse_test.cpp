@@ -161,16 +161,16 @@ TEST(Mouse, TheWheelScrollsTheListWithoutSelecting) {
   const qx::runtime::WindowSnapshot s = TestWindow(rows);
   Decoded d = Click(s, View{}, 8, 9, kWheelDown);
   EXPECT_EQ(Describe(d), "focus 2") << "nothing selected";
-  EXPECT_EQ(Render(s, kColumns, kRows, d.view).Line(7), "│ ▸  r4                        │");
+  EXPECT_EQ(Render(s, kColumns, kRows, d.view).Line(7), "│ ▸  r4                   ▲    │");
   d = Click(s, d.view, 8, 9, kWheelDown);
-  EXPECT_EQ(Render(s, kColumns, kRows, d.view).Line(7), "│ ▸  r5                        │")
+  EXPECT_EQ(Render(s, kColumns, kRows, d.view).Line(7), "│ ▸  r5                   ▲    │")
       << "no further than the last row shows";
   // A click on a scrolled list selects the row under the pointer, where it is.
   const Decoded clicked = Click(s, d.view, 8, 9);
   EXPECT_EQ(Describe(clicked), "select 2 row 7; focus 2");
-  EXPECT_EQ(Render(s, kColumns, kRows, clicked.view).Line(7), "│    r5                        │");
+  EXPECT_EQ(Render(s, kColumns, kRows, clicked.view).Line(7), "│    r5                   ▲    │");
   d = Click(s, d.view, 8, 9, kWheelUp);
-  EXPECT_EQ(Render(s, kColumns, kRows, d.view).Line(7), "│ ▸  r2                        │");
+  EXPECT_EQ(Render(s, kColumns, kRows, d.view).Line(7), "│ ▸  r2                   ▲    │");
 }
 
 }  // namespace

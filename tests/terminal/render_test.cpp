@@ -132,8 +132,14 @@ TEST(Render, ScrollsTheTreeSoTheSelectedRowShows) {
   qx::runtime::WindowSnapshot s = TestWindow(rows);
   ControlOf(s, kTree).selected_row = 10;
   const Grid grid = Render(s, 32, 17);  // the tree has 8 rows
-  EXPECT_EQ(grid.Line(7), "│    r3                        │");
+  // Rows out of view are marked on the tree's right edge: above here, none below.
+  EXPECT_EQ(grid.Line(7), "│    r3                   ▲    │");
   EXPECT_EQ(grid.Line(14), "│ ▸  r10                       │");
+  ControlOf(s, kTree).selected_row = 1;
+  const Grid top = Render(s, 32, 17);
+  EXPECT_EQ(top.Line(7), "│ ▸  r1                        │");
+  EXPECT_EQ(top.Line(14), "│    r8                   ▼    │");
+  EXPECT_EQ(Render(s, 32, 17, View{kTree, std::nullopt}, RenderOptions{}).Text().find("▲"), std::string::npos);
 }
 
 TEST(Render, ClipsToATerminalSmallerThanTheWindow) {

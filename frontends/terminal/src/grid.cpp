@@ -49,6 +49,7 @@ char AsciiOf(std::string_view glyph) {
     case 0x2502: return '|';
     case 0x250C: case 0x2510: case 0x2514: case 0x2518: return '+';
     case 0x25BC: return 'v';
+    case 0x25B2: return '^';
     case 0x25B8: return '>';
     case 0x2190: return '<';
     case 0x2192: return '>';

@@ -257,6 +257,14 @@ void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, 
       p.Put(area.column, area.row + line, "▸", row_style);
     }
   }
+  // Rows out of view above or below are marked on the list's right edge, as a scroll bar's
+  // arrows would: a person sees there is more without scrolling to find out.
+  const int shown_lines = std::min(area.rows, static_cast<int>(rows.size()) - first);
+  if (area.columns > 2 && shown_lines > 0) {
+    const int edge = area.column + area.columns - 1;
+    if (first > 0) p.Put(edge, area.row, "▲", style);
+    if (first + shown_lines < static_cast<int>(rows.size())) p.Put(edge, area.row + shown_lines - 1, "▼", style);
+  }
 }
 
 
