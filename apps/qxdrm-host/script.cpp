@@ -179,8 +179,12 @@ ScriptStep ParseLine(std::vector<std::string> words) {
     step.kind = Kind::kClick;
     Count(words, 1, 1, "click CONTROL");
     step.arguments = {words[1]};
-  } else if (command == "select" || command == "double-click") {
-    step.kind = command == "select" ? Kind::kSelect : Kind::kDoubleClick;
+  } else if (command == "select" || command == "double-click" || command == "expand" ||
+             command == "collapse") {
+    step.kind = command == "select"         ? Kind::kSelect
+                : command == "double-click" ? Kind::kDoubleClick
+                : command == "expand"       ? Kind::kExpand
+                                            : Kind::kCollapse;
     Count(words, 2, 2, command + " CONTROL ROW");
     step.arguments = {words[1], words[2]};
   } else if (command == "answer") {

@@ -18,6 +18,8 @@ struct ScriptStep {
     kClick,       // click CONTROL
     kSelect,      // select CONTROL ROW
     kDoubleClick, // double-click CONTROL ROW
+    kExpand,      // expand CONTROL ROW: opens the tree's branch at ROW, as its + does
+    kCollapse,    // collapse CONTROL ROW: closes it
     kAnswer,      // answer BUTTON: the next message box's answer
     kEvent,       // event 400h [trigger|no-trigger] | event 99999
     kResize,      // resize WIDTH HEIGHT

@@ -250,6 +250,25 @@ class ScriptRunner {
     return core_.IsMenu(window) ? window : core_.NewestMenu();
   }
 
+  // Opens or closes a tree's branch; a row without children is a fault of the script, since
+  // the window would drop the input and the step would seem to have done something.
+  bool Branch(const ScriptStep& step, std::int32_t window, const ControlSnapshot& c,
+              std::int32_t row) {
+    if (!c.tree) return Fail(step, c.name + " is not a tree");
+    const auto depth = [&](std::int32_t r) {
+      const int level = c.rows[static_cast<std::size_t>(r) - 1].level;
+      return level < 0 ? -static_cast<std::int64_t>(level) : level;
+    };
+    if (static_cast<std::size_t>(row) >= c.rows.size() || depth(row + 1) <= depth(row)) {
+      return Fail(step, "row '" + qx::Echo(step.arguments[1]) + "' of " + c.name + " is no branch");
+    }
+    Input input;
+    input.kind = step.kind == Kind::kExpand ? Input::Kind::kOpenBranch : Input::Kind::kCloseBranch;
+    input.control = c.number;
+    input.row = row;
+    return Post(window, std::move(input)) || Fail(step, "the window is not open");
+  }
+
   bool OpenMenu(const ScriptStep& step) {
     const auto before = core_.MenuWindows();
     if (core_.OpenMenu() == 0) return Fail(step, "another menu's thread could not be started");
@@ -445,6 +464,8 @@ class ScriptRunner {
       case Kind::kClick:
       case Kind::kSelect:
       case Kind::kDoubleClick:
+      case Kind::kExpand:
+      case Kind::kCollapse:
       case Kind::kResize:
       case Kind::kClose:
       case Kind::kDump:
@@ -475,6 +496,8 @@ class ScriptRunner {
       case Kind::kClick:
       case Kind::kSelect:
       case Kind::kDoubleClick:
+      case Kind::kExpand:
+      case Kind::kCollapse:
       case Kind::kDump: {
         const ControlSnapshot* c = FindControl(*s, step.arguments[0]);
         if (c == nullptr) return Fail(step, "the window has no control '" + qx::Echo(step.arguments[0]) + "'");
@@ -493,6 +516,9 @@ class ScriptRunner {
         }
         const std::int32_t row = FindRow(*c, step.arguments[1]);
         if (row == 0) return Fail(step, "no row '" + qx::Echo(step.arguments[1]) + "' in " + c->name);
+        if (step.kind == Kind::kExpand || step.kind == Kind::kCollapse) {
+          return Branch(step, window, *c, row);
+        }
         focus_[window].second = c->number;
         const bool posted = step.kind == Kind::kSelect ? headless_.Choose(window, c->number, row)
                                                        : headless_.DoubleClick(window, c->number, row);

@@ -311,10 +311,11 @@ TEST(HostScript, ReadsEachStepAndRefusesABadLineNamingIt) {
       "select ?LIST2 \"Liquidación\"\n"
       "expect no row \"Say \\\"hi\\\"\" within 200ms\r\n"
       "event 400h no-trigger\n"
-      "expect rows 7 38\n",
+      "expect rows 7 38\n"
+      "expand ?LIST1 Facturacion\n",
       "s.qxs", error);
   ASSERT_TRUE(steps) << error;
-  ASSERT_EQ(steps->size(), 7u);
+  ASSERT_EQ(steps->size(), 8u);
   using Kind = qxdrm::apps::ScriptStep::Kind;
   using What = qxdrm::apps::ScriptStep::What;
   EXPECT_EQ((*steps)[0].kind, Kind::kWait);
@@ -327,6 +328,8 @@ TEST(HostScript, ReadsEachStepAndRefusesABadLineNamingIt) {
   EXPECT_EQ((*steps)[4].arguments, std::vector<std::string>{"Say \"hi\""});
   EXPECT_EQ((*steps)[4].within, std::chrono::milliseconds(200));
   EXPECT_EQ((*steps)[6].number, 38);
+  EXPECT_EQ((*steps)[7].kind, Kind::kExpand);
+  EXPECT_EQ((*steps)[7].arguments, (std::vector<std::string>{"?LIST1", "Facturacion"}));
 
   struct Case {
     std::string text;
@@ -354,6 +357,7 @@ TEST(HostScript, ReadsEachStepAndRefusesABadLineNamingIt) {
       {"expect rows 7\n", "s.qxs:1: expected 'rows CONTROL N'"},
       {"open window\n", "s.qxs:1: expected 'open menu'"},
       {"close now\n", "s.qxs:1: expected 'close'"},
+      {"collapse ?LIST1\n", "s.qxs:1: expected 'collapse CONTROL ROW'"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(qxdrm::apps::ParseScript(c.text, "s.qxs", error)) << c.text;
