@@ -248,7 +248,7 @@ TEST(VisibleRows, CollapsedBranchesHideTheirDescendantsInTreesOnly) {
 TEST(MessageBox, ShowsCaptionLinesAndButtonsWithTheChosenOneReversed) {
   Grid grid(40, 9);
   qx::runtime::MessageRequest request;
-  request.caption = "QXDRM";
+  request.caption = "QXDRM  ";  // padded, as the system's captions are: the blanks do not show
   request.text = "Primera|Segunda\r\nTercera";
   request.buttons = qx::runtime::button::kYes + qx::runtime::button::kCancel;
   DrawMessage(grid, request, qx::runtime::button::kCancel);

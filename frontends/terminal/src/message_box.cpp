@@ -6,6 +6,7 @@
 
 #include "painter.h"
 #include "qx/terminal/render.h"
+#include "qx/text.h"
 #include "qx/utf8.h"
 
 namespace qx::terminal {
@@ -89,6 +90,9 @@ struct MessageLayout {
   std::vector<CellRect> button_cells;  // "[Label]" of each button
 };
 
+// The caption without the blanks that pad it, as a title bar shows it.
+std::string_view Caption(const runtime::MessageRequest& request) { return TrimRight(request.caption); }
+
 MessageLayout LayOutMessage(const runtime::MessageRequest& request, const CellRect& within) {
   MessageLayout m;
   m.buttons = MessageButtons(request.buttons);
@@ -98,7 +102,7 @@ MessageLayout LayOutMessage(const runtime::MessageRequest& request, const CellRe
     buttons_width += static_cast<int>(m.labels.back().size()) + 3;
   }
   const int widest = std::max(within.columns - 4, 1);
-  int inner = std::max(static_cast<int>(request.caption.size()) + 2, buttons_width);
+  int inner = std::max(static_cast<int>(Caption(request).size()) + 2, buttons_width);
   for (const std::string& line : MessageLines(request.text)) {
     inner = std::max(inner, static_cast<int>(std::min<std::size_t>(line.size(), 1 << 16)));
   }
@@ -143,8 +147,8 @@ void DrawMessage(Grid& grid, const runtime::MessageRequest& request, std::int32_
   const Painter p(grid, 0, 0, grid.Columns(), grid.Rows());
   p.Fill(box, style);
   p.Box(box, style);
-  if (!request.caption.empty()) {
-    p.Text(box.column + 2, box.row, " " + request.caption + " ", inner, With(style, attribute::kBold));
+  if (const std::string_view caption = Caption(request); !caption.empty()) {
+    p.Text(box.column + 2, box.row, " " + std::string(caption) + " ", inner, With(style, attribute::kBold));
   }
   for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(grid.Rows()); ++i) {
     p.Text(box.column + 2, box.row + 1 + static_cast<int>(i), lines[i], inner, style);
