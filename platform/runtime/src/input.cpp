@@ -91,7 +91,7 @@ std::optional<CurrentEvent> Window::State::Apply(const Input& input) {
       if (!definition.resizable || input.width <= 0 || input.height <= 0) return std::nullopt;
       // The front end gives the room it has for the client area; a desktop window has a
       // smallest size too.
-      Rect& rect = controls.at(kWindowControl).rect;
+      Rect& rect = Find(kWindowControl)->rect;
       rect.width = std::max(input.width, kSmallestClientWidth);
       rect.height = std::max(input.height, kSmallestClientHeight);
       stale = true;

@@ -17,15 +17,29 @@ SharedProperties Window::State::Properties(std::int32_t number, ControlState& c)
       c.snapshot_rect == c.rect && c.snapshot_selected == c.selected) {
     return c.snapshot_properties;
   }
-  PropertyList out;
-  out.reserve(c.properties.size() + 5);
-  out = c.properties;
+  // Those kept apart, in order of number, merged in one pass with those set.
   const Rect rect = WithFrame(number, c.rect);
-  out[prop::kX] = std::to_string(rect.x);
-  out[prop::kY] = std::to_string(rect.y);
-  out[prop::kWidth] = std::to_string(rect.width);
-  out[prop::kHeight] = std::to_string(rect.height);
-  if (c.IsList()) out[prop::kSelected] = std::to_string(c.selected);
+  std::pair<std::int32_t, std::int32_t> kept[] = {{prop::kX, rect.x},
+                                                  {prop::kY, rect.y},
+                                                  {prop::kWidth, rect.width},
+                                                  {prop::kHeight, rect.height},
+                                                  {prop::kSelected, c.selected}};
+  static_assert(prop::kX < prop::kY && prop::kY < prop::kWidth && prop::kWidth < prop::kHeight &&
+                prop::kHeight < prop::kSelected);
+  const std::size_t kept_count = c.IsList() ? std::size(kept) : std::size(kept) - 1;
+  PropertyList out;
+  out.reserve(c.properties.size() + kept_count);
+  auto set = c.properties.begin();
+  for (std::size_t k = 0; k < kept_count || set != c.properties.end();) {
+    if (k < kept_count && (set == c.properties.end() || kept[k].first <= set->first)) {
+      if (set != c.properties.end() && set->first == kept[k].first) ++set;  // kept one wins
+      out.AppendInOrder(kept[k].first, std::to_string(kept[k].second));
+      ++k;
+    } else {
+      out.AppendInOrder(set->first, set->second);
+      ++set;
+    }
+  }
   c.snapshot_properties = SharedProperties(std::move(out));
   c.snapshot_properties_revision = c.properties_revision;
   c.snapshot_rect = c.rect;
@@ -56,7 +70,7 @@ SharedRows Window::State::Rows(const ListSource& list) {
 
 std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
   auto snapshot = std::make_shared<WindowSnapshot>();
-  ControlState& self = controls.at(kWindowControl);
+  ControlState& self = *Find(kWindowControl);
   snapshot->window_id = id;
   snapshot->thread = owner_thread;
   snapshot->sequence = ++sequence;

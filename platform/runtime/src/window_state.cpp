@@ -1,8 +1,10 @@
 #include "window_state.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <stdexcept>
+#include <utility>
 
 #include "control_geometry.h"
 #include "journal_text.h"
@@ -48,22 +50,32 @@ std::optional<std::int32_t> ParseNumber(std::string_view text) {
 
 Window::State::State(const WindowDefinition& window, std::vector<Binding> bindings)
     : definition(window), id(next_window_id.fetch_add(1)) {
-  ControlState& self = controls[kWindowControl];
+  // Made in the definition's order (a parent comes before its children), then put in order.
+  controls.reserve(window.controls.size() + 1);
+  const auto made = [this](std::int32_t number) {
+    return std::find_if(controls.begin(), controls.end(),
+                        [number](const auto& entry) { return entry.first == number; });
+  };
+  ControlState& self = controls.emplace_back(kWindowControl, ControlState{}).second;
   self.rect = InitialRect(window);
   if (!window.title.empty()) self.properties[prop::kText] = std::string(window.title);
 
   for (const ControlDefinition& c : window.controls) {
-    if (c.number == kWindowControl || controls.contains(c.number)) {
+    if (c.number == kWindowControl || made(c.number) != controls.end()) {
       throw std::invalid_argument(Describe(window, c.number) +
                                   ": the number is the window's or is used twice");
     }
-    const auto parent = controls.find(c.parent);
-    const bool has_parent = c.parent != kWindowControl && parent != controls.end();
-    ControlState& state = controls[c.number];
+    const auto parent = made(c.parent);
+    const Rect* parent_rect =
+        c.parent != kWindowControl && parent != controls.end() ? &parent->second.rect : nullptr;
+    ControlState state;
     state.definition = &c;
-    state.rect = InitialRect(c, has_parent ? &parent->second.rect : nullptr);
+    state.rect = InitialRect(c, parent_rect);
     if (!c.text.empty()) state.properties[prop::kText] = std::string(c.text);
+    controls.emplace_back(c.number, std::move(state));  // room reserved: parent_rect holds
   }
+  std::sort(controls.begin(), controls.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
 
   for (const Binding& b : bindings) {
     ControlState* control = Find(b.control);
@@ -86,13 +98,14 @@ Window::State::State(const WindowDefinition& window, std::vector<Binding> bindin
 }
 
 ControlState* Window::State::Find(std::int32_t control) {
-  const auto found = controls.find(control);
-  return found == controls.end() ? nullptr : &found->second;
+  return const_cast<ControlState*>(std::as_const(*this).Find(control));
 }
 
 const ControlState* Window::State::Find(std::int32_t control) const {
-  const auto found = controls.find(control);
-  return found == controls.end() ? nullptr : &found->second;
+  const auto found = std::lower_bound(
+      controls.begin(), controls.end(), control,
+      [](const auto& entry, std::int32_t number) { return entry.first < number; });
+  return found == controls.end() || found->first != control ? nullptr : &found->second;
 }
 
 std::string Window::State::Property(std::int32_t control, std::int32_t property) const {

@@ -105,7 +105,9 @@ class Window::State final : public Publishable {
   const WindowDefinition& definition;
   const std::int32_t id;
   const std::shared_ptr<EventQueue> queue = std::make_shared<EventQueue>();
-  std::map<std::int32_t, ControlState> controls;
+  // By number, in order; fixed once the window is made. One block, not a node per control:
+  // a menu makes and frees its window every time it opens.
+  std::vector<std::pair<std::int32_t, ControlState>> controls;
   std::set<std::int32_t> alert_keys;
   std::int32_t focus = 0;
   CurrentEvent current;

@@ -32,6 +32,8 @@ class PropertyList {
   size_type size() const { return items_.size(); }
   bool empty() const { return items_.empty(); }
   void reserve(size_type n) { items_.reserve(n); }
+  // For a builder that has its properties in order of number already: appended, not sought.
+  void AppendInOrder(key_type key, std::string value) { items_.emplace_back(key, std::move(value)); }
 
   const_iterator find(key_type key) const {
     const auto at = LowerBound(key);
