@@ -65,7 +65,7 @@ void Start(benchmark::State& state, const char* program, const std::string& unti
     }
     const bool shown = ReadUntil(fd, until);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    if (!until.empty()) (void)!write(fd, "\x1b", 1);
+    if (!until.empty()) (void)!write(fd, "\x1b[21~", 5);  // F10: every window closed, the end
     ReadUntil(fd, "");
     Reap(pid);
     close(fd);
