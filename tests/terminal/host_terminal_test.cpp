@@ -53,10 +53,14 @@ class TmuxHost {
     std::remove(journal_.c_str());
     const std::string command = environment + " '" + QXDRM_HOST + "' --journal '" + journal_ +
                                 "' " + options + "; echo $? > '" + exit_file_ + "'; sleep 5";
-    const Outcome started = RunProgram({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d",
-                                        "-s", "host", "-x", std::to_string(columns), "-y",
-                                        std::to_string(rows), command});
-    started_ = started.exit_code == 0;
+    // tmux now and then loses a server it is starting while others start and end at once
+    // ("server exited unexpectedly"): the session is asked for again, a few times.
+    Outcome started;
+    for (int attempt = 0; attempt < 3 && !started_; ++attempt) {
+      started = RunProgram({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-s", "host", "-x",
+                            std::to_string(columns), "-y", std::to_string(rows), command});
+      started_ = started.exit_code == 0;
+    }
     if (!started_) std::fprintf(stderr, "tmux: %s", started.output.c_str());
   }
   ~TmuxHost() {
