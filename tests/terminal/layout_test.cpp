@@ -42,6 +42,21 @@ TEST(Compose, TheKeyBarShortensToTheWidthAndFollowsTheFocus) {
   grid = Compose(frame, 40, 24);
   EXPECT_EQ(grid.Line(23), "F5 Mostrar menú  Tab Control");
   EXPECT_EQ(KeyBar(frame).front().keys, "F5");
+
+  // The focused control's own keys come early; a dropped list's Escape closes only the list.
+  struct Case { const char* what; std::int32_t focus; bool dropped; const char* bar; };
+  const Case cases[] = {
+      {"the drop list", kDrop, false, "Tab Control  Enter Activar  F4 Desplegar  / Buscar"},
+      {"the dropped list", kDrop, true, "Enter Elegir  ↑↓ Mover  Esc Cerrar la lista"},
+      {"the check box", kCheck, false, "Tab Control  Enter Activar  Espacio Marcar  / Buscar"},
+  };
+  frame.some_window_hidden = false;
+  for (const Case& c : cases) {
+    frame.view.focus = c.focus;
+    frame.view.dropped = c.dropped;
+    grid = Compose(frame, 52, 24);
+    EXPECT_EQ(grid.Line(23), c.bar) << c.what;
+  }
 }
 
 TEST(Compose, ATerminalTooSmallShowsTheSizeNeededInsteadOfTheWindow) {

@@ -244,9 +244,15 @@ std::vector<BarKey> KeyBar(const Frame& frame) {
   const runtime::ControlSnapshot* focused = top != nullptr ? top->Control(frame.view.focus) : nullptr;
   const bool in_entry = focused != nullptr && focused->kind == runtime::ControlKind::kEntry;
   const bool in_tree = focused != nullptr && focused->tree;
+  const bool in_drop = focused != nullptr && focused->kind == runtime::ControlKind::kDropList;
+  // A dropped list takes Escape for itself: the bar says so rather than "Salir".
+  if (in_drop && frame.view.dropped) return {{"Enter", "Elegir"}, {"↑↓", "Mover"}, {"Esc", "Cerrar la lista"}};
   if (frame.some_window_hidden) keys.push_back({"F5", "Mostrar menú"});
   keys.push_back({"Tab", "Control"});
   keys.push_back({"Enter", in_entry ? "Buscar" : "Activar"});
+  // What the focused control takes besides Enter, where nothing else on screen tells it.
+  if (in_drop) keys.push_back({"F4", "Desplegar"});
+  if (focused != nullptr && focused->kind == runtime::ControlKind::kCheck) keys.push_back({"Espacio", "Marcar"});
   if (!in_entry) keys.push_back({"/", "Buscar"});
   keys.push_back({"F1", "Ayuda"});
   keys.push_back({"Esc", "Salir"});
