@@ -303,6 +303,37 @@ TEST(HostInTerminal, AClickOnABranchSignOpensItAndADoubleClickStartsTheEntry) {
       << screen;
 }
 
+// The security tool's window comes up for Alt+F11 as terminals send it, and for each of its
+// fallbacks: F11 alone, and Escape then F11 at a person's pace; "Cerrar" puts it away.
+TEST(HostInTerminal, AltF11AndItsFallbacksShowTheSecurityTool) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case { const char* name; std::vector<std::string> keys; };
+  const Case cases[] = {{"alt-f11", {"M-F11"}}, {"f11", {"F11"}}, {"escape-f11", {"Escape", "(pause)", "F11"}}};
+  for (const Case& c : cases) {
+    const TmuxHost host(std::string("tool-") + c.name, 100, 40);
+    ASSERT_TRUE(host.Started());
+    std::string screen;
+    ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << c.name << "\n" << screen;
+    for (const std::string& key : c.keys) {
+      if (key == "(pause)") {
+        std::this_thread::sleep_for(300ms);
+      } else {
+        host.Keys({key});
+      }
+    }
+    ASSERT_TRUE(host.WaitForScreen(
+        [](const std::string& s) { return Contains(s, "Herramienta de seguridad de Qxdrm:TreeApp") && Contains(s, "[Cerrar]"); },
+        screen))
+        << c.name << "\n" << screen;
+    host.Keys({"Enter"});
+    ASSERT_TRUE(host.WaitForScreen(
+        [](const std::string& s) { return MenuShown(s) && !Contains(s, "Herramienta de seguridad"); }, screen))
+        << c.name << "\n" << screen;
+    host.Keys({"Escape", "Escape"});
+    EXPECT_EQ(host.WaitForExit(), 0) << c.name << "\n" << host.Screen();
+  }
+}
+
 // Escape and then, at a person's pace, F12: Alt+F12 for a terminal or desktop that keeps it;
 // the window stays. A second Escape closes it at once.
 TEST(HostInTerminal, EscapeThenAKeyIsAltAndTheKeyEscapeTwiceCloses) {
