@@ -277,4 +277,12 @@ std::string HostCore::Status() const {
   return (last_activity_.empty() ? "" : last_activity_ + "; ") + "en curso: " + running;
 }
 
+std::string HostCore::StatusLine() const {
+  std::string status = Status();
+  if (status.empty() && NewestMenu() == 0) return "Abriendo el menú...";
+  const std::size_t menus = MenuWindows().size();
+  if (menus > 1) status += (status.empty() ? "" : "  ") + std::to_string(menus) + " menús";
+  return status;
+}
+
 }  // namespace qxdrm::apps

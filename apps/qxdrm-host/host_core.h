@@ -63,6 +63,9 @@ class HostCore {
   // Status line: what a hidden menu waits for; else what last started or ended, and what
   // procedures still run.
   std::string Status() const;
+  // The front ends' status line: Status(); while no menu has opened yet, that one is opening;
+  // with more than one menu open, how many.
+  std::string StatusLine() const;
 
  private:
   void Changed() {

@@ -19,13 +19,7 @@ bool HostSession::Finished() const {
   return interrupted_ != 0 || quitting_ || core_.MenusDone();
 }
 
-std::string HostSession::Status() const {
-  std::string status = core_.Status();
-  if (status.empty() && core_.NewestMenu() == 0) return "Abriendo el menú...";
-  const std::size_t menus = core_.MenuWindows().size();
-  if (menus > 1) status += (status.empty() ? "" : "  ") + std::to_string(menus) + " menús";
-  return status;
-}
+std::string HostSession::Status() const { return core_.StatusLine(); }
 
 bool HostSession::TakeKey(const qx::terminal::KeyPress& key) {
   for (const int number : {5, 7, 8, 9, 10}) {

@@ -22,6 +22,8 @@ class WindowSession : public qx::win32::Session {
   bool TakeFunctionKey(int number) override {
     return TakeHostKey(core_, number, TargetMenu(core_, presenter_.OpenWindows()), quitting_);
   }
+  std::string Status() const override { return core_.StatusLine(); }
+  void Quit() override { quitting_ = true; }
 
  private:
   qx::win32::NativePresenter& presenter_;
@@ -53,7 +55,7 @@ int RunHost(const HostOptions& options, const HostConfig& config) {
   bool opened = false;
   {
     // The icons are installed beside the host, as the module is.
-    qx::win32::NativePresenter native(ModuleLibrary::ProgramFolder());
+    qx::win32::NativePresenter native(ModuleLibrary::ProgramFolder(), "Qxdrm");
     HostCore core(lifetime->Module().tree_app, [&native] { native.Wake(); });
     ReportingPresenter presenter(native, core);
     if (core.OpenMenu() == 0) {

@@ -60,7 +60,7 @@ shot menu-collapsed
 # A click low in the tree gives it the keys (while collapsed, no row is there).
 eval "$(xdotool getwindowgeometry --shell "$window")"
 click_tree() {
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 20)) click 1
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 45)) click 1
   sleep 0.5
 }
 click_tree

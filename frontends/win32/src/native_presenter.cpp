@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "native_window.h"
+#include "status_window.h"
 #include "qx/win32/keys.h"
 #include "qx/win32/message_box.h"
 #include "qx/win32/wide.h"
@@ -24,8 +25,8 @@ std::int32_t FirstChoice(const runtime::MessageRequest& request) {
 
 }  // namespace
 
-NativePresenter::NativePresenter(std::string icons)
-    : questions_(FirstChoice), icons_(WideFromUtf8(icons)) {
+NativePresenter::NativePresenter(std::string icons, std::string status_title)
+    : questions_(FirstChoice), icons_(WideFromUtf8(icons)), status_title_(std::move(status_title)) {
   WNDCLASSEXW c{};
   c.cbSize = sizeof c;
   c.lpfnWndProc = &NativePresenter::WakeProcedure;
@@ -42,6 +43,7 @@ NativePresenter::~NativePresenter() {
   questions_.Stop();
   runtime::SetPresenter(nullptr);  // returns once no call into us is in flight
   windows_.clear();
+  status_.reset();
   if (wake_ != nullptr) DestroyWindow(wake_);
 }
 
@@ -112,6 +114,14 @@ void NativePresenter::Sync() {
       window->second->Update(snapshot);
     }
   }
+  if (status_ != nullptr && session_ != nullptr) {
+    status_->Show(session_->Status());
+    // With every window hidden (the menu waiting for F5), the keys come to the status window.
+    const bool any_shown = std::any_of(windows_.begin(), windows_.end(), [](const auto& w) {
+      return IsWindowVisible(w.second->Handle()) != FALSE;
+    });
+    if (!any_shown && GetForegroundWindow() != status_->Handle()) status_->Activate();
+  }
   // One question at a time: the system's box runs its own loop, which wakes us again.
   while (!in_question_) {
     const runtime::Questions::Ticket ask = questions_.Front();
@@ -152,6 +162,12 @@ bool NativePresenter::TakeKey(const MSG& message) {
 
 void NativePresenter::Run(Session& session) {
   session_ = &session;
+  if (!status_title_.empty() && status_ == nullptr) {
+    status_ = std::make_unique<StatusWindow>(status_title_, [this] {
+      if (session_ != nullptr) session_->Quit();
+      Wake();
+    });
+  }
   SetTimer(wake_, kTimer, kTimerMs, nullptr);
   Sync();
   MSG message{};
@@ -168,6 +184,7 @@ void NativePresenter::Run(Session& session) {
   KillTimer(wake_, kTimer);
   questions_.Stop();
   session_ = nullptr;
+  status_.reset();  // nothing more to report once the run is over
 }
 
 }  // namespace qx::win32

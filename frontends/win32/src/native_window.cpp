@@ -635,14 +635,16 @@ void NativeWindow::DrawButton(const DRAWITEMSTRUCT& item) {
     SetTextColor(item.hDC, GetSysColor((item.itemState & ODS_DISABLED) != 0 ? COLOR_GRAYTEXT
                                                                            : COLOR_BTNTEXT));
     HGDIOBJ old = SelectObject(item.hDC, font_);
-    // Centred beside the icon when it fits, else from the icon on, cut at the edge.
+    // Centred beside the icon when it fits, else from the icon on, ending in "..." where the
+    // button's 57 units run out (an icon of 20 pixels leaves too little for "Contraer Todo"
+    // in "MS Sans Serif" 8), so the cut shows for what it is.
     RECT needed = area;
     DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &needed,
               DT_SINGLELINE | DT_CALCRECT);
     const bool fits = needed.right - needed.left <= area.right - area.left;
     RECT text_area = area;
     DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &text_area,
-              DT_SINGLELINE | DT_VCENTER | (fits ? DT_CENTER : DT_LEFT));
+              DT_SINGLELINE | DT_VCENTER | (fits ? DT_CENTER : DT_LEFT | DT_END_ELLIPSIS));
     SelectObject(item.hDC, old);
   }
   if ((item.itemState & ODS_FOCUS) != 0) {

@@ -23,6 +23,7 @@
 namespace qx::win32 {
 
 class NativeWindow;
+class StatusWindow;
 
 // What the program around the windows adds to a run. Called on Run's thread.
 class Session {
@@ -34,14 +35,20 @@ class Session {
   virtual bool Finished() const = 0;
   // A function key pressed alone (5 for F5) that no window took; whether it meant something.
   virtual bool TakeFunctionKey(int number) = 0;
+  // The status line, UTF-8, looked at after every Update; "" for none.
+  virtual std::string Status() const { return {}; }
+  // The person closed the program's own window: the run should end.
+  virtual void Quit() {}
 };
 
 class NativePresenter : public runtime::Presenter {
  public:
   using Snapshot = std::shared_ptr<const runtime::WindowSnapshot>;
 
-  // `icons`: the folder of the definitions' icon files, UTF-8.
-  explicit NativePresenter(std::string icons);
+  // `icons`: the folder of the definitions' icon files, UTF-8. With a `status_title`, Run
+  // shows the session's status line in a window of that title, which also takes the keys
+  // while no window of the runtime is on screen.
+  explicit NativePresenter(std::string icons, std::string status_title = {});
   ~NativePresenter() override;
   NativePresenter(const NativePresenter&) = delete;
   NativePresenter& operator=(const NativePresenter&) = delete;
@@ -74,6 +81,8 @@ class NativePresenter : public runtime::Presenter {
 
   // Run's thread only.
   std::wstring icons_;
+  std::string status_title_;
+  std::unique_ptr<StatusWindow> status_;
   HWND wake_ = nullptr;
   Session* session_ = nullptr;
   bool in_question_ = false;
