@@ -77,6 +77,9 @@ journal_shows "run program=RvJEL.exe"
 journal_shows "program ended program=RvJEL.exe status=0"
 grep -q "RvJEL.exe user=demo step=1 group=G1 company=ACME password=given" "$work/programs.log" ||
   fail "RvJEL.exe did not get its command line: $(cat "$work/programs.log")"
+# The host's own window holds the status line ("RvJEL.exe terminó con 0").
+window_appears Qxdrm || fail "no status window titled Qxdrm"
+shot status-program-ended
 
 # The billing branch closed from the keyboard, the administration one left open.
 xdotool key Home Down Down Left
