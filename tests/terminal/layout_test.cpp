@@ -57,6 +57,13 @@ TEST(Compose, TheKeyBarShortensToTheWidthAndFollowsTheFocus) {
     grid = Compose(frame, 52, 24);
     EXPECT_EQ(grid.Line(23), c.bar) << c.what;
   }
+
+  // A window without a search entry (a procedure's) offers no "/".
+  qx::runtime::WindowSnapshot plain = s;
+  ControlOf(plain, kEntry).hidden = true;
+  frame.windows = {&plain};
+  frame.view = View{kButton, std::nullopt};
+  EXPECT_EQ(Compose(frame, 52, 24).Line(23), "Tab Control  Enter Activar  F1 Ayuda  Esc Salir");
 }
 
 TEST(Compose, ATerminalTooSmallShowsTheSizeNeededInsteadOfTheWindow) {

@@ -253,7 +253,12 @@ std::vector<BarKey> KeyBar(const Frame& frame) {
   // What the focused control takes besides Enter, where nothing else on screen tells it.
   if (in_drop) keys.push_back({"F4", "Desplegar"});
   if (focused != nullptr && focused->kind == runtime::ControlKind::kCheck) keys.push_back({"Espacio", "Marcar"});
-  if (!in_entry) keys.push_back({"/", "Buscar"});
+  // "/" searches only in a window with a search entry (a procedure's window has none).
+  const bool searchable =
+      top != nullptr && std::any_of(top->controls.begin(), top->controls.end(), [](const runtime::ControlSnapshot& c) {
+        return c.kind == runtime::ControlKind::kEntry && !c.hidden && !c.disabled;
+      });
+  if (!in_entry && searchable) keys.push_back({"/", "Buscar"});
   keys.push_back({"F1", "Ayuda"});
   keys.push_back({"Esc", "Salir"});
   if (frame.windows.size() > 1) keys.push_back({"F6", "Ventana"});
