@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "qx/terminal/keys.h"
 #include "qx/utf8.h"
 
 namespace qx::terminal {
@@ -254,10 +255,10 @@ std::vector<BarKey> KeyBar(const Frame& frame) {
   if (in_drop) keys.push_back({"F4", "Desplegar"});
   if (focused != nullptr && focused->kind == runtime::ControlKind::kCheck) keys.push_back({"Espacio", "Marcar"});
   // "/" searches only in a window with a search entry (a procedure's window has none).
-  const bool searchable =
-      top != nullptr && std::any_of(top->controls.begin(), top->controls.end(), [](const runtime::ControlSnapshot& c) {
-        return c.kind == runtime::ControlKind::kEntry && !c.hidden && !c.disabled;
-      });
+  bool searchable = false;
+  if (top != nullptr) {
+    for (const std::int32_t n : FocusOrder(*top)) searchable = searchable || top->Control(n)->kind == runtime::ControlKind::kEntry;
+  }
   if (!in_entry && searchable) keys.push_back({"/", "Buscar"});
   keys.push_back({"F1", "Ayuda"});
   keys.push_back({"Esc", "Salir"});
