@@ -170,8 +170,8 @@ const std::vector<HelpLine>& HelpKeys() {
       {"Esc, Alt+F4", "cierra la ventana, como su botón de cierre; Esc espera un segundo por si le "
                       "sigue una tecla (Esc y F11 es Alt+F11), y Esc dos veces cierra enseguida"},
       {"Ctrl+C", "sale del programa"},
-      {"Ratón", "clic: foco y selección; clic en + o -: abre o cierra; doble clic: activa; "
-                "rueda: desplaza; clic en el botón de una pregunta: responde; con Mayús el "
+      {"Ratón", "clic: foco y selección; clic en el campo Buscar: el cursor va ahí; clic en + o -: "
+                "abre o cierra; doble clic: activa; rueda: desplaza; clic en el botón de una pregunta: responde; con Mayús el "
                 "terminal selecciona texto"},
   };
   return kKeys;
