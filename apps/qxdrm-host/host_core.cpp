@@ -57,6 +57,9 @@ void HostCore::Take(const qx::runtime::Notification& notification) {
     menu->second.hidden_for = waits ? thread : 0;
     menu->second.hidden_after = waits ? 0 : thread;
     due = DueLocked();
+    if (!waits && idle_hides_shown_ && menu->second.window != 0 && !menu->second.closed) {
+      due.push_back(menu->second.window);
+    }
   }
   PostDue(due);
   Changed();

@@ -86,6 +86,13 @@ xdotool key Home Down Down Left
 sleep 1
 shot menu-branch-closed
 
+# [^] with no procedure running: a hidden native window takes no F5, so the host shows the menu
+# again at once instead of leaving it where no key reaches it.
+xdotool mousemove $((X + WIDTH * 176 / 217)) $((Y + 97)) click 1
+journal_shows "notify thread=1 code=2 parameter=0"
+journal_shows "host post event=99999"
+click_tree
+
 # The security hot keys: Alt+F11 opens the field tool in a window of its own, Alt+F12 asks
 # first.
 xdotool key alt+F11
