@@ -58,12 +58,21 @@ TEST(Compose, TheKeyBarShortensToTheWidthAndFollowsTheFocus) {
     EXPECT_EQ(grid.Line(23), c.bar) << c.what;
   }
 
-  // A window without a search entry (a procedure's) offers no "/".
+  // A window without a search entry (a procedure's) offers no "/", and Escape only closes it;
+  // so it does one of two menus. It ends the program from the last menu.
   qx::runtime::WindowSnapshot plain = s;
   ControlOf(plain, kEntry).hidden = true;
-  frame.windows = {&plain};
   frame.view = View{kButton, std::nullopt};
-  EXPECT_EQ(Compose(frame, 52, 24).Line(23), "Tab Control  Enter Activar  F1 Ayuda  Esc Salir");
+  struct Stack { const char* what; std::vector<const qx::runtime::WindowSnapshot*> windows; const char* bar; };
+  const Stack stacks[] = {
+      {"a procedure's window", {&s, &plain}, "Tab Control  Enter Activar  F1 Ayuda  Esc Cerrar  F6 Ventana"},
+      {"the menu over a procedure's window", {&plain, &s}, "Tab Control  Enter Activar  / Buscar  F1 Ayuda  Esc Salir"},
+      {"one of two menus", {&s, &s}, "Tab Control  Enter Activar  / Buscar  F1 Ayuda  Esc Cerrar"},
+  };
+  for (const Stack& c : stacks) {
+    frame.windows = c.windows;
+    EXPECT_EQ(Compose(frame, 80, 24).Line(23).rfind(c.bar, 0), 0u) << c.what << "\n" << Compose(frame, 80, 24).Line(23);
+  }
 }
 
 TEST(Compose, ATerminalTooSmallShowsTheSizeNeededInsteadOfTheWindow) {
