@@ -161,6 +161,8 @@ TEST(Compose, TheHelpScrollsWhenTallerThanTheTerminal) {
   ASSERT_GT(limit, 0);
   Grid grid = Compose(frame, 80, 20);
   EXPECT_TRUE(Has(grid, "1-16 de " + std::to_string(limit + 16))) << grid.Text();
+  EXPECT_EQ(grid.Line(19), "Esc Cerrar la ayuda  ↑↓ RePág AvPág Desplazar");
+  EXPECT_EQ(Compose(frame, 80, 200).Line(199), "Esc Cerrar la ayuda") << "all of it fits: nothing to scroll";
   EXPECT_FALSE(Has(grid, "cierra todas las ventanas")) << grid.Text();
   frame.help_scroll = limit + 50;
   grid = Compose(frame, 80, 20);

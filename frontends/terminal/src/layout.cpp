@@ -347,7 +347,10 @@ Grid Compose(const Frame& frame, int columns, int rows) {
     // As many keys as fit, most wanted first.
     const int bar_row = rows - 1;
     int column = 0;
-    for (const BarKey& k : KeyBar(frame)) {
+    std::vector<BarKey> bar = KeyBar(frame);
+    // A help taller than the terminal scrolls: the bar says with which keys.
+    if (frame.help && HelpScrollLimit(frame, columns, rows) > 0) bar.push_back({"↑↓ RePág AvPág", "Desplazar"});
+    for (const BarKey& k : bar) {
       const int width = CellCount(k.keys) + 1 + CellCount(k.does);
       if (column + width > columns) break;
       PutUtf8(grid, column, bar_row, k.keys, attribute::kBold | attribute::kReverse, columns - column);
