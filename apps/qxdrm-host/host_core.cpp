@@ -57,9 +57,6 @@ void HostCore::Take(const qx::runtime::Notification& notification) {
     menu->second.hidden_for = waits ? thread : 0;
     menu->second.hidden_after = waits ? 0 : thread;
     due = DueLocked();
-    if (!waits && idle_hides_shown_ && menu->second.window != 0 && !menu->second.closed) {
-      due.push_back(menu->second.window);
-    }
   }
   PostDue(due);
   Changed();
@@ -261,7 +258,7 @@ std::string HostCore::Status() const {
       }
       status += " ya terminó";
     } else {
-      status += "; no hay ningún procedimiento en curso";
+      status += "; no espera a ningún procedimiento";
     }
     return status + "; F5 lo muestra";
   }

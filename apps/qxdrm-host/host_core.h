@@ -29,11 +29,6 @@ class HostCore {
   HostCore(Procedure tree_app, std::function<void()> changed)
       : tree_app_(tree_app), changed_(std::move(changed)) {}
 
-  // Where a hidden window takes no keys (the Windows host's native windows), F5 cannot bring
-  // back a menu that hid itself for no running thread: it is then asked back at once instead
-  // of being left where nobody can reach it.
-  void ShowIdleHidesAtOnce() { idle_hides_shown_ = true; }
-
   // Starts another menu on a new thread; its number, 0 when no thread could be started.
   std::int32_t OpenMenu();
 
@@ -103,7 +98,6 @@ class HostCore {
   std::map<std::int32_t, std::string> running_;      // thread -> procedure, still running
   std::string last_activity_;
   std::int32_t last_started_ = 0;                    // the thread last_activity_ says started
-  bool idle_hides_shown_ = false;
 };
 
 }  // namespace qxdrm::apps

@@ -57,7 +57,6 @@ int RunHost(const HostOptions& options, const HostConfig& config) {
     // The icons are installed beside the host, as the module is.
     qx::win32::NativePresenter native(ModuleLibrary::ProgramFolder(), "Qxdrm");
     HostCore core(lifetime->Module().tree_app, [&native] { native.Wake(); });
-    core.ShowIdleHidesAtOnce();  // a hidden native window takes no F5
     ReportingPresenter presenter(native, core);
     if (core.OpenMenu() == 0) {
       Complain("the menu's thread could not be started");

@@ -86,10 +86,13 @@ xdotool key Home Down Down Left
 sleep 1
 shot menu-branch-closed
 
-# [^] with no procedure running: a hidden native window takes no F5, so the host shows the menu
-# again at once instead of leaving it where no key reaches it.
+# [^] with no procedure running: the menu stays hidden (no 99999 from the host) until F5,
+# which the status window takes while no menu is shown.
 xdotool mousemove $((X + WIDTH * 176 / 217)) $((Y + 97)) click 1
 journal_shows "notify thread=1 code=2 parameter=0"
+sleep 1
+if grep -q "host post event=99999" "$journal"; then fail "the host showed the menu before F5"; fi
+xdotool key F5
 journal_shows "host post event=99999"
 click_tree
 

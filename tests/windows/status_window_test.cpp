@@ -56,13 +56,13 @@ class WatchingSession : public qx::win32::Session {
 TEST(StatusWindow, ShowsEachStatusLineTakesTheKeysWithNoWindowShownAndClosingItEndsTheRun) {
   // UTF-8 in, as the host's texts are; read back in Windows-1252.
   WatchingSession session({"Abriendo el menú...", "RvJEL.exe terminó con 0",
-                           "Menú oculto; no hay ningún procedimiento en curso; F5 lo muestra"});
+                           "Menú oculto; no espera a ningún procedimiento; F5 lo muestra"});
   NativePresenter presenter(".", "Qxdrm");
   for (int wakes = 0; wakes < 3; ++wakes) presenter.Wake();
   presenter.Run(session);
   ASSERT_GE(session.seen_.size(), 3u);
   EXPECT_EQ(session.seen_[0], "Abriendo el men\xFA...");
-  EXPECT_EQ(session.seen_.back(), "Men\xFA oculto; no hay ning\xFAn procedimiento en curso; F5 lo muestra");
+  EXPECT_EQ(session.seen_.back(), "Men\xFA oculto; no espera a ning\xFAn procedimiento; F5 lo muestra");
   EXPECT_NE(std::find(session.seen_.begin(), session.seen_.end(), "RvJEL.exe termin\xF3 con 0"),
             session.seen_.end());
   EXPECT_TRUE(session.quit_) << "closing the status window did not end the run";
