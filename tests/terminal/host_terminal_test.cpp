@@ -419,10 +419,17 @@ TEST(HostInTerminal, AResizeUnderAQuestionLeavesTheRightLayoutAndTheDropListDrop
   host.Keys({"-l", Click(30, 4)});  // on the drop-down list, beside the search entry
   // The dropped rows' frame, under the list: its top edge on the row below.
   const std::string dropped_top = "│ │    ┌─";
-  ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return Contains(s, dropped_top); }, screen))
+  const std::string dropped_bottom = "│      └─";
+  // Both edges: a capture taken while the rows are being drawn has the top one only.
+  ASSERT_TRUE(host.WaitForScreen(
+      [&](const std::string& s) {
+        const std::size_t top = s.find(dropped_top);
+        return top != std::string::npos && s.find(dropped_bottom, top) != std::string::npos;
+      },
+      screen))
       << screen;
   const std::size_t first = screen.find('\n', screen.find(dropped_top)) + 1;
-  const std::size_t after = screen.find("│      └─", first);  // the dropped rows' frame
+  const std::size_t after = screen.find(dropped_bottom, first);
   EXPECT_EQ(std::count(screen.begin() + static_cast<std::ptrdiff_t>(first), screen.begin() + static_cast<std::ptrdiff_t>(after), '\n'), 35)
       << screen;
   host.Keys({"Escape"});  // puts it away (sent alone: Escape and Tab at once are Alt+Tab)
