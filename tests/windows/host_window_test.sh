@@ -81,6 +81,35 @@ grep -q "RvJEL.exe user=demo step=1 group=G1 company=ACME password=given" "$work
 window_appears Qxdrm || fail "no status window titled Qxdrm"
 shot status-program-ended
 
+# As a person finds an entry: "liqui" typed over the search entry's text (control 6, at 7,19
+# units; it holds the selected entry's) and Enter select "Liquidación"; Enter again runs it, in
+# a window of its own whose "Cerrar" has the focus.
+xdotool mousemove --window "$window" 20 58 click 1
+sleep 0.5
+xdotool key End shift+Home
+xdotool type liqui
+xdotool key Return
+journal_shows "property control=2 7C05h="
+sleep 1
+xdotool key Return
+journal_shows "thread start procedure=PUDR:LIQCNV"
+window_appears 'PUDR:LIQCNV' || fail "Liquidación showed no window"
+shot procedure-window
+xdotool key Return
+thread=$(grep -o "procedure=PUDR:LIQCNV .* number=[0-9]*" "$journal" | grep -o "[0-9]*$")
+journal_shows "runtime __systhrterm Qxdrm thread=$thread"
+# [^] (control 9, at 148,36 units) hides the menu; with nothing else on screen the status
+# window takes F5, which brings it back.
+xdotool mousemove --window "$window" 265 90 click 1
+journal_shows "window P1\$WINDOW property control=0 7C65h=1"
+shot menu-hidden
+xdotool key F5
+journal_shows "host post event=99999"
+[ "$(grep -c 'P1\$WINDOW property control=0 7C65h=0' "$journal")" -ge 1 ] ||
+  fail "F5 did not show the menu again"
+sleep 1
+click_tree
+
 # The billing branch closed from the keyboard, the administration one left open.
 xdotool key Home Down Down Left
 sleep 1
