@@ -81,9 +81,22 @@ grep -q "RvJEL.exe user=demo step=1 group=G1 company=ACME password=given" "$work
 window_appears Qxdrm || fail "no status window titled Qxdrm"
 shot status-program-ended
 
+# [^] with no procedure running: the menu stays hidden (no 99999 from the host) until F5,
+# which the status window takes while no menu is shown.
+xdotool mousemove $((X + WIDTH * 176 / 217)) $((Y + 97)) click 1
+journal_shows "notify thread=1 code=2 parameter=0"
+sleep 1
+if grep -q "host post event=99999" "$journal"; then fail "the host showed the menu before F5"; fi
+xdotool key F5
+journal_shows "host post event=99999"
+click_tree
+
 # As a person finds an entry: "liqui" typed over the search entry's text (control 6, at 7,19
 # units; it holds the selected entry's) and Enter select "Liquidación"; Enter again runs it, in
-# a window of its own whose "Cerrar" has the focus.
+# a window of its own whose "Cerrar" has the focus. The search goes on from the selected row:
+# the first.
+click_tree
+xdotool key Home
 xdotool mousemove --window "$window" 20 58 click 1
 sleep 0.5
 xdotool key End shift+Home
@@ -98,15 +111,20 @@ shot procedure-window
 xdotool key Return
 thread=$(grep -o "procedure=PUDR:LIQCNV .* number=[0-9]*" "$journal" | grep -o "[0-9]*$")
 journal_shows "runtime __systhrterm Qxdrm thread=$thread"
-# [^] (control 9, at 148,36 units) hides the menu; with nothing else on screen the status
-# window takes F5, which brings it back.
+# [^] (control 9, at 148,36 units) hides the menu after the procedure's end: it too waits for
+# F5, which the status window takes; the status says so (menu-hidden.png).
+shown=$(grep -c "host post event=99999" "$journal")
 xdotool mousemove --window "$window" 265 90 click 1
-journal_shows "window P1\$WINDOW property control=0 7C65h=1"
+journal_shows "notify thread=1 code=2 parameter=$thread"
 shot menu-hidden
+[ "$(grep -c "host post event=99999" "$journal")" -eq "$shown" ] ||
+  fail "the host showed the menu before F5"
 xdotool key F5
-journal_shows "host post event=99999"
-[ "$(grep -c 'P1\$WINDOW property control=0 7C65h=0' "$journal")" -ge 1 ] ||
-  fail "F5 did not show the menu again"
+for _ in $(seq 50); do
+  [ "$(grep -c "host post event=99999" "$journal")" -gt "$shown" ] && break
+  sleep 0.2
+done
+[ "$(grep -c "host post event=99999" "$journal")" -gt "$shown" ] || fail "F5 did not show the menu again"
 sleep 1
 click_tree
 
@@ -114,16 +132,6 @@ click_tree
 xdotool key Home Down Down Left
 sleep 1
 shot menu-branch-closed
-
-# [^] with no procedure running: the menu stays hidden (no 99999 from the host) until F5,
-# which the status window takes while no menu is shown.
-xdotool mousemove $((X + WIDTH * 176 / 217)) $((Y + 97)) click 1
-journal_shows "notify thread=1 code=2 parameter=0"
-sleep 1
-if grep -q "host post event=99999" "$journal"; then fail "the host showed the menu before F5"; fi
-xdotool key F5
-journal_shows "host post event=99999"
-click_tree
 
 # The security hot keys: Alt+F11 opens the field tool in a window of its own, Alt+F12 asks
 # first.
