@@ -48,9 +48,11 @@ void Catalogue::CargarMenu() {
   const char flag16 = boton.size() >= 16 ? boton[15] : ' ';
   list_.Reserve(static_cast<std::size_t>(list_.Count()) + std::size(kAdministracion) +
                 std::size(kFacturacion) + std::size(kAyuda));
+  asker_ = Asker{host_.KPZ.USUARIO(), host_.KPZ.APLICACION()};
   if (qx::cp1252::UpperByte(static_cast<unsigned char>(flag16)) != 'S') CargarAdministracion();
   CargarCatalogo();
   CargarAyuda();
+  asker_.reset();
 
   // The numbering pass, in place: each entry gets its number, a depth and the colours, as a
   // get, the same changes to the current record and a put would give it.
@@ -129,6 +131,7 @@ void Catalogue::SetEntry(const CatalogueRow& row, std::string_view proceso) {
 }
 
 bool Catalogue::Allowed(std::string_view key) {
+  if (asker_) return host_.KPZ71.O_VERIFI(asker_->usuario, asker_->aplicacion.View(), key);
   return host_.KPZ71.O_VERIFI(host_.KPZ.USUARIO(), host_.KPZ.APLICACION().View(), key);
 }
 

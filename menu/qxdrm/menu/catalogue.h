@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "qx/text.h"
@@ -38,6 +39,14 @@ class Catalogue {
   static void SetColours(MenuEntry& entry);
   bool Allowed(std::string_view key);
   bool SuministrosEnabled();
+
+  // Who asks, read once for a whole build: every entry of one list is checked for the same
+  // user, and the host's globals are not locked once per entry.
+  struct Asker {
+    std::string usuario;
+    qx::Text<12> aplicacion;
+  };
+  std::optional<Asker> asker_;
 
   MenuList& list_;
   MenuEntry& QPRC;
