@@ -386,8 +386,10 @@ TEST(HostInTerminal, ATerminalTooSmallTakesNoKeysUntilItGrows) {
       screen))
       << screen;
   host.Keys({"C-l"});
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(host.Screen(), screen) << "the screen after the resize is the one drawn anew";
+  std::this_thread::sleep_for(300ms);  // the redraw has begun; a capture amid its painting differs
+  std::string redrawn;
+  EXPECT_TRUE(host.WaitForScreen([&](const std::string& s) { return s == screen; }, redrawn))
+      << "the screen after the resize is the one drawn anew\n" << screen << "\nredrawn:\n" << redrawn;
   host.Keys({"Escape", "Escape"});
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
 }
