@@ -237,6 +237,11 @@ std::pair<int, int> NeededSize(const runtime::WindowSnapshot& window) {
   return {std::min(right, kWidestWindow) + kFrame, bottom + kLeastTreeRows + kFrame + kStatusRows};
 }
 
+bool Fits(const runtime::WindowSnapshot& window, int columns, int rows) {
+  const auto [need_columns, need_rows] = NeededSize(window);
+  return columns >= need_columns && rows >= need_rows;
+}
+
 namespace {
 // A menu's window: one with a search entry among the controls that take the focus.
 bool HasSearchEntry(const runtime::WindowSnapshot& window) {
@@ -298,17 +303,15 @@ Grid Compose(const Frame& frame, int columns, int rows) {
   Grid grid(columns, rows);
   const int window_rows = std::max(rows - kStatusRows, 0);
   const runtime::WindowSnapshot* top = frame.windows.empty() ? nullptr : frame.windows.back();
-  if (top != nullptr) {
+  if (top != nullptr && !Fits(*top, columns, rows)) {
     const auto [need_columns, need_rows] = NeededSize(*top);
-    if (columns < need_columns || rows < need_rows) {
-      DrawCentredLines(grid, {"Terminal demasiado pequeño",
-                              "La ventana necesita " + std::to_string(need_columns) + "x" +
-                                  std::to_string(need_rows) + "; hay " + std::to_string(columns) +
-                                  "x" + std::to_string(rows),
-                              "Amplíe el terminal, o Esc para salir"});
-      if (frame.ascii) grid.ToAscii();
-      return grid;
-    }
+    DrawCentredLines(grid, {"Terminal demasiado pequeño",
+                            "La ventana necesita " + std::to_string(need_columns) + "x" +
+                                std::to_string(need_rows) + "; hay " + std::to_string(columns) +
+                                "x" + std::to_string(rows),
+                            "Amplíe el terminal, o Esc para salir"});
+    if (frame.ascii) grid.ToAscii();
+    return grid;
   }
   CellRect top_area{0, 0, columns, window_rows};
   for (std::size_t i = 0; i < frame.windows.size(); ++i) {

@@ -178,8 +178,7 @@ void TerminalPresenter::Run(Session& session) {
     const std::vector<Snapshot> stack = Stack();
     const Snapshot shown = stack.empty() ? nullptr : stack.back();
     const Local* local = shown != nullptr ? &FollowWindow(*shown, screen) : nullptr;
-    const bool too_small = shown != nullptr && (screen.Columns() < NeededSize(*shown).first ||
-                                                 screen.Rows() < NeededSize(*shown).second);
+    const bool too_small = shown != nullptr && !Fits(*shown, screen.Columns(), screen.Rows());
     screen.Draw(Compose(MakeFrame(stack, local, session), screen.Columns(), screen.Rows()));
     if (screen.Gone()) break;  // its input ended or failed: nobody is there to answer
     const bool awaiting = StillAwaiting();

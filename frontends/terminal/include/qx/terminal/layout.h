@@ -53,6 +53,8 @@ struct Frame {
 runtime::Rect WindowSizeFor(const runtime::WindowSnapshot& window, int columns, int rows);
 // The terminal size a window needs: below it the notice is shown instead. 0, 0 for none.
 std::pair<int, int> NeededSize(const runtime::WindowSnapshot& window);
+// Whether a terminal of that many cells shows the window rather than the notice.
+bool Fits(const runtime::WindowSnapshot& window, int columns, int rows);
 
 // Where Compose puts a window on a terminal of that many cells, its frame included.
 CellRect WindowArea(const runtime::WindowSnapshot& window, int columns, int rows);
