@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -44,7 +45,7 @@ std::string TempPath(const std::string& name) {
 class BackgroundHost {
  public:
   BackgroundHost(const std::string& name, std::vector<std::string> arguments, bool on_terminal)
-      : journal_(TempPath(name + ".journal")) {
+      : journal_(TempPath(name + ".journal")), state_(TempPath(name + ".state")) {
     std::remove(journal_.c_str());
     arguments.insert(arguments.begin(), {QXDRM_HOST, "--journal", journal_});
     posix_spawn_file_actions_t actions;
@@ -68,7 +69,8 @@ class BackgroundHost {
       posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
       posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     }
-    std::vector<std::string> environment = {"TERM=xterm", "XDG_STATE_HOME=" + ::testing::TempDir()};
+    // The programs' log in a folder of its own, not one another run of the tests shares.
+    std::vector<std::string> environment = {"TERM=xterm", "XDG_STATE_HOME=" + state_};
     std::vector<char*> env;
     for (char** e = environ; *e != nullptr; ++e) {
       if (std::string_view(*e).starts_with("TERM=")) continue;
@@ -90,6 +92,7 @@ class BackgroundHost {
       waitpid(pid_, nullptr, 0);
     }
     std::remove(journal_.c_str());
+    std::filesystem::remove_all(state_);
   }
 
   bool Started() const { return pid_ != 0; }
@@ -125,6 +128,7 @@ class BackgroundHost {
 
  private:
   std::string journal_;
+  std::string state_;
   int master_ = -1;
   pid_t pid_ = 0;
   int exit_code_ = kRunning;
@@ -165,7 +169,6 @@ void ExpectEndedCleanly(const BackgroundHost& host, const std::string& what) {
 }
 
 TEST(HostSignals, EachSignalEndsTheRunInEveryStateWithKill) {
-  const std::string dir = ::testing::TempDir();
   struct State {
     const char* name;
     const char* script;     // brings the menu to the state, then waits for nothing
