@@ -1,6 +1,7 @@
 #include "host_core.h"
 
 #include "gh71/globals.h"
+#include "module_library.h"
 #include "qx/runtime/activity_text.h"
 #include "qx/runtime/constants.h"
 #include "qx/runtime/journal.h"
@@ -21,7 +22,6 @@ constexpr std::uint32_t kMenuStack = 4 * 1024 * 1024;
 std::int32_t HostCore::OpenMenu() {
   const std::int32_t thread = qx::runtime::Start(tree_app_, kMenuStack);
   if (thread == 0) return 0;
-  std::vector<std::int32_t> due;
   {
     std::lock_guard lock(mutex_);
     Menu& menu = menus_[thread];
@@ -93,7 +93,7 @@ void HostCore::Report(const qx::runtime::Activity& activity) {
   {
     std::lock_guard lock(mutex_);
     const std::string before = last_activity_;
-    const bool menu_thread = activity.name == "QXDRM:TREEAPP";  // a menu, which shows for itself
+    const bool menu_thread = activity.name == ModuleLibrary::kTreeAppName;  // a menu, which shows for itself
     switch (activity.kind) {
       case Kind::kThreadStarted:
         running_[activity.thread] = activity.name;
@@ -265,7 +265,7 @@ std::string HostCore::Status() const {
   // What still runs, unless the line has just said it.
   std::vector<std::pair<std::int32_t, std::string>> procedures;
   for (const auto& [thread, name] : running_) {
-    if (name != "QXDRM:TREEAPP") procedures.emplace_back(thread, name);
+    if (name != ModuleLibrary::kTreeAppName) procedures.emplace_back(thread, name);
   }
   if (procedures.empty() || (procedures.size() == 1 && procedures[0].first == last_started_)) {
     return last_activity_;

@@ -9,12 +9,12 @@ std::optional<ModuleLibrary> ModuleLibrary::Open(std::string& error) {
   void* handle = Load(path, error);
   if (handle == nullptr) return std::nullopt;
   ModuleLibrary library(handle);
-  library.init = reinterpret_cast<Init>(Find(handle, "QXDRM:INIT"));
-  library.kill = reinterpret_cast<Kill>(Find(handle, "QXDRM:KILL"));
-  library.tree_app = reinterpret_cast<TreeApp>(Find(handle, "QXDRM:TREEAPP"));
-  for (const auto& [found, name] : {std::pair{library.init != nullptr, "QXDRM:INIT"},
-                                    std::pair{library.kill != nullptr, "QXDRM:KILL"},
-                                    std::pair{library.tree_app != nullptr, "QXDRM:TREEAPP"}}) {
+  library.init = reinterpret_cast<Init>(Find(handle, kInitName));
+  library.kill = reinterpret_cast<Kill>(Find(handle, kKillName));
+  library.tree_app = reinterpret_cast<TreeApp>(Find(handle, kTreeAppName));
+  for (const auto& [found, name] : {std::pair{library.init != nullptr, kInitName},
+                                    std::pair{library.kill != nullptr, kKillName},
+                                    std::pair{library.tree_app != nullptr, kTreeAppName}}) {
     if (!found) {
       error = path + " has no entry point " + name + " (is it the billing menu's module?)";
       return std::nullopt;

@@ -20,6 +20,10 @@ class ModuleLibrary {
   using Init = void (*)(gh71::ErrorClass*, gh71::INIClass*);
   using Kill = void (*)();
   using TreeApp = void (*)();
+  // The entry points' exported names; a thread started at the menu's is known by its name.
+  static constexpr const char* kInitName = "QXDRM:INIT";
+  static constexpr const char* kKillName = "QXDRM:KILL";
+  static constexpr const char* kTreeAppName = "QXDRM:TREEAPP";
 
   // The program's own folder, "" when it cannot be told.
   static std::string ProgramFolder();
