@@ -1,8 +1,8 @@
 // The host in the terminal: the menus drawn there until every one has closed.
 #include <signal.h>
-#include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host_core.h"
@@ -16,10 +16,10 @@
 namespace qxdrm::apps {
 namespace {
 
-// Why the terminal cannot show the menu, or "" when it can.
+// Why the terminal cannot show the menu, with the way to run without one; "" when it can.
 std::string TerminalFault() {
-  if (isatty(STDIN_FILENO) == 0) return "standard input is not a terminal (use --script to run without one)";
-  return qx::terminal::TerminalProblem().value_or("");
+  const std::optional<std::string> problem = qx::terminal::TerminalProblem();
+  return problem ? *problem + " (use --script to run without one)" : "";
 }
 
 }  // namespace
