@@ -162,7 +162,8 @@ std::string StyleBefore(const std::string& styled, const std::string& text) {
   const std::size_t at = styled.find(text);
   if (at == std::string::npos) return "(missing)";
   const std::size_t line = styled.rfind('\n', at);
-  return styled.substr(line == std::string::npos ? 0 : line + 1, at - (line == std::string::npos ? 0 : line + 1));
+  const std::size_t from = line == std::string::npos ? 0 : line + 1;
+  return styled.substr(from, at - from);
 }
 
 TEST(HostInTerminal, ASearchHitInsideACollapsedBranchShowsHighlighted) {
