@@ -26,6 +26,14 @@ constexpr std::string_view kKeys[] = {"Enter", "Escape", "Tab", "Shift+Tab", "Up
 constexpr std::string_view kButtons[] = {"ok", "yes", "no", "abort", "retry", "ignore",
                                          "cancel", "help"};
 
+// The names a step takes, as its message lists them: "a, b, c".
+template <std::size_t N>
+std::string Listed(const std::string_view (&names)[N]) {
+  std::string list;
+  for (std::string_view n : names) list += (list.empty() ? "" : ", ") + std::string(n);
+  return list;
+}
+
 struct Fail {
   std::string why;
 };
@@ -166,9 +174,7 @@ ScriptStep ParseLine(std::vector<std::string> words) {
     step.kind = Kind::kKey;
     Count(words, 1, 1, "key NAME");
     if (!IsScriptKey(words[1])) {
-      std::string list;
-      for (std::string_view k : kKeys) list += (list.empty() ? "" : ", ") + std::string(k);
-      throw Fail{"unknown key '" + qx::Echo(words[1]) + "' (known: " + list + ")"};
+      throw Fail{"unknown key '" + qx::Echo(words[1]) + "' (known: " + Listed(kKeys) + ")"};
     }
     step.arguments = {words[1]};
   } else if (command == "type") {
@@ -192,7 +198,7 @@ ScriptStep ParseLine(std::vector<std::string> words) {
     Count(words, 1, 1, "answer BUTTON");
     bool known = false;
     for (std::string_view b : kButtons) known = known || b == words[1];
-    if (!known) throw Fail{"unknown button '" + qx::Echo(words[1]) + "' (ok, yes, no, abort, retry, ignore, cancel, help)"};
+    if (!known) throw Fail{"unknown button '" + qx::Echo(words[1]) + "' (" + Listed(kButtons) + ")"};
     step.arguments = {words[1]};
   } else if (command == "event") {
     step.kind = Kind::kEvent;
