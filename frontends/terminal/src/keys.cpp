@@ -245,13 +245,16 @@ std::optional<Decoded> DecodeTreeKey(const KeyPress& key, const ControlSnapshot&
   return parent != 0 ? Choose(c, view, parent) : Handled(view);
 }
 
-// The first entry in Tab order: where "/" and typing in a tree start a search.
+}  // namespace
+
 std::int32_t SearchEntry(const WindowSnapshot& s) {
   for (const std::int32_t n : FocusOrder(s)) {
     if (s.Control(n)->kind == ControlKind::kEntry) return n;
   }
   return 0;
 }
+
+namespace {
 
 Decoded SetText(const ControlSnapshot& c, View view, std::string text, std::size_t cursor) {
   view.select_all = false;

@@ -242,15 +242,6 @@ bool Fits(const runtime::WindowSnapshot& window, int columns, int rows) {
   return columns >= need_columns && rows >= need_rows;
 }
 
-namespace {
-// A menu's window: one with a search entry among the controls that take the focus.
-bool HasSearchEntry(const runtime::WindowSnapshot& window) {
-  const std::vector<std::int32_t> order = FocusOrder(window);
-  return std::any_of(order.begin(), order.end(),
-                     [&](std::int32_t n) { return window.Control(n)->kind == runtime::ControlKind::kEntry; });
-}
-}  // namespace
-
 std::vector<BarKey> KeyBar(const Frame& frame) {
   if (frame.ask != nullptr) return {{"Enter", "Responder"}, {"←→", "Elegir"}, {"Esc", "Cancelar"}};
   if (frame.help) return {{"Esc", "Cerrar la ayuda"}};
@@ -269,12 +260,12 @@ std::vector<BarKey> KeyBar(const Frame& frame) {
   if (in_drop) keys.push_back({"F4", "Desplegar"});
   if (focused != nullptr && focused->kind == runtime::ControlKind::kCheck) keys.push_back({"Espacio", "Marcar"});
   // "/" searches only in a window with a search entry (a procedure's window has none).
-  const bool searchable = top != nullptr && HasSearchEntry(*top);
+  const bool searchable = top != nullptr && SearchEntry(*top) != 0;
   // Escape ends the program only when it closes the last menu; a procedure's window, or one
   // of two menus, it just closes.
   const bool last_menu = searchable && !frame.some_window_hidden &&
                          std::count_if(frame.windows.begin(), frame.windows.end(),
-                                       [](const runtime::WindowSnapshot* w) { return HasSearchEntry(*w); }) == 1;
+                                       [](const runtime::WindowSnapshot* w) { return SearchEntry(*w) != 0; }) == 1;
   if (!in_entry && searchable) keys.push_back({"/", "Buscar"});
   keys.push_back({"F1", "Ayuda"});
   keys.push_back({"Esc", last_menu ? "Salir" : "Cerrar"});

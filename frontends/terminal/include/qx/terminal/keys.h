@@ -50,6 +50,9 @@ struct Decoded {
 // Controls that take the focus, in the order Tab visits them: shown, enabled, and neither a
 // sheet nor a tab.
 std::vector<std::int32_t> FocusOrder(const runtime::WindowSnapshot& snapshot);
+// The first entry in that order, 0 for none: where "/" and typing in a tree start a search;
+// a menu's window has one, a procedure's none.
+std::int32_t SearchEntry(const runtime::WindowSnapshot& snapshot);
 
 Decoded DecodeKey(const KeyPress& key, const runtime::WindowSnapshot& snapshot, const View& view);
 
