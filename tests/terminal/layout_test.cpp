@@ -75,6 +75,30 @@ TEST(Compose, TheKeyBarShortensToTheWidthAndFollowsTheFocus) {
   }
 }
 
+// The bar offers Alt and a control's marked letter only where Alt and the letter reach it.
+TEST(Compose, TheKeyBarOffersOnlyTheHotLettersThatWork) {
+  struct Case { const char* what; std::int32_t hidden; std::int32_t disabled; bool offered; };
+  const Case cases[] = {
+      {"shown", 0, 0, true},
+      {"its sheet hidden", kSheet, 0, false},
+      {"its tab disabled", 0, kTab, false},
+      {"itself disabled", 0, kCheck, false},
+  };
+  for (const Case& c : cases) {
+    qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+    ControlOf(s, kCheck).text = "&Marcar";
+    if (c.hidden != 0) ControlOf(s, c.hidden).hidden = true;
+    if (c.disabled != 0) ControlOf(s, c.disabled).disabled = true;
+    Frame frame;
+    frame.windows = {&s};
+    frame.view.focus = kButton;
+    const std::vector<BarKey> bar = KeyBar(frame);
+    const bool offered = std::any_of(bar.begin(), bar.end(), [](const BarKey& k) { return k.keys == "Alt+M" && k.does == "Marcar"; });
+    EXPECT_EQ(offered, c.offered) << c.what;
+    EXPECT_TRUE(std::any_of(bar.begin(), bar.end(), [](const BarKey& k) { return k.keys == "Alt+A"; })) << c.what;
+  }
+}
+
 TEST(Compose, ATerminalTooSmallShowsTheSizeNeededInsteadOfTheWindow) {
   const qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   Frame frame;

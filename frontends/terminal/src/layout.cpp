@@ -272,10 +272,12 @@ std::vector<BarKey> KeyBar(const Frame& frame) {
   if (frame.windows.size() > 1) keys.push_back({"F6", "Ventana"});
   if (in_tree) keys.push_back({"←→", "Rama"});
   if (top != nullptr) {
-    // The buttons' hot letters: "Alt+D Definidos".
-    for (const runtime::ControlSnapshot& c : top->controls) {
+    // The buttons' hot letters: "Alt+D Definidos"; only those Alt reaches, the controls that
+    // take the focus (not one on a hidden sheet).
+    for (const std::int32_t n : FocusOrder(*top)) {
+      const runtime::ControlSnapshot& c = *top->Control(n);
       const std::size_t amp = c.text.find('&');
-      if (amp == std::string::npos || amp + 1 >= c.text.size() || c.hidden || c.disabled) continue;
+      if (amp == std::string::npos || amp + 1 >= c.text.size()) continue;
       const char letter = c.text[amp + 1];
       if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'))) continue;
       std::string label = c.text.substr(0, amp) + c.text.substr(amp + 1);
