@@ -128,6 +128,17 @@ done
 sleep 1
 click_tree
 
+# Alt+D, "&Definidos por Usuario", starts QXHNT's batch browser in a window of its own; Enter
+# on its "Cerrar" closes it.
+xdotool key alt+d
+journal_shows "thread start procedure=QXHNT:BRWBAT"
+window_appears 'QXHNT:BRWBAT' || fail "Alt+D showed no window"
+shot user-defined
+xdotool key Return
+for _ in $(seq 50); do window_appears 'QXHNT:BRWBAT' 1 || break; sleep 0.2; done
+window_appears 'QXHNT:BRWBAT' 1 && fail "Cerrar left QXHNT:BRWBAT open"
+click_tree
+
 # The billing branch closed from the keyboard, the administration one left open.
 xdotool key Home Down Down Left
 sleep 1

@@ -135,7 +135,10 @@ void Window::State::Publish() {
 
 namespace {
 thread_local int t_deferring = 0;
-thread_local std::vector<std::weak_ptr<Publishable>> t_pending;
+// Made when a window is first marked and freed once published, so that nothing is left for the
+// thread's exit: a thread_local with a destructor crashes there under mingw, whose thread-local
+// storage may be freed before such a destructor runs.
+thread_local std::vector<std::weak_ptr<Publishable>>* t_pending = nullptr;
 }  // namespace
 
 PublishAtNextWait::PublishAtNextWait() { ++t_deferring; }
@@ -146,17 +149,19 @@ PublishAtNextWait::~PublishAtNextWait() {
 bool PublishingDeferred() { return t_deferring > 0; }
 
 void PublishLater(const std::shared_ptr<Publishable>& window) {
-  for (const std::weak_ptr<Publishable>& marked : t_pending) {
+  if (t_pending == nullptr) t_pending = new std::vector<std::weak_ptr<Publishable>>();
+  for (const std::weak_ptr<Publishable>& marked : *t_pending) {
     if (marked.lock() == window) return;
   }
-  t_pending.push_back(window);
+  t_pending->push_back(window);
 }
 
 void PublishPending() {
   // Taken whole first: publishing reaches the presenter, which may open or show a window.
-  std::vector<std::weak_ptr<Publishable>> marked;
-  marked.swap(t_pending);
-  for (const std::weak_ptr<Publishable>& weak : marked) {
+  const std::unique_ptr<std::vector<std::weak_ptr<Publishable>>> marked(t_pending);
+  t_pending = nullptr;
+  if (marked == nullptr) return;
+  for (const std::weak_ptr<Publishable>& weak : *marked) {
     if (const std::shared_ptr<Publishable> window = weak.lock()) window->PublishIfMarked();
   }
 }

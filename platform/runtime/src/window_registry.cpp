@@ -49,10 +49,18 @@ bool IsOpen(std::int32_t id) {
 
 // The windows this thread opened, oldest first, less those found closed since: a message box
 // asks for the latest, and looking there takes one part's lock instead of every part's.
-thread_local std::vector<std::int32_t> t_opened;
+// Made on the first open and freed once every one has closed, so that nothing is left for the
+// thread's exit: a thread_local with a destructor crashes there under mingw, whose thread-local
+// storage may be freed before such a destructor runs.
+thread_local std::vector<std::int32_t>* t_opened = nullptr;
 
 void DropClosedFromTop() {
-  while (!t_opened.empty() && !IsOpen(t_opened.back())) t_opened.pop_back();
+  if (t_opened == nullptr) return;
+  while (!t_opened->empty() && !IsOpen(t_opened->back())) t_opened->pop_back();
+  if (t_opened->empty()) {
+    delete t_opened;
+    t_opened = nullptr;
+  }
 }
 
 }  // namespace
@@ -64,13 +72,17 @@ void RegisterOpenWindow(std::int32_t id, std::shared_ptr<EventQueue> queue) {
     shard.windows.push_back({id, std::move(queue)});
   }
   DropClosedFromTop();
-  t_opened.push_back(id);
+  if (t_opened == nullptr) t_opened = new std::vector<std::int32_t>();
+  t_opened->push_back(id);
 }
 
 void UnregisterOpenWindow(std::int32_t id) {
-  Shard& shard = ShardOf(id);
-  std::lock_guard lock(shard.mutex);
-  std::erase_if(shard.windows, [id](const OpenWindow& w) { return w.id == id; });
+  {
+    Shard& shard = ShardOf(id);
+    std::lock_guard lock(shard.mutex);
+    std::erase_if(shard.windows, [id](const OpenWindow& w) { return w.id == id; });
+  }
+  DropClosedFromTop();  // a window closes on its own thread: the last one frees the list
 }
 
 std::shared_ptr<EventQueue> FindOpenWindow(std::int32_t id) {
@@ -85,7 +97,7 @@ std::shared_ptr<EventQueue> FindOpenWindow(std::int32_t id) {
 // up. Window numbers are never reused, so a number found open is that window.
 std::int32_t OpenWindowOfThisThread() {
   DropClosedFromTop();
-  return t_opened.empty() ? 0 : t_opened.back();
+  return t_opened == nullptr ? 0 : t_opened->back();
 }
 
 bool PostInput(std::int32_t window_id, Input input) {
