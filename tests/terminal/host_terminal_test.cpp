@@ -405,20 +405,27 @@ TEST(HostInTerminal, AResizeUnderAQuestionLeavesTheRightLayoutAndTheDropListDrop
   ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
   host.Keys({"zzz", "Enter"});
   ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "not found"); }, screen)) << screen;
-  host.Resize(70, 30);
-  std::this_thread::sleep_for(200ms);
-  host.Keys({"Escape"});  // No: the search ends
   // The frame's top edge: as wide as the terminal, its corner in the last column.
   const auto top_edge_cells = [](const std::string& s) {
     const std::string top = s.substr(0, s.find('\n'));
     if (top.size() < 3 || top.compare(top.size() - 3, 3, "┐") != 0) return 0;
     return static_cast<int>(std::count_if(top.begin(), top.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
   };
+  host.Resize(70, 30);
+  // Drawn anew for the new size, the question still open: its box centred in the narrower
+  // terminal, close beside the tree's rows, where the wider screen had it further right.
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) { return Contains(s, "+ Facturacion │ 'zzz' not found."); }, screen))
+      << screen;
+  host.Keys({"Escape"});  // No: the search ends
   ASSERT_TRUE(host.WaitForScreen(
       [&](const std::string& s) { return !Contains(s, "not found") && top_edge_cells(s) == 70; }, screen))
       << screen;
 
   host.Resize(100, 45);
+  // The click meets the window at this size, not the one before.
+  ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return top_edge_cells(s) == 100; }, screen))
+      << screen;
   host.Keys({"-l", Click(30, 4)});  // on the drop-down list, beside the search entry
   // The dropped rows' frame, under the list: its top edge on the row below.
   const std::string dropped_top = "│ │    ┌─";
