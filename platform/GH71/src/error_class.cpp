@@ -32,12 +32,17 @@ void ErrorClass::Kill() {
 }
 
 void ErrorClass::SetProcedureName(std::optional<std::string_view> name) {
+  // Every menu on every thread names itself on the one handler: the lock is held for the swap
+  // alone (the old name is freed after it), and for the journal line only when it is on.
+  std::string next = name.has_value() ? std::string(*name) : std::string();
+  std::lock_guard lock(mutex_);
+  procedure_name_.swap(next);
   // Journalled under the lock, so that the journal shows the names in the order they took
   // effect when several threads set them at once.
-  std::lock_guard lock(mutex_);
-  procedure_name_ = name.has_value() ? std::string(*name) : std::string();
-  JournalObject("ErrorClass SetProcedureName", this,
-          name.has_value() ? qx::ToUtf8(*name) : std::string("-"));
+  if (qx::journal::Enabled()) {
+    JournalObject("ErrorClass SetProcedureName", this,
+                  name.has_value() ? qx::ToUtf8(*name) : std::string("-"));
+  }
 }
 
 std::string ErrorClass::ProcedureName() const {

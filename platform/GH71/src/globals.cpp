@@ -2,11 +2,11 @@
 #include "gh71/globals.h"
 
 #include <mutex>
-#include <shared_mutex>
 #include <new>
 
 #include "exported_data.h"
 #include "qx/runtime/journal.h"
+#include "qx/runtime/published.h"
 #include "qx/utf8.h"
 
 extern "C" {
@@ -16,12 +16,10 @@ GH71_EXPORTED_DATA unsigned char gh71_glo_qvaria[gh71::kQvariaSize] = {};
 namespace gh71 {
 namespace {
 
-// Read by every menu on every thread, written rarely: readers share each lock.
+// Read by every menu on every thread, written rarely: a read takes no lock.
 struct Shared {
-  std::shared_mutex kpz_mutex;
-  KpzContext kpz;
-  std::shared_mutex glo_mutex;
-  GloContext glo;
+  qx::runtime::Published<KpzContext> kpz;
+  qx::runtime::Published<GloContext> glo;
   std::mutex qvaria_mutex;
 };
 
@@ -50,55 +48,35 @@ std::uint8_t* ThreadByte(qx::runtime::ThreadVariable& variable) {
 
 }  // namespace
 
-KpzContext ReadKpz() {
-  Shared& s = TheShared();
-  std::shared_lock lock(s.kpz_mutex);
-  return s.kpz;
-}
+KpzContext ReadKpz() { return TheShared().kpz.Read(); }
 
 template <typename Field>
 Field ReadKpz(Field KpzContext::*field) {
-  Shared& s = TheShared();
-  std::shared_lock lock(s.kpz_mutex);
-  return s.kpz.*field;
+  return TheShared().kpz.With([&](const KpzContext& kpz) { return kpz.*field; });
 }
 
-void EditKpz(const std::function<void(KpzContext&)>& edit) {
-  Shared& s = TheShared();
-  std::unique_lock lock(s.kpz_mutex);
-  edit(s.kpz);
-}
+void EditKpz(const std::function<void(KpzContext&)>& edit) { TheShared().kpz.Change(edit); }
 
-// Every menu that opens sets the same value: a reader's look first, so that menus opening at
-// once do not queue for the writer's lock (and stall every reader) to change nothing.
+// Every menu that opens sets the same value: a look first, so that menus opening at once
+// neither queue for the writer nor make every other thread fetch the context again to change
+// nothing.
 void SetKpzProceso(std::string_view value) {
   Shared& s = TheShared();
   const decltype(KpzContext::PROCESO) wanted(value);
-  bool same = false;
-  {
-    std::shared_lock lock(s.kpz_mutex);
-    same = s.kpz.PROCESO.View() == wanted.View();
-  }
-  if (!same) {
-    std::unique_lock lock(s.kpz_mutex);
-    s.kpz.PROCESO = wanted;
+  const auto same = [&](const KpzContext& kpz) { return kpz.PROCESO.View() == wanted.View(); };
+  if (!s.kpz.With(same)) {
+    s.kpz.Change([&](KpzContext& kpz) { kpz.PROCESO = wanted; });
   }
   if (qx::journal::Enabled()) {
     qx::journal::Record("KPZ:PROCESO set " + qx::ToUtf8(wanted.Trimmed()));
   }
 }
 
-GloContext ReadGlo() {
-  Shared& s = TheShared();
-  std::shared_lock lock(s.glo_mutex);
-  return s.glo;
-}
+GloContext ReadGlo() { return TheShared().glo.Read(); }
 
 template <typename Field>
 Field ReadGlo(Field GloContext::*field) {
-  Shared& s = TheShared();
-  std::shared_lock lock(s.glo_mutex);
-  return s.glo.*field;
+  return TheShared().glo.With([&](const GloContext& glo) { return glo.*field; });
 }
 
 // Every field type of the two contexts.
@@ -113,25 +91,27 @@ template std::string ReadGlo(std::string GloContext::*);
 template qx::HostText<8> ReadGlo(qx::HostText<8> GloContext::*);
 
 void EditGlo(const std::function<void(GloContext&)>& edit) {
-  Shared& s = TheShared();
-  std::unique_lock lock(s.glo_mutex);
-  // Edited on a copy and the zero-terminated texts cut before it is kept, so no reader ever
-  // sees a text that runs past its terminator.
-  GloContext edited = s.glo;
-  edit(edited);
-  CutAtZero(edited.USUARIO);
-  CutAtZero(edited.PASSWORD);
-  CutAtZero(edited.GRUPO);
-  CutAtZero(edited.COMPANIA);
-  s.glo = std::move(edited);
+  // The zero-terminated texts are cut before the edit is published, so no reader ever sees a
+  // text that runs past its terminator.
+  TheShared().glo.Change([&](GloContext& edited) {
+    edit(edited);
+    CutAtZero(edited.USUARIO);
+    CutAtZero(edited.PASSWORD);
+    CutAtZero(edited.GRUPO);
+    CutAtZero(edited.COMPANIA);
+  });
 }
 
+// As KPZ:PROCESO: every menu that opens sets the same module, so a look comes first.
 void SetGloModulo(std::string_view value) {
   Shared& s = TheShared();
-  std::unique_lock lock(s.glo_mutex);
-  s.glo.MODULO = value;
+  const decltype(GloContext::MODULO) wanted(value);
+  const auto same = [&](const GloContext& glo) { return glo.MODULO.View() == wanted.View(); };
+  if (!s.glo.With(same)) {
+    s.glo.Change([&](GloContext& glo) { glo.MODULO = wanted; });
+  }
   if (qx::journal::Enabled()) {
-    qx::journal::Record("GLO:MODULO set " + qx::ToUtf8(s.glo.MODULO.View()));
+    qx::journal::Record("GLO:MODULO set " + qx::ToUtf8(wanted.View()));
   }
 }
 

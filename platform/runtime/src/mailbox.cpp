@@ -50,8 +50,11 @@ std::optional<Notification> TakeFrom(Mailbox& box) {
 }  // namespace
 
 void Notify(std::int32_t thread, std::uint32_t code, std::int32_t parameter) {
-  journal::Record("notify thread=" + std::to_string(thread) + " code=" + std::to_string(code) +
-                  " parameter=" + std::to_string(parameter));
+  // Every menu notifies thread 1 as it opens: no line is made for a journal that is off.
+  if (journal::Enabled()) {
+    journal::Record("notify thread=" + std::to_string(thread) + " code=" + std::to_string(code) +
+                    " parameter=" + std::to_string(parameter));
+  }
   if (thread < 1) {
     detail::RecordError("notify: there is no thread " + std::to_string(thread) +
                         "; the notification is dropped");

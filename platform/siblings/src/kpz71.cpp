@@ -1,11 +1,10 @@
 // KPZ71, the security service, answering from the policy in force.
 #include <map>
-#include <mutex>
-#include <shared_mutex>
 #include <string>
 #include <utility>
 
 #include "qx/runtime/journal.h"
+#include "qx/runtime/published.h"
 #include "qx/siblings/entries.h"
 #include "qx/siblings/kpz71.h"
 #include "qx/utf8.h"
@@ -17,31 +16,20 @@ namespace qx::siblings::kpz71 {
 namespace {
 
 // Asked by every menu that opens, on many threads at once; replaced rarely.
-struct Current {
-  std::shared_mutex mutex;
-  Policy policy;
-};
-
-Current& TheCurrent() {
+qx::runtime::Published<Policy>& TheCurrent() {
   // Dies with the library: a module may be unloaded, and what it held must go with it.
-  static Current current;
+  static qx::runtime::Published<Policy> current;
   return current;
 }
 
 template <typename Answer>
 auto Ask(Answer answer) {
-  Current& current = TheCurrent();
-  std::shared_lock lock(current.mutex);
-  return answer(std::as_const(current.policy));
+  return TheCurrent().With(answer);
 }
 
 }  // namespace
 
-void SetPolicy(Policy policy) {
-  Current& current = TheCurrent();
-  std::lock_guard lock(current.mutex);
-  current.policy = std::move(policy);
-}
+void SetPolicy(Policy policy) { TheCurrent().Replace(std::move(policy)); }
 
 void ResetPolicy() { SetPolicy(Policy()); }
 

@@ -1,10 +1,9 @@
 // QXRB, the reader of system variables, answering from the variables set or loaded.
 #include <map>
-#include <mutex>
-#include <shared_mutex>
 #include <string>
 
 #include "qx/runtime/journal.h"
+#include "qx/runtime/published.h"
 #include "qx/siblings/entries.h"
 #include "qx/siblings/qxrb.h"
 #include "qx/utf8.h"
@@ -20,14 +19,9 @@ using detail::NameKey;
 using Variables = std::map<std::string, std::string>;
 
 // Read by every menu that opens, on many threads at once; written rarely.
-struct Current {
-  std::shared_mutex mutex;
-  Variables variables;
-};
-
-Current& TheCurrent() {
+qx::runtime::Published<Variables>& TheCurrent() {
   // Dies with the library: a module may be unloaded, and what it held must go with it.
-  static Current current;
+  static qx::runtime::Published<Variables> current;
   return current;
 }
 
@@ -35,25 +29,22 @@ Current& TheCurrent() {
 // The variable's value, or `defecto` ("" when left out) for one never set.
 std::string ValueOr(std::string_view identificador, std::optional<std::string_view> defecto) {
   const std::string key = NameKey(identificador);
-  Current& current = TheCurrent();
-  std::shared_lock lock(current.mutex);
-  const auto it = current.variables.find(key);
-  if (it != current.variables.end()) return it->second;
-  return std::string(defecto.value_or(std::string_view()));
+  return TheCurrent().With([&](const Variables& variables) {
+    const auto it = variables.find(key);
+    if (it != variables.end()) return it->second;
+    return std::string(defecto.value_or(std::string_view()));
+  });
 }
 
 }  // namespace
 
 void SetVariable(std::string_view identificador, std::string_view value) {
-  Current& current = TheCurrent();
-  std::lock_guard lock(current.mutex);
-  current.variables[NameKey(identificador)] = std::string(value);
+  std::string key = NameKey(identificador);
+  TheCurrent().Change([&](Variables& variables) { variables[key] = std::string(value); });
 }
 
 void ClearVariables() {
-  Current& current = TheCurrent();
-  std::lock_guard lock(current.mutex);
-  current.variables.clear();
+  TheCurrent().Replace(Variables());
 }
 
 std::optional<std::map<std::string, std::string>> ParseVariables(std::string_view utf8_text,
@@ -107,9 +98,7 @@ std::optional<std::map<std::string, std::string>> ReadVariables(const std::strin
 bool LoadVariables(const std::string& path, std::string& error) {
   std::optional<Variables> variables = ReadVariables(path, error);
   if (!variables) return false;
-  Current& current = TheCurrent();
-  std::lock_guard lock(current.mutex);
-  current.variables = std::move(*variables);
+  TheCurrent().Replace(std::move(*variables));
   return true;
 }
 

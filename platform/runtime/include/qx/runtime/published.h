@@ -1,0 +1,104 @@
+// A value read on many threads at once and written rarely. Each thread keeps the copy it last
+// saw and checks it against a version counter, so a read is one acquire load of a line that no
+// reader writes; a write publishes a new copy and then bumps the version.
+//
+// Under mingw a thread_local with a destructor may run after the thread's storage is freed,
+// so there readers share a lock instead of keeping copies.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <utility>
+
+namespace qx::runtime {
+
+template <typename T>
+class Published {
+ public:
+  explicit Published(T value = T()) : current_(std::make_shared<const T>(std::move(value))) {}
+  Published(const Published&) = delete;
+  Published& operator=(const Published&) = delete;
+
+  // `read` is given the value as last published and its answer returned; it must not call
+  // back into a Published of the same type.
+  template <typename Read>
+  decltype(auto) With(Read&& read) const {
+#ifdef _WIN32
+    std::shared_lock lock(writing_);
+    return std::forward<Read>(read)(*current_);
+#else
+    if (SeenGone()) {  // the thread is ending and its copy has gone
+      const std::shared_ptr<const T> current = Current();
+      return std::forward<Read>(read)(*current);
+    }
+    Seen& seen = TheSeen();
+    if (seen.owner != this || seen.version != version_.load(std::memory_order_acquire)) {
+      std::shared_lock lock(writing_);
+      seen.value = current_;
+      seen.owner = this;
+      seen.version = version_.load(std::memory_order_relaxed);
+    }
+    return std::forward<Read>(read)(*seen.value);
+#endif
+  }
+
+  // A copy of the value as last published.
+  T Read() const {
+    return With([](const T& value) { return value; });
+  }
+
+  // `edit` changes a copy, which replaces the value whole: readers see all of it or none.
+  // `edit` must not call back into this value.
+  template <typename Edit>
+  void Change(Edit&& edit) {
+    std::unique_lock lock(writing_);
+    auto edited = std::make_shared<T>(*current_);
+    std::forward<Edit>(edit)(*edited);
+    current_ = std::move(edited);
+    version_.fetch_add(1, std::memory_order_release);
+  }
+
+  void Replace(T value) {
+    auto next = std::make_shared<const T>(std::move(value));
+    std::unique_lock lock(writing_);
+    current_ = std::move(next);
+    version_.fetch_add(1, std::memory_order_release);
+  }
+
+ private:
+  std::shared_ptr<const T> Current() const {
+    std::shared_lock lock(writing_);
+    return current_;
+  }
+
+#ifndef _WIN32
+  struct Seen {
+    const Published* owner = nullptr;
+    std::uint64_t version = 0;
+    std::shared_ptr<const T> value;
+    Seen() = default;
+    Seen(const Seen&) = delete;
+    Seen& operator=(const Seen&) = delete;
+    ~Seen() { SeenGone() = true; }
+  };
+  static Seen& TheSeen() {
+    thread_local Seen seen;
+    return seen;
+  }
+  // Trivially destroyed, so still readable while the thread's other objects are destroyed.
+  static bool& SeenGone() {
+    thread_local bool gone = false;
+    return gone;
+  }
+#endif
+
+  mutable std::shared_mutex writing_;
+  std::shared_ptr<const T> current_;
+  // Its own cache line, so that readers checking it share the line with nothing written.
+  alignas(64) std::atomic<std::uint64_t> version_{1};
+};
+
+}  // namespace qx::runtime
