@@ -4,8 +4,10 @@ target_sources(qx_runtime PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/mailbox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/module_exports.cpp
   ${CMAKE_CURRENT_LIST_DIR}/module_registry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/program_common.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_reason.cpp
   ${CMAKE_CURRENT_LIST_DIR}/activity_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/threads_common.cpp
   ${CMAKE_CURRENT_LIST_DIR}/thread_state.cpp)
 # Starting threads and programs is the platform's own: one file for each.
 if(WIN32)

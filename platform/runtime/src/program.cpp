@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -19,33 +19,14 @@
 #include <vector>
 
 #include "core_journal.h"
-#include "presenter_slot.h"
-#include "program_reason.h"
+#include "program_start.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/program.h"
-#include "qx/runtime/threads.h"
-#include "qx/utf8.h"
 
 extern char** environ;
 
 namespace qx::runtime {
 namespace {
-
-struct ProgramSettings {
-  std::mutex mutex;
-  std::string folder;
-  std::string log;
-};
-
-ProgramSettings& Settings() {
-  static ProgramSettings settings;
-  return settings;
-}
-
-void ReportProgram(const Activity& activity) {
-  PresenterUse presenter;
-  if (presenter) presenter->Report(activity);
-}
 
 // A file descriptor closed when it goes out of scope.
 class OwnedFd {
@@ -122,7 +103,7 @@ void Reap(pid_t child, const std::string& name, std::int32_t starter) {
     ended.signal = WTERMSIG(status);
   }
   // The front end first: whoever waits for the journal's line then knows it was told too.
-  ReportProgram(ended);
+  detail::ReportProgram(ended);
   journal::Record("program ended program=" + name + " " + outcome);
 }
 
@@ -165,66 +146,25 @@ std::optional<detail::ProgramReason> Spawn(const std::string& path, char* const 
 
 }  // namespace
 
-void SetProgramFolder(std::string folder) {
-  ProgramSettings& s = Settings();
-  std::lock_guard lock(s.mutex);
-  s.folder = std::move(folder);
-}
-
-void SetProgramLog(std::string path) {
-  ProgramSettings& s = Settings();
-  std::lock_guard lock(s.mutex);
-  s.log = std::move(path);
-}
-
-bool RunProgram(std::string_view command_line) {
-  std::optional<ProgramLine> line = SplitProgramLine(command_line);
-  if (!line) {
-    detail::RecordError("run: the command line is empty; nothing is started");
-    return false;
-  }
-  std::string folder, log;
-  {
-    ProgramSettings& s = Settings();
-    std::lock_guard lock(s.mutex);
-    folder = s.folder;
-    log = s.log;
-  }
-  const std::string name = ToUtf8(line->program);
-  journal::Record("run program=" + name);
-
-  Activity activity;
-  activity.thread = ThreadNumber();
-  activity.name = name;
-  const auto fail = [&](detail::ProgramReason reason) {
-    activity.kind = Activity::Kind::kProgramFailed;
-    activity.reason = std::move(reason.user);
-    detail::RecordError("run program=" + name + ": " + reason.journal);
-    ReportProgram(activity);
-    return false;
-  };
-
-  const Found found = FindProgram(line->program, folder);
-  if (found.path.empty()) return fail(found.reason);
-  const std::string log_path = log.empty() ? "/dev/null" : log;
+std::optional<detail::ProgramReason> detail::StartProgram(ProgramStart& start,
+                                                          const std::function<void()>& started) {
+  const Found found = FindProgram(start.line.program, start.folder);
+  if (found.path.empty()) return found.reason;
+  const std::string log_path = start.log.empty() ? "/dev/null" : start.log;
   const OwnedFd log_fd(::open(log_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
-  if (log_fd.get() < 0) {
-    return fail(detail::CannotOpenLog(log_path, SystemError(errno)));
-  }
-  char* argv[] = {line->program.data(), line->argument.data(), nullptr};
+  if (log_fd.get() < 0) return CannotOpenLog(log_path, SystemError(errno));
+  char* argv[] = {start.line.program.data(), start.line.argument.data(), nullptr};
   pid_t child = 0;
-  if (std::optional<detail::ProgramReason> reason = Spawn(found.path, argv, log_fd.get(), child)) {
-    return fail(std::move(*reason));
+  if (std::optional<ProgramReason> reason = Spawn(found.path, argv, log_fd.get(), child)) {
+    return reason;
   }
-  activity.kind = Activity::Kind::kProgramStarted;
-  ReportProgram(activity);
+  started();
   try {
-    std::thread(Reap, child, name, activity.thread).detach();
+    std::thread(Reap, child, start.name, start.starter).detach();
   } catch (const std::system_error& error) {
-    detail::RecordError("run program=" + name + ": started, but cannot be watched: " +
-                        error.what());
+    RecordError("run program=" + start.name + ": started, but cannot be watched: " + error.what());
   }
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace qx::runtime

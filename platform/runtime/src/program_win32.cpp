@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <mutex>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -14,20 +14,13 @@
 #include <vector>
 
 #include "core_journal.h"
-#include "presenter_slot.h"
-#include "program_reason.h"
+#include "program_start.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/program.h"
-#include "qx/runtime/threads.h"
 #include "qx/utf8.h"
 
 namespace qx::runtime {
 namespace {
-
-void ReportProgram(Activity activity) {
-  PresenterUse presenter;
-  if (presenter) presenter->Report(activity);
-}
 
 std::wstring Wide(std::string_view utf8) {
   if (utf8.empty()) return {};
@@ -36,17 +29,6 @@ std::wstring Wide(std::string_view utf8) {
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
   return wide;
-}
-
-struct ProgramSettings {
-  std::mutex mutex;
-  std::string folder;
-  std::string log;
-};
-
-ProgramSettings& Settings() {
-  static ProgramSettings settings;
-  return settings;
 }
 
 bool IsAbsolute(const std::wstring& folder) {
@@ -149,62 +131,27 @@ void Watch(HANDLE process, const std::string& name, std::int32_t starter) {
   }
   CloseHandle(process);
   journal::Record("program ended program=" + name + " " + outcome);
-  ReportProgram(ended);
+  detail::ReportProgram(ended);
 }
 
 }  // namespace
 
-void SetProgramFolder(std::string folder) {
-  ProgramSettings& s = Settings();
-  std::lock_guard lock(s.mutex);
-  s.folder = std::move(folder);
-}
-
-void SetProgramLog(std::string path) {
-  ProgramSettings& s = Settings();
-  std::lock_guard lock(s.mutex);
-  s.log = std::move(path);
-}
-
-bool RunProgram(std::string_view command_line) {
-  const std::optional<ProgramLine> split = SplitProgramLine(command_line);
-  if (!split) {
-    detail::RecordError("run: the command line is empty; nothing is started");
-    return false;
-  }
-  std::string folder, log;
-  {
-    ProgramSettings& s = Settings();
-    std::lock_guard lock(s.mutex);
-    folder = s.folder;
-    log = s.log;
-  }
-  const std::string name = ToUtf8(split->program);
-  journal::Record("run program=" + name);
-
-  Activity activity;
-  activity.thread = ThreadNumber();
-  activity.name = name;
-  const auto fail = [&](const detail::ProgramReason& reason) {
-    activity.kind = Activity::Kind::kProgramFailed;
-    activity.reason = reason.user;
-    detail::RecordError("run program=" + name + ": " + reason.journal);
-    ReportProgram(activity);
-    return false;
-  };
-  const std::wstring program = Locate(Wide(name), Wide(folder));
-  if (program.empty()) return fail(detail::NotFound(true));
+std::optional<detail::ProgramReason> detail::StartProgram(ProgramStart& start,
+                                                          const std::function<void()>& started) {
+  const std::wstring program = Locate(Wide(start.name), Wide(start.folder));
+  if (program.empty()) return NotFound(true);
 
   // The line itself, as far as the C string a program gets, less the blanks that pad it.
-  std::string_view line = command_line.substr(0, command_line.find('\0'));
+  std::string_view line = start.command_line.substr(0, start.command_line.find('\0'));
   line = line.substr(0, line.find_last_not_of(' ') + 1);
   std::wstring mutable_line = Wide(ToUtf8(line));
 
   const InheritedHandle input(L"NUL", GENERIC_READ, OPEN_EXISTING);
-  const std::wstring log_path = log.empty() ? L"NUL" : Wide(log);
+  const std::wstring log_path = start.log.empty() ? L"NUL" : Wide(start.log);
   const InheritedHandle output(log_path.c_str(), FILE_APPEND_DATA, OPEN_ALWAYS);
   if (!input.valid() || !output.valid()) {
-    return fail(detail::CannotOpenLog(log.empty() ? std::string("NUL") : log, SystemError(GetLastError())));
+    return CannotOpenLog(start.log.empty() ? std::string("NUL") : start.log,
+                         SystemError(GetLastError()));
   }
   const InheritOnly inherit({input.get(), output.get()});
   STARTUPINFOEXW startup{};
@@ -219,19 +166,17 @@ bool RunProgram(std::string_view command_line) {
   const DWORD flags = DETACHED_PROCESS | (inherit.get() != nullptr ? EXTENDED_STARTUPINFO_PRESENT : 0);
   if (!CreateProcessW(program.c_str(), mutable_line.data(), nullptr, nullptr, TRUE, flags,
                       nullptr, nullptr, &startup.StartupInfo, &process)) {
-    return fail(detail::SystemRefused({}, SystemError(GetLastError())));
+    return SystemRefused({}, SystemError(GetLastError()));
   }
   CloseHandle(process.hThread);
-  activity.kind = Activity::Kind::kProgramStarted;
-  ReportProgram(activity);
+  started();
   try {
-    std::thread(Watch, process.hProcess, name, activity.thread).detach();
+    std::thread(Watch, process.hProcess, start.name, start.starter).detach();
   } catch (const std::system_error& error) {
     CloseHandle(process.hProcess);
-    detail::RecordError("run program=" + name + ": started, but cannot be watched: " +
-                        error.what());
+    RecordError("run program=" + start.name + ": started, but cannot be watched: " + error.what());
   }
-  return true;
+  return std::nullopt;
 }
 
 }  // namespace qx::runtime

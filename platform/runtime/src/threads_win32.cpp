@@ -1,4 +1,4 @@
-// Thread numbers, and starting procedures on threads of their own: the Windows threads.
+// Making, holding, releasing and joining the threads procedures start on: the Windows threads.
 //
 // A thread is made suspended and given its number before it runs, because the loader tells
 // every DLL of the new thread (DllMain, thread attach) before the thread's own code starts,
@@ -9,9 +9,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,17 +19,12 @@
 
 #include "core_journal.h"
 #include "module_registry.h"
-#include "presenter_slot.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/threads.h"
-#include "qx/utf8.h"
-#include "thread_state.h"
+#include "thread_start.h"
 
 namespace qx::runtime {
 namespace {
-
-thread_local std::int32_t t_number = 0;
-std::atomic<std::int32_t> next_number{2};
 
 // The process's main thread is the one that was made first, whichever thread asks.
 DWORD FindMainThread() {
@@ -60,11 +53,6 @@ DWORD FindMainThread() {
   return first;
 }
 
-bool IsMainThread() {
-  static const DWORD main_thread = FindMainThread();
-  return GetCurrentThreadId() == main_thread;
-}
-
 // Numbers given to threads Start() made, by thread id, until each thread has taken its own.
 struct Numbered {
   std::mutex mutex;
@@ -75,14 +63,6 @@ Numbered& TheNumbered() {
   static Numbered* numbered = new Numbered;
   return *numbered;
 }
-
-struct Launch {
-  std::string name;  // the procedure's exported name, for the front end
-  Procedure procedure = nullptr;
-  TextProcedure text_procedure = nullptr;
-  std::string parameter;  // the caller's text may be gone before the thread reads it
-  std::int32_t number = 0;
-};
 
 // Threads started and not yet joined.
 struct Started {
@@ -147,28 +127,10 @@ std::string ProcedureName(void* address) {
   return name.empty() ? journal::Pointer(address) : name;
 }
 
-void ReportActivity(Activity::Kind kind, std::int32_t number, const std::string& name) {
-  PresenterUse presenter;
-  if (!presenter) return;
-  Activity activity;
-  activity.kind = kind;
-  activity.thread = number;
-  activity.name = name;
-  presenter->Report(activity);
-}
-
 unsigned __stdcall Run(void* argument) {
-  std::unique_ptr<Launch> launch(static_cast<Launch*>(argument));
+  std::unique_ptr<detail::Launch> launch(static_cast<detail::Launch*>(argument));
   ThreadNumber();  // takes the number Start gave it
-  ReportActivity(Activity::Kind::kThreadStarted, launch->number, launch->name);
-  detail::StartThreadAreas();
-  if (launch->text_procedure != nullptr) {
-    launch->text_procedure(launch->parameter.c_str());
-  } else {
-    launch->procedure();
-  }
-  detail::EndThreadAreas(true);
-  ReportActivity(Activity::Kind::kThreadEnded, launch->number, launch->name);
+  detail::RunLaunch(*launch);
   return 0;
 }
 
@@ -182,7 +144,24 @@ void JoinEnded(std::vector<HANDLE>& threads) {
   });
 }
 
-std::atomic<bool> starts_fail{false};
+}  // namespace
+
+namespace detail {
+
+bool IsMainThread() {
+  static const DWORD main_thread = FindMainThread();
+  return GetCurrentThreadId() == main_thread;
+}
+
+std::int32_t GivenThreadNumber() {
+  Numbered& numbered = TheNumbered();
+  std::lock_guard lock(numbered.mutex);
+  const auto given = numbered.by_id.find(GetCurrentThreadId());
+  if (given == numbered.by_id.end()) return 0;
+  const std::int32_t number = given->second;
+  numbered.by_id.erase(given);
+  return number;
+}
 
 std::int32_t Begin(std::unique_ptr<Launch> launch, void* procedure, std::uint32_t stack_size,
                    const std::string& journalled_parameter) {
@@ -192,12 +171,12 @@ std::int32_t Begin(std::unique_ptr<Launch> launch, void* procedure, std::uint32_
                                 " parameter=" + journalled_parameter + " number=";
   if (procedure == nullptr) {
     journal::Record(line_head + "0");
-    detail::RecordError("thread start: no procedure");
+    RecordError("thread start: no procedure");
     return 0;
   }
-  if (starts_fail.load(std::memory_order_relaxed)) {
+  if (ThreadStartsFail()) {
     journal::Record(line_head + "0");
-    detail::RecordError("thread start: " + std::generic_category().message(EAGAIN));
+    RecordError("thread start: " + std::generic_category().message(EAGAIN));
     return 0;
   }
   Launch* handed = launch.get();
@@ -208,12 +187,12 @@ std::int32_t Begin(std::unique_ptr<Launch> launch, void* procedure, std::uint32_
   if (made == 0) {
     const int error = errno;
     journal::Record(line_head + "0");
-    detail::RecordError("thread start: " + std::generic_category().message(error));
+    RecordError("thread start: " + std::generic_category().message(error));
     return 0;
   }
   HANDLE thread = reinterpret_cast<HANDLE>(made);
   launch.release();  // the thread owns it now
-  const std::int32_t number = next_number.fetch_add(1, std::memory_order_relaxed);
+  const std::int32_t number = NextThreadNumber();
   handed->number = number;
   {
     Numbered& numbered = TheNumbered();
@@ -231,68 +210,17 @@ std::int32_t Begin(std::unique_ptr<Launch> launch, void* procedure, std::uint32_
   return number;
 }
 
-}  // namespace
-
-void FailThreadStartsForTesting(bool fail) { starts_fail.store(fail, std::memory_order_relaxed); }
-
-std::int32_t ThreadNumber() {
-  if (t_number == 0) {
-    {
-      Numbered& numbered = TheNumbered();
-      std::lock_guard lock(numbered.mutex);
-      if (auto given = numbered.by_id.find(GetCurrentThreadId()); given != numbered.by_id.end()) {
-        t_number = given->second;
-        numbered.by_id.erase(given);
-      }
-    }
-    if (t_number == 0) {
-      t_number = IsMainThread() ? 1 : next_number.fetch_add(1, std::memory_order_relaxed);
-    }
-  }
-  return t_number;
-}
-
-std::int32_t Start(Procedure procedure, std::uint32_t stack_size) {
-  auto launch = std::make_unique<Launch>();
-  launch->procedure = procedure;
-  return Begin(std::move(launch), reinterpret_cast<void*>(procedure), stack_size, "-");
-}
-
-std::int32_t Start(TextProcedure procedure, std::uint32_t stack_size, std::string_view parameter) {
-  auto launch = std::make_unique<Launch>();
-  launch->text_procedure = procedure;
-  launch->parameter.assign(parameter);
-  return Begin(std::move(launch), reinterpret_cast<void*>(procedure), stack_size,
-                ToUtf8(parameter));
-}
+}  // namespace detail
 
 void JoinStartedThreads() {
   Started& started = TheStarted();
   const DWORD self = GetCurrentThreadId();
-  HANDLE self_handle = nullptr;
-  for (;;) {
-    std::vector<HANDLE> batch;
-    {
-      std::lock_guard lock(started.mutex);
-      batch.swap(started.threads);
-    }
-    // A started thread that asks cannot wait for itself; it stays in the list.
-    const auto self_at = std::find_if(batch.begin(), batch.end(),
-                                      [&](HANDLE t) { return GetThreadId(t) == self; });
-    if (self_at != batch.end()) {
-      self_handle = *self_at;
-      batch.erase(self_at);
-    }
-    if (batch.empty()) break;
-    for (HANDLE thread : batch) {
-      WaitForSingleObject(thread, INFINITE);
-      CloseHandle(thread);
-    }
-  }
-  if (self_handle != nullptr) {
-    std::lock_guard lock(started.mutex);
-    started.threads.push_back(self_handle);
-  }
+  detail::JoinAll(
+      started.mutex, started.threads, [&](HANDLE t) { return GetThreadId(t) == self; },
+      [](HANDLE t) {
+        WaitForSingleObject(t, INFINITE);
+        CloseHandle(t);
+      });
 }
 
 }  // namespace qx::runtime

@@ -1,0 +1,33 @@
+// What running a program shares between the systems, and the start each system makes its own.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "program_reason.h"
+#include "qx/runtime/presenter.h"
+#include "qx/runtime/program.h"
+
+namespace qx::runtime::detail {
+
+// Tells the front end, when there is one.
+void ReportProgram(const Activity& activity);
+
+struct ProgramStart {
+  std::string_view command_line;  // as the caller gave it
+  ProgramLine line;               // split into program and argument
+  std::string name;               // the program's name in UTF-8: all of the line that is journalled
+  std::string folder;             // the host's program folder, looked in first
+  std::string log;                // the program's output goes here; nowhere when empty
+  std::int32_t starter = 0;       // the number of the thread that asked
+};
+
+// Each system's own: starts the program, calls `started` once it runs and before it is
+// watched, and returns nothing; or returns why it could not start.
+std::optional<ProgramReason> StartProgram(ProgramStart& start,
+                                          const std::function<void()>& started);
+
+}  // namespace qx::runtime::detail

@@ -1,0 +1,70 @@
+// What starting procedures on threads of their own shares between the systems: the launch a
+// new thread runs, thread numbers, and waiting for the started threads. Each system's threads
+// file makes, holds, releases and joins the threads themselves.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qx/runtime/threads.h"
+
+namespace qx::runtime::detail {
+
+struct Launch {
+  std::string name;  // the procedure's exported name, for the front end
+  Procedure procedure = nullptr;
+  TextProcedure text_procedure = nullptr;
+  std::string parameter;  // the caller's text may be gone before the thread reads it
+  std::int32_t number = 0;
+};
+
+// Runs the launched procedure on its new thread, with the thread's areas around it and the
+// front end told of its start and end. The thread has its number already.
+void RunLaunch(const Launch& launch);
+
+// A fresh thread number, for a thread that was given none.
+std::int32_t NextThreadNumber();
+// The calling thread takes the number Start gave it.
+void TakeThreadNumber(std::int32_t number);
+// Whether a test has asked that every thread start fail.
+bool ThreadStartsFail();
+
+// Each system's own.
+bool IsMainThread();
+// The number Start gave the calling thread before it ran, taken once; 0 when there is none.
+std::int32_t GivenThreadNumber();
+// Journals and starts `launch` on a thread of its own; its number, or 0 when it cannot start.
+std::int32_t Begin(std::unique_ptr<Launch> launch, void* procedure, std::uint32_t stack_size,
+                   const std::string& journalled_parameter);
+
+// Waits for every thread in `threads` but the caller's own, those started meanwhile too. A
+// started thread that asks cannot wait for itself; it stays in the list.
+template <class Handle, class IsCaller, class Wait>
+void JoinAll(std::mutex& mutex, std::vector<Handle>& threads, IsCaller is_caller, Wait wait) {
+  std::optional<Handle> caller;
+  for (;;) {
+    std::vector<Handle> batch;
+    {
+      std::lock_guard lock(mutex);
+      batch.swap(threads);
+    }
+    const auto caller_at = std::find_if(batch.begin(), batch.end(), is_caller);
+    if (caller_at != batch.end()) {
+      caller = *caller_at;
+      batch.erase(caller_at);
+    }
+    if (batch.empty()) break;
+    for (Handle thread : batch) wait(thread);
+  }
+  if (caller) {
+    std::lock_guard lock(mutex);
+    threads.push_back(*caller);
+  }
+}
+
+}  // namespace qx::runtime::detail
