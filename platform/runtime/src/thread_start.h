@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,20 +28,19 @@ struct Launch {
 // front end told of its start and end. The thread has its number already.
 void RunLaunch(const Launch& launch);
 
-// A fresh thread number, for a thread that was given none.
-std::int32_t NextThreadNumber();
 // The calling thread takes the number Start gave it.
 void TakeThreadNumber(std::int32_t number);
-// Whether a test has asked that every thread start fail.
-bool ThreadStartsFail();
 
 // Each system's own.
 bool IsMainThread();
 // The number Start gave the calling thread before it ran, taken once; 0 when there is none.
 std::int32_t GivenThreadNumber();
-// Journals and starts `launch` on a thread of its own; its number, or 0 when it cannot start.
-std::int32_t Begin(std::unique_ptr<Launch> launch, void* procedure, std::uint32_t stack_size,
-                   const std::string& journalled_parameter);
+// The exported name of a procedure, or its address when it has none.
+std::string ProcedureName(void* address);
+// Makes a thread that runs `launch`, taking it over, once `release` is called, and keeps it
+// among the started threads; or returns why it cannot, in the system's words.
+std::optional<std::string> MakeThread(std::unique_ptr<Launch>& launch, std::uint32_t stack_size,
+                                      std::function<void()>& release);
 
 // Waits for every thread in `threads` but the caller's own, those started meanwhile too. A
 // started thread that asks cannot wait for itself; it stays in the list.

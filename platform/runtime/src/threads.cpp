@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -60,15 +62,6 @@ std::size_t StackFor(std::uint32_t asked) {
                    static_cast<std::size_t>(PTHREAD_STACK_MIN)});
 }
 
-// The exported name of a procedure, or its address when it has none.
-std::string ProcedureName(void* address) {
-  Dl_info info{};
-  if (dladdr(address, &info) != 0 && info.dli_sname != nullptr && info.dli_saddr == address) {
-    return info.dli_sname;
-  }
-  return journal::Pointer(address);
-}
-
 void* Run(void* argument) {
   std::unique_ptr<Held> held(static_cast<Held*>(argument));
   held->released.wait();  // Start journals the thread before the thread does anything
@@ -94,45 +87,38 @@ bool IsMainThread() { return static_cast<pid_t>(::syscall(SYS_gettid)) == ::getp
 // A thread Start made has its number before it runs.
 std::int32_t GivenThreadNumber() { return 0; }
 
-std::int32_t Begin(std::unique_ptr<Launch> launch, void* procedure, std::uint32_t stack_size,
-                   const std::string& journalled_parameter) {
-  launch->name = ProcedureName(procedure);
-  const std::string line_head = "thread start procedure=" + launch->name +
-                                " stack=" + std::to_string(stack_size) +
-                                " parameter=" + journalled_parameter + " number=";
-  if (procedure == nullptr) {
-    journal::Record(line_head + "0");
-    RecordError("thread start: no procedure");
-    return 0;
+std::string ProcedureName(void* address) {
+  Dl_info info{};
+  if (dladdr(address, &info) != 0 && info.dli_sname != nullptr && info.dli_saddr == address) {
+    return info.dli_sname;
   }
-  std::promise<void> release;
+  return journal::Pointer(address);
+}
+
+std::optional<std::string> MakeThread(std::unique_ptr<Launch>& launch, std::uint32_t stack_size,
+                                      std::function<void()>& release) {
+  auto go = std::make_shared<std::promise<void>>();
   auto held = std::make_unique<Held>();
-  held->released = release.get_future();
-  Launch* handed = launch.get();
+  held->released = go->get_future();
   held->launch = std::move(launch);
   ThreadAttributes attributes;
   int failure = attributes.ok() ? pthread_attr_setstacksize(attributes.get(), StackFor(stack_size))
                                 : ENOMEM;
   pthread_t thread{};
-  if (failure == 0 && ThreadStartsFail()) failure = EAGAIN;
   if (failure == 0) failure = pthread_create(&thread, attributes.get(), &Run, held.get());
   if (failure != 0) {
-    journal::Record(line_head + "0");
-    RecordError("thread start: " + std::system_category().message(failure));
-    return 0;
+    launch = std::move(held->launch);
+    return std::system_category().message(failure);
   }
   held.release();  // the thread owns it now
-  const std::int32_t number = NextThreadNumber();
-  handed->number = number;
   {
     Started& started = TheStarted();
     std::lock_guard lock(started.mutex);
     JoinEnded(started.threads);
     started.threads.push_back(thread);
   }
-  journal::Record(line_head + std::to_string(number));
-  release.set_value();
-  return number;
+  release = [go] { go->set_value(); };
+  return std::nullopt;
 }
 
 }  // namespace detail

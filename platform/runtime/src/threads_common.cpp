@@ -1,10 +1,16 @@
 // Thread numbers and starting procedures, the same on every system.
 #include <atomic>
+#include <cerrno>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 
+#include "core_journal.h"
 #include "module_registry.h"
 #include "presenter_slot.h"
+#include "qx/runtime/journal.h"
 #include "qx/runtime/threads.h"
 #include "qx/utf8.h"
 #include "thread_start.h"
@@ -26,6 +32,35 @@ void ReportActivity(Activity::Kind kind, std::int32_t number, const std::string&
   presenter->Report(activity);
 }
 
+// Journals and starts `launch` on a thread of its own; its number, or 0 when it cannot start.
+std::int32_t Begin(std::unique_ptr<detail::Launch> launch, void* procedure,
+                   std::uint32_t stack_size, const std::string& journalled_parameter) {
+  launch->name = detail::ProcedureName(procedure);
+  const std::string line_head = "thread start procedure=" + launch->name +
+                                " stack=" + std::to_string(stack_size) +
+                                " parameter=" + journalled_parameter + " number=";
+  const auto refuse = [&](const std::string& why) {
+    journal::Record(line_head + "0");
+    detail::RecordError("thread start: " + why);
+    return 0;
+  };
+  if (procedure == nullptr) return refuse("no procedure");
+  if (starts_fail.load(std::memory_order_relaxed)) {
+    return refuse(std::generic_category().message(EAGAIN));
+  }
+  detail::Launch* handed = launch.get();
+  std::function<void()> release;
+  if (std::optional<std::string> why = detail::MakeThread(launch, stack_size, release)) {
+    return refuse(*why);
+  }
+  // Kept here: once released, the thread may end and take its launch with it.
+  const std::int32_t number = next_number.fetch_add(1, std::memory_order_relaxed);
+  handed->number = number;
+  journal::Record(line_head + std::to_string(number));
+  release();  // only now: Start journals the thread before it does anything
+  return number;
+}
+
 }  // namespace
 
 namespace detail {
@@ -42,11 +77,7 @@ void RunLaunch(const Launch& launch) {
   ReportActivity(Activity::Kind::kThreadEnded, launch.number, launch.name);
 }
 
-std::int32_t NextThreadNumber() { return next_number.fetch_add(1, std::memory_order_relaxed); }
-
 void TakeThreadNumber(std::int32_t number) { t_number = number; }
-
-bool ThreadStartsFail() { return starts_fail.load(std::memory_order_relaxed); }
 
 }  // namespace detail
 
@@ -54,22 +85,22 @@ void FailThreadStartsForTesting(bool fail) { starts_fail.store(fail, std::memory
 
 std::int32_t ThreadNumber() {
   if (t_number == 0) t_number = detail::GivenThreadNumber();
-  if (t_number == 0) t_number = detail::IsMainThread() ? 1 : detail::NextThreadNumber();
+  if (t_number == 0) t_number = detail::IsMainThread() ? 1 : next_number.fetch_add(1, std::memory_order_relaxed);
   return t_number;
 }
 
 std::int32_t Start(Procedure procedure, std::uint32_t stack_size) {
   auto launch = std::make_unique<detail::Launch>();
   launch->procedure = procedure;
-  return detail::Begin(std::move(launch), reinterpret_cast<void*>(procedure), stack_size, "-");
+  return Begin(std::move(launch), reinterpret_cast<void*>(procedure), stack_size, "-");
 }
 
 std::int32_t Start(TextProcedure procedure, std::uint32_t stack_size, std::string_view parameter) {
   auto launch = std::make_unique<detail::Launch>();
   launch->text_procedure = procedure;
   launch->parameter.assign(parameter);
-  return detail::Begin(std::move(launch), reinterpret_cast<void*>(procedure), stack_size,
-                       ToUtf8(parameter));
+  return Begin(std::move(launch), reinterpret_cast<void*>(procedure), stack_size,
+               ToUtf8(parameter));
 }
 
 }  // namespace qx::runtime

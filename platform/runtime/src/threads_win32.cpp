@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -121,12 +123,6 @@ std::string ExportedName(const void* address) {
   return {};
 }
 
-// The exported name of a procedure, or its address when it has none.
-std::string ProcedureName(void* address) {
-  std::string name = ExportedName(FollowImportJump(address));
-  return name.empty() ? journal::Pointer(address) : name;
-}
-
 unsigned __stdcall Run(void* argument) {
   std::unique_ptr<detail::Launch> launch(static_cast<detail::Launch*>(argument));
   ThreadNumber();  // takes the number Start gave it
@@ -163,51 +159,37 @@ std::int32_t GivenThreadNumber() {
   return number;
 }
 
-std::int32_t Begin(std::unique_ptr<Launch> launch, void* procedure, std::uint32_t stack_size,
-                   const std::string& journalled_parameter) {
-  launch->name = ProcedureName(procedure);
-  const std::string line_head = "thread start procedure=" + launch->name +
-                                " stack=" + std::to_string(stack_size) +
-                                " parameter=" + journalled_parameter + " number=";
-  if (procedure == nullptr) {
-    journal::Record(line_head + "0");
-    RecordError("thread start: no procedure");
-    return 0;
-  }
-  if (ThreadStartsFail()) {
-    journal::Record(line_head + "0");
-    RecordError("thread start: " + std::generic_category().message(EAGAIN));
-    return 0;
-  }
+std::string ProcedureName(void* address) {
+  std::string name = ExportedName(FollowImportJump(address));
+  return name.empty() ? journal::Pointer(address) : name;
+}
+
+std::optional<std::string> MakeThread(std::unique_ptr<Launch>& launch, std::uint32_t stack_size,
+                                      std::function<void()>& release) {
   Launch* handed = launch.get();
   unsigned id = 0;
   const auto made = _beginthreadex(nullptr, static_cast<unsigned>(StackFor(stack_size)), &Run,
                                    handed, CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION,
                                    &id);
-  if (made == 0) {
-    const int error = errno;
-    journal::Record(line_head + "0");
-    RecordError("thread start: " + std::generic_category().message(error));
-    return 0;
-  }
+  if (made == 0) return std::generic_category().message(errno);
   HANDLE thread = reinterpret_cast<HANDLE>(made);
   launch.release();  // the thread owns it now
-  const std::int32_t number = NextThreadNumber();
-  handed->number = number;
-  {
-    Numbered& numbered = TheNumbered();
-    std::lock_guard lock(numbered.mutex);
-    numbered.by_id[id] = number;
-  }
   {
     Started& started = TheStarted();
     std::lock_guard lock(started.mutex);
     JoinEnded(started.threads);
     started.threads.push_back(thread);
   }
-  journal::Record(line_head + std::to_string(number));
-  ResumeThread(thread);  // only now: Start journals the thread before it does anything
-  return number;
+  // The number goes where the thread looks for it, before the thread runs at all.
+  release = [thread, id, handed] {
+    {
+      Numbered& numbered = TheNumbered();
+      std::lock_guard lock(numbered.mutex);
+      numbered.by_id[id] = handed->number;
+    }
+    ResumeThread(thread);
+  };
+  return std::nullopt;
 }
 
 }  // namespace detail
