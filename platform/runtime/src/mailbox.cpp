@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 
@@ -15,20 +16,33 @@
 namespace qx::runtime {
 namespace {
 
+// Each box has its own lock, so posting to one thread never waits on posting to another.
 struct Mailbox {
+  std::mutex mutex;
   std::deque<Notification> waiting;
   std::condition_variable arrived;
 };
 
 struct PostOffice {
-  // Thread 1's mailbox exists from the start: the menu notifies it before it ever reads.
-  PostOffice() { boxes.emplace(1, std::make_unique<Mailbox>()); }
+  // Thread 1's mailbox exists from the start: the menu notifies it before it ever reads, and
+  // every menu does so as it opens, so it is reached without looking it up.
+  PostOffice() : first(boxes.emplace(1, std::make_unique<Mailbox>()).first->second.get()) {}
 
-  std::mutex mutex;
+  // Guards only the map; a box, once made, stays for the life of the process.
+  std::shared_mutex mutex;
   std::unordered_map<std::int32_t, std::unique_ptr<Mailbox>> boxes;
+  Mailbox* const first;
 
-  // Called with the lock held.
+  Mailbox* Find(std::int32_t thread) {
+    if (thread == 1) return first;
+    std::shared_lock lock(mutex);
+    auto found = boxes.find(thread);
+    return found == boxes.end() ? nullptr : found->second.get();
+  }
+
   Mailbox& BoxOf(std::int32_t thread) {
+    if (Mailbox* box = Find(thread)) return *box;
+    std::lock_guard lock(mutex);
     std::unique_ptr<Mailbox>& box = boxes[thread];
     if (box == nullptr) box = std::make_unique<Mailbox>();
     return *box;
@@ -40,6 +54,7 @@ PostOffice& ThePostOffice() {
   return *office;
 }
 
+// Called with the box's lock held.
 std::optional<Notification> TakeFrom(Mailbox& box) {
   if (box.waiting.empty()) return std::nullopt;
   Notification first = box.waiting.front();
@@ -61,20 +76,18 @@ void Notify(std::int32_t thread, std::uint32_t code, std::int32_t parameter) {
     return;
   }
   const Notification notification{code, ThreadNumber(), parameter};
-  PostOffice& office = ThePostOffice();
-  std::lock_guard lock(office.mutex);
-  Mailbox& box = office.BoxOf(thread);
+  Mailbox& box = ThePostOffice().BoxOf(thread);
+  std::lock_guard lock(box.mutex);
   box.waiting.push_back(notification);
   box.arrived.notify_all();
 }
 
 std::optional<Notification> TakeNotification() {
   const std::int32_t self = ThreadNumber();
-  PostOffice& office = ThePostOffice();
-  std::lock_guard lock(office.mutex);
-  auto found = office.boxes.find(self);
-  if (found == office.boxes.end()) return std::nullopt;
-  return TakeFrom(*found->second);
+  Mailbox* box = ThePostOffice().Find(self);
+  if (box == nullptr) return std::nullopt;
+  std::lock_guard lock(box->mutex);
+  return TakeFrom(*box);
 }
 
 std::optional<Notification> WaitNotification(std::chrono::milliseconds timeout) {
@@ -82,9 +95,8 @@ std::optional<Notification> WaitNotification(std::chrono::milliseconds timeout) 
   constexpr std::chrono::milliseconds kLongest = std::chrono::hours(24 * 365);
   timeout = std::min(timeout, kLongest);
   const std::int32_t self = ThreadNumber();
-  PostOffice& office = ThePostOffice();
-  std::unique_lock lock(office.mutex);
-  Mailbox& box = office.BoxOf(self);
+  Mailbox& box = ThePostOffice().BoxOf(self);
+  std::unique_lock lock(box.mutex);
   box.arrived.wait_for(lock, timeout, [&] { return !box.waiting.empty(); });
   return TakeFrom(box);
 }
