@@ -79,8 +79,7 @@ void Catalogue::CargarAdministracion() {
   if (!Allowed(QPRC.PROCEDIMIENTO.Trimmed())) return;
   QPRC.MODULO = "Administracion";
   for (const CatalogueRow& row : kAdministracion) {
-    SetEntry(row, "");
-    AgregarOpcion();
+    AddChecked(SetEntry(row, ""));
   }
 }
 
@@ -98,13 +97,14 @@ void Catalogue::CargarCatalogo() {
 void Catalogue::CargarAyuda() {
   QPRC.MODULO = "Ayuda";
   for (const CatalogueRow& row : kAyuda) {
-    SetEntry(row, "MO");
-    AgregarOpcion();
+    AddChecked(SetEntry(row, "MO"));
   }
 }
 
-void Catalogue::AgregarOpcion() {
-  if (verifica_[0] == '1' && !Allowed(QPRC.PROCEDIMIENTO.Trimmed())) return;
+void Catalogue::AgregarOpcion() { AddChecked(QPRC.PROCEDIMIENTO.Trimmed()); }
+
+void Catalogue::AddChecked(std::string_view key) {
+  if (verifica_[0] == '1' && !Allowed(key)) return;
   list_.Add();
 }
 
@@ -117,7 +117,7 @@ void Catalogue::SetColours(MenuEntry& entry) {
   entry.SELECTEDBG = kSelectedBg;
 }
 
-void Catalogue::SetEntry(const CatalogueRow& row, std::string_view proceso) {
+std::string_view Catalogue::SetEntry(const CatalogueRow& row, std::string_view proceso) {
   QPRC.TEXTO = row.texto;
   // Upper-cased where it lies, without a string of its own.
   QPRC.PROCEDIMIENTO = row.key;
@@ -128,6 +128,8 @@ void Catalogue::SetEntry(const CatalogueRow& row, std::string_view proceso) {
   }
   QPRC.PROCESO = proceso;
   QPRC.LEVEL = row.level;
+  // Past the key's own bytes the field is blank: the key is trimmed without reading them.
+  return qx::TrimRight(QPRC.PROCEDIMIENTO.View().substr(0, used));
 }
 
 bool Catalogue::Allowed(std::string_view key) {

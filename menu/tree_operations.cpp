@@ -1,6 +1,5 @@
 #include "qxdrm/menu/tree_operations.h"
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,23 +21,30 @@ std::int32_t Depth(std::int32_t level) { return level < 0 ? -level : level; }
 // Both sides without trailing spaces and upper-cased; leading spaces count.
 std::string Comparable(std::string_view text) { return qx::cp1252::Upper(qx::TrimRight(text)); }
 
-// An entry's text made comparable in place of a string of its own: the search reads every
-// entry, and most of them only to find that they do not match.
-class ComparableTexto {
- public:
-  explicit ComparableTexto(const MenuEntry& entry) {
-    const std::string_view text = entry.TEXTO.Trimmed();
-    size_ = text.size();
-    for (std::size_t i = 0; i < size_; ++i) {
-      bytes_[i] = static_cast<char>(qx::cp1252::UpperByte(static_cast<unsigned char>(text[i])));
+// Whether the upper case of `text` starting at `at` begins with `upper`, read through the
+// table: the search reads every entry, most only to find they do not match, so no entry is
+// copied to be upper-cased.
+bool UpperStartsWith(std::string_view text, std::size_t at, std::string_view upper) {
+  for (std::size_t k = 0; k < upper.size(); ++k) {
+    if (qx::cp1252::UpperByte(static_cast<unsigned char>(text[at + k])) !=
+        static_cast<unsigned char>(upper[k])) {
+      return false;
     }
   }
-  std::string_view View() const { return {bytes_.data(), size_}; }
+  return true;
+}
 
- private:
-  std::array<char, decltype(MenuEntry::TEXTO)::kWidth> bytes_;
-  std::size_t size_ = 0;
-};
+// The entry's text without trailing spaces, upper-cased, against `find` (already so): equal
+// in exact mode, containing it otherwise. An empty `find` is contained in every text.
+bool Matches(std::string_view text, std::string_view find, bool exact) {
+  if (exact) return text.size() == find.size() && UpperStartsWith(text, 0, find);
+  if (find.size() > text.size()) return false;
+  const std::size_t last = text.size() - find.size();
+  for (std::size_t at = 0; at <= last; ++at) {
+    if (UpperStartsWith(text, at, find)) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -80,10 +86,9 @@ void TreeOperations::BuscarOpcion() {
   const std::int32_t count = list_.Count();
   const std::int32_t first = i;
   while (i <= count) {
-    const ComparableTexto texto(std::as_const(list_).At(i));
-    // A blank search text in contains mode looks for an empty text, which find() reports at
-    // position 0: the first entry examined is a hit.
-    hit = LOC.EXACT != 0 ? texto.View() == find : texto.View().find(find) != std::string::npos;
+    // A blank search text in contains mode looks for an empty text, found at position 0: the
+    // first entry examined is a hit.
+    hit = Matches(std::as_const(list_).At(i).TEXTO.Trimmed(), find, LOC.EXACT != 0);
     if (hit) break;
     ++i;
   }

@@ -35,7 +35,10 @@ class Catalogue {
   void ColoresOpcion();
 
  private:
-  void SetEntry(const CatalogueRow& row, std::string_view proceso);
+  // Fills the current record from `row`; answers its key as stored, without trailing spaces.
+  std::string_view SetEntry(const CatalogueRow& row, std::string_view proceso);
+  // AgregarOpcion for a key already trimmed.
+  void AddChecked(std::string_view key);
   static void SetColours(MenuEntry& entry);
   bool Allowed(std::string_view key);
   bool SuministrosEnabled();
