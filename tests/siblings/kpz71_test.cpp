@@ -228,6 +228,30 @@ TEST_F(Kpz71, AFileThatCannotBeReadNamesItself) {
   EXPECT_THAT(error, HasSubstr("cannot read"));
 }
 
+// Every menu's thread reads switches and then ends: many threads coming and going, some
+// never reading at all, each counting from one, and none of them bringing the library down
+// as it ends (under mingw, a thread's own state in a DLL can outlive its storage).
+TEST_F(Kpz71, ThreadsThatReadAndEndCountTheirOwnReadings) {
+  kpz71::Policy policy;
+  policy.SetSwitch("Qxdrm:TreeApp", "1", "0");
+  kpz71::SetPolicy(policy);
+  for (int round = 0; round < 8; ++round) {
+    std::vector<std::thread> menus;
+    std::vector<std::vector<std::string>> answers(16);
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+      menus.emplace_back([&mine = answers[i], i] {
+        for (std::size_t n = 0; n < i % 3; ++n) mine.push_back(LEERSPR("FAC", "Qxdrm:TreeApp"));
+      });
+    }
+    for (std::thread& t : menus) t.join();
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+      const std::vector<std::string> expected = {"1", "0"};
+      EXPECT_EQ(answers[i], std::vector<std::string>(expected.begin(), expected.begin() + i % 3))
+          << "round " << round << ", thread " << i;
+    }
+  }
+}
+
 TEST_F(Kpz71, AnswersWhileThePolicyChangesOnAnotherThread) {
   kpz71::Policy a, b;
   a.SetSwitch("Qxdrm:TreeApp", "A");

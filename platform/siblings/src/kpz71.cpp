@@ -1,9 +1,11 @@
 // KPZ71, the security service, answering from the policy in force.
 #include <map>
+#include <new>
 #include <string>
 #include <utility>
 
 #include "qx/runtime/journal.h"
+#include "qx/runtime/module.h"
 #include "qx/runtime/published.h"
 #include "qx/siblings/entries.h"
 #include "qx/siblings/kpz71.h"
@@ -25,6 +27,21 @@ qx::runtime::Published<Policy>& TheCurrent() {
 template <typename Answer>
 auto Ask(Answer answer) {
   return TheCurrent().With(answer);
+}
+
+// How often each thread has read each procedure's switch: each menu counts its own. Kept in
+// the runtime's per-thread instance, which the runtime ends with the thread; a thread_local
+// map here would be destroyed, under mingw, after the thread's storage may have been freed.
+using Readings = std::map<std::string, int>;
+qx::runtime::ThreadVariable readings_per_thread = {
+    sizeof(Readings), alignof(Readings),
+    [](void* instance, const void*) { new (instance) Readings(); },
+    [](void* instance) { static_cast<Readings*>(instance)->~Readings(); }, nullptr};
+
+int NextReading(std::string_view procedimiento) {
+  auto* readings = static_cast<Readings*>(QxThrGetInstance(&readings_per_thread, nullptr));
+  if (readings == nullptr) return 1;  // a thread past its end (journalled by the runtime)
+  return ++(*readings)[qx::siblings::detail::NameKey(procedimiento)];
 }
 
 }  // namespace
@@ -66,9 +83,7 @@ bool O_VERIFI(std::string_view usuario, std::string_view aplicacion, std::string
 }
 
 std::string LEERSPR(std::string_view aplicacion, std::string_view procedimiento) {
-  // Readings are counted per thread and procedure: each menu counts its own.
-  thread_local std::map<std::string, int> readings;
-  const int reading = ++readings[qx::siblings::detail::NameKey(procedimiento)];
+  const int reading = qx::siblings::kpz71::NextReading(procedimiento);
   std::string answer = qx::siblings::kpz71::Ask(
       [&](const Policy& p) { return p.Switch(procedimiento, reading); });
   if (qx::journal::Enabled()) {
