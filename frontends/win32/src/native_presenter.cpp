@@ -4,6 +4,7 @@
 
 #include "native_window.h"
 #include "status_window.h"
+#include "window_class.h"
 #include "qx/win32/keys.h"
 #include "qx/win32/message_box.h"
 #include "qx/win32/wide.h"
@@ -27,12 +28,7 @@ std::int32_t FirstChoice(const runtime::MessageRequest& request) {
 
 NativePresenter::NativePresenter(std::string icons, std::string status_title)
     : questions_(FirstChoice), icons_(WideFromUtf8(icons)), status_title_(std::move(status_title)) {
-  WNDCLASSEXW c{};
-  c.cbSize = sizeof c;
-  c.lpfnWndProc = &NativePresenter::WakeProcedure;
-  c.hInstance = GetModuleHandleW(nullptr);
-  c.lpszClassName = kWakeClass;
-  RegisterClassExW(&c);
+  RegisterWindowClass({kWakeClass, &NativePresenter::WakeProcedure});
   wake_ = CreateWindowExW(0, kWakeClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                           GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(wake_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

@@ -9,6 +9,7 @@
 #include "qx/runtime/presenter.h"
 #include "qx/win32/tree_rows.h"
 #include "qx/win32/wide.h"
+#include "window_class.h"
 
 namespace qx::win32 {
 namespace {
@@ -76,26 +77,10 @@ void NativeWindow::AddTip(HWND control, std::string_view tip) {
   SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
-void NativeWindow::RegisterClass() {
-  static const bool registered = [] {
-    INITCOMMONCONTROLSEX common{sizeof common, ICC_TREEVIEW_CLASSES | ICC_TAB_CLASSES |
-                                                   ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&common);
-    WNDCLASSEXW c{};
-    c.cbSize = sizeof c;
-    c.lpfnWndProc = &NativeWindow::Procedure;
-    c.hInstance = GetModuleHandleW(nullptr);
-    c.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
-    c.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));      // the standard application icon
-    c.lpszClassName = kClassName;
-    return RegisterClassExW(&c) != 0;
-  }();
-  static_cast<void>(registered);
-}
-
 NativeWindow::NativeWindow(Snapshot first, std::wstring icons, Poster post)
     : snapshot_(std::move(first)), icons_(std::move(icons)), post_(std::move(post)) {
-  RegisterClass();
+  RegisterWindowClass({kClassName, &NativeWindow::Procedure, nullptr,
+                       ICC_TREEVIEW_CLASSES | ICC_TAB_CLASSES | ICC_STANDARD_CLASSES});
   Create();
 }
 

@@ -41,8 +41,6 @@ class NativeWindow {
   // Input for the control with the focus: Enter accepts it.
   void AcceptFocused();
 
-  static void RegisterClass();
-
  private:
   struct Control {
     HWND hwnd = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "qx/win32/wide.h"
+#include "window_class.h"
 
 namespace qx::win32 {
 namespace {
@@ -16,20 +17,8 @@ constexpr int kWidestPx = 560;  // room for the longest line ("Menú oculto hast
 
 StatusWindow::StatusWindow(const std::string& title, std::function<void()> closed)
     : closed_(std::move(closed)) {
-  static const bool registered = [] {
-    INITCOMMONCONTROLSEX common{sizeof common, ICC_BAR_CLASSES};
-    InitCommonControlsEx(&common);
-    WNDCLASSEXW c{};
-    c.cbSize = sizeof c;
-    c.lpfnWndProc = &StatusWindow::Procedure;
-    c.hInstance = GetModuleHandleW(nullptr);
-    c.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
-    c.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));      // the standard application icon
-    c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    c.lpszClassName = kClassName;
-    return RegisterClassExW(&c) != 0;
-  }();
-  static_cast<void>(registered);
+  RegisterWindowClass({kClassName, &StatusWindow::Procedure,
+                       reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), ICC_BAR_CLASSES});
   constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   window_ = CreateWindowExW(0, kClassName, WideFromUtf8(title).c_str(), kStyle, 0, 0, 0, 0,
                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);

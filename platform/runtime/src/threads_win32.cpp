@@ -9,7 +9,6 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +20,7 @@
 
 #include "core_journal.h"
 #include "module_registry.h"
+#include "qx/runtime/export_table_win32.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/threads.h"
 #include "thread_start.h"
@@ -81,48 +81,6 @@ std::size_t StackFor(std::uint32_t asked) {
   return std::max(static_cast<std::size_t>(asked), static_cast<std::size_t>(kSafeMinimumStack));
 }
 
-// A call through an import library lands on a jump through the import table; the procedure
-// itself is where that jump goes.
-const void* FollowImportJump(const void* address) {
-  const auto* code = static_cast<const unsigned char*>(address);
-  MEMORY_BASIC_INFORMATION memory{};
-  if (VirtualQuery(code, &memory, sizeof memory) == 0 || memory.State != MEM_COMMIT) return address;
-  if (code[0] != 0xFF || code[1] != 0x25) return address;  // jmp qword ptr [rip+disp32]
-  std::int32_t displacement = 0;
-  std::memcpy(&displacement, code + 2, sizeof displacement);
-  const void* slot = code + 6 + displacement;
-  const void* target = nullptr;
-  std::memcpy(&target, slot, sizeof target);
-  return target;
-}
-
-// The name a DLL exports `address` under, from the export table of the module holding it.
-std::string ExportedName(const void* address) {
-  HMODULE module = nullptr;
-  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          static_cast<LPCWSTR>(address), &module)) {
-    return {};
-  }
-  const auto* base = reinterpret_cast<const unsigned char*>(module);
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& directory =
-      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-  if (directory.VirtualAddress == 0) return {};
-  const auto* exports =
-      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
-  const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
-  const auto* ordinals = reinterpret_cast<const WORD*>(base + exports->AddressOfNameOrdinals);
-  const auto* functions = reinterpret_cast<const DWORD*>(base + exports->AddressOfFunctions);
-  for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
-    if (base + functions[ordinals[i]] == address) {
-      return reinterpret_cast<const char*>(base + names[i]);
-    }
-  }
-  return {};
-}
-
 unsigned __stdcall Run(void* argument) {
   std::unique_ptr<detail::Launch> launch(static_cast<detail::Launch*>(argument));
   ThreadNumber();  // takes the number Start gave it
@@ -160,8 +118,9 @@ std::int32_t GivenThreadNumber() {
 }
 
 std::string ProcedureName(void* address) {
-  std::string name = ExportedName(FollowImportJump(address));
-  return name.empty() ? journal::Pointer(address) : name;
+  const void* procedure = win32::FollowImportJump(address);
+  const char* name = win32::ExportedName(win32::ModuleOf(procedure), procedure);
+  return name != nullptr ? std::string(name) : journal::Pointer(address);
 }
 
 std::optional<std::string> MakeThread(std::unique_ptr<Launch>& launch, std::uint32_t stack_size,

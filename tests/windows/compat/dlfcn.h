@@ -5,9 +5,9 @@
 
 #include <windows.h>
 
-#include <cstdint>
-#include <cstring>
 #include <string>
+
+#include "qx/runtime/export_table_win32.h"
 
 inline constexpr int RTLD_LAZY = 0x1;
 inline constexpr int RTLD_NOW = 0x2;
@@ -32,27 +32,6 @@ inline std::string& LastError() {
 
 inline void Fail(const std::string& what) {
   LastError() = what + ": error " + std::to_string(GetLastError());
-}
-
-// The name `module` exports `address` under; "" when none.
-inline const char* ExportedName(HMODULE module, const void* address) {
-  const auto* base = reinterpret_cast<const unsigned char*>(module);
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& directory =
-      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-  if (directory.VirtualAddress == 0) return nullptr;
-  const auto* exports =
-      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
-  const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
-  const auto* ordinals = reinterpret_cast<const WORD*>(base + exports->AddressOfNameOrdinals);
-  const auto* functions = reinterpret_cast<const DWORD*>(base + exports->AddressOfFunctions);
-  for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
-    if (base + functions[ordinals[i]] == address) {
-      return reinterpret_cast<const char*>(base + names[i]);
-    }
-  }
-  return nullptr;
 }
 
 }  // namespace qx_test_dlfcn
@@ -99,31 +78,16 @@ inline char* dlerror() {
   return shown.empty() ? nullptr : shown.data();
 }
 
-// A function's address taken through an import library is a jump through the import table;
-// the function is where it goes.
-inline const void* FollowImportJump(const void* address) {
-  const auto* code = static_cast<const unsigned char*>(address);
-  if (code[0] != 0xFF || code[1] != 0x25) return address;  // jmp qword ptr [rip+disp32]
-  std::int32_t displacement = 0;
-  std::memcpy(&displacement, code + 2, sizeof displacement);
-  const void* target = nullptr;
-  std::memcpy(&target, code + 6 + displacement, sizeof target);
-  return target;
-}
-
 inline int dladdr(const void* address, Dl_info* info) {
-  address = FollowImportJump(address);
-  HMODULE module = nullptr;
-  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          static_cast<LPCSTR>(address), &module)) {
-    return 0;
-  }
+  // A function's address taken through an import library is a jump to where it is.
+  address = qx::runtime::win32::FollowImportJump(address);
+  HMODULE module = qx::runtime::win32::ModuleOf(address);
+  if (module == nullptr) return 0;
   static thread_local char file[MAX_PATH];
   GetModuleFileNameA(module, file, MAX_PATH);
   info->dli_fname = file;
   info->dli_fbase = module;
-  info->dli_sname = qx_test_dlfcn::ExportedName(module, address);
+  info->dli_sname = qx::runtime::win32::ExportedName(module, address);
   info->dli_saddr = info->dli_sname != nullptr ? const_cast<void*>(address) : nullptr;
   return 1;
 }
