@@ -14,6 +14,8 @@
 #include "host_run.h"
 #include "qx/cp1252.h"
 #include "qx/echo.h"
+#include "qx/front_end/focus.h"
+#include "qx/front_end/list_rows.h"
 #include "qx/headless/headless_presenter.h"
 #include "qx/runtime/constants.h"
 #include "qx/runtime/journal.h"
@@ -39,27 +41,6 @@ constexpr auto kSlice = std::chrono::milliseconds(10);
 constexpr auto kSettle = std::chrono::milliseconds(300);
 
 std::string Trim(std::string_view text) { return std::string(qx::TrimRight(text)); }
-
-// A row's visibility in a tree: hidden under a collapsed branch.
-std::vector<bool> VisibleRows(const ControlSnapshot& control) {
-  std::vector<bool> visible(control.rows.size(), true);
-  if (!control.tree) return visible;
-  int collapsed_at = 0;  // depth of the collapsed branch being skipped, 0 for none
-  for (std::size_t i = 0; i < control.rows.size(); ++i) {
-    const int level = control.rows[i].level;
-    const int depth = level < 0 ? -level : level;
-    if (collapsed_at != 0 && depth > collapsed_at) {
-      visible[i] = false;
-      continue;
-    }
-    collapsed_at = level < 0 ? depth : 0;
-  }
-  return visible;
-}
-
-bool Focusable(const ControlSnapshot& c) {
-  return !c.hidden && !c.disabled && c.kind != ControlKind::kSheet && c.kind != ControlKind::kTab;
-}
 
 class ScriptRunner {
  public:
@@ -189,26 +170,16 @@ class ScriptRunner {
     if (name == "F7" || name == "F8") return core_.PostUserEvent(MenuFor(window), name == "F7");
     if (name == "F9") return OpenMenu(step);
     if (name == "F10") return Quit();
-    std::vector<std::int32_t> order;
-    for (const ControlSnapshot& c : s.controls) {
-      if (Focusable(c)) order.push_back(c.number);
-    }
     const std::int32_t focus = Focus(s);
     if (name == "Tab" || name == "Shift+Tab") {
-      if (order.empty()) return true;
-      std::size_t at = 0;
-      while (at < order.size() && order[at] != focus) ++at;
-      if (at == order.size()) {
-        at = 0;
-      } else if (name == "Tab") {
-        at = (at + 1) % order.size();
-      } else {
-        at = (at + order.size() - 1) % order.size();
+      if (const std::int32_t to = qx::front_end::NextFocus(s, focus, name == "Tab")) {
+        focus_[window].second = to;
       }
-      focus_[window].second = order[at];
       return true;
     }
     const ControlSnapshot* c = s.Control(focus);
+    // A control hidden or disabled since it took the focus has lost it, as at the terminal.
+    if (c != nullptr && !qx::front_end::TakesFocus(s, *c)) c = nullptr;
     if (c == nullptr) return Fail(step, "no control has the focus for '" + name + "'");
     if (name == "Enter" || name == "Space") {
       Input input;
@@ -220,29 +191,17 @@ class ScriptRunner {
     if (c->kind != ControlKind::kList && c->kind != ControlKind::kDropList) {
       return Fail(step, "'" + name + "' needs a list with the focus, not " + c->name);
     }
-    const std::vector<bool> visible = VisibleRows(*c);
-    std::vector<std::int32_t> rows;
-    for (std::size_t i = 0; i < visible.size(); ++i) {
-      if (visible[i]) rows.push_back(static_cast<std::int32_t>(i + 1));
-    }
-    if (rows.empty()) return true;
-    std::size_t at = 0;
-    while (at < rows.size() && rows[at] < c->selected_row) ++at;
-    std::int32_t row = rows.front();
-    if (name == "End") {
-      row = rows.back();
-    } else if (name == "Down") {
-      row = at < rows.size() && rows[at] == c->selected_row && at + 1 < rows.size() ? rows[at + 1]
-            : at < rows.size() && rows[at] != c->selected_row                     ? rows[at]
-                                                                                   : rows.back();
-      if (c->selected_row == 0) row = rows.front();
-    } else if (name == "Up") {
-      row = at > 0 ? rows[at - 1] : rows.front();
-    }
+    using qx::front_end::RowMove;
+    const RowMove move = name == "Up"     ? RowMove::kUp
+                         : name == "Down" ? RowMove::kDown
+                         : name == "Home" ? RowMove::kFirst
+                                          : RowMove::kLast;
+    const std::optional<std::int32_t> row = qx::front_end::MoveRow(*c, c->selected_row, move);
+    if (!row) return true;
     Input input;
     input.kind = Input::Kind::kSelect;
     input.control = c->number;
-    input.row = row;
+    input.row = *row;
     return Post(window, std::move(input));
   }
 
@@ -255,11 +214,7 @@ class ScriptRunner {
   bool Branch(const ScriptStep& step, std::int32_t window, const ControlSnapshot& c,
               std::int32_t row) {
     if (!c.tree) return Fail(step, c.name + " is not a tree");
-    const auto depth = [&](std::int32_t r) {
-      const int level = c.rows[static_cast<std::size_t>(r) - 1].level;
-      return level < 0 ? -static_cast<std::int64_t>(level) : level;
-    };
-    if (static_cast<std::size_t>(row) >= c.rows.size() || depth(row + 1) <= depth(row)) {
+    if (!qx::front_end::HasChildren(c, row)) {
       return Fail(step, "row '" + qx::Echo(step.arguments[1]) + "' of " + c.name + " is no branch");
     }
     Input input;
@@ -343,12 +298,11 @@ class ScriptRunner {
       case What::kRow: {
         std::string rows;
         for (const ControlSnapshot& c : s->controls) {
-          if (c.kind != ControlKind::kList || c.hidden) continue;
-          const std::vector<bool> visible = VisibleRows(c);
-          for (std::size_t i = 0; i < c.rows.size(); ++i) {
-            if (!visible[i]) continue;
-            if (Trim(c.rows[i].text) == cp1252) return true;
-            rows += " '" + qx::ToUtf8(Trim(c.rows[i].text)) + "'";
+          if (c.kind != ControlKind::kList || !qx::front_end::Shown(*s, c)) continue;
+          for (const std::int32_t row : qx::front_end::VisibleRows(c, c.selected_row)) {
+            const std::string shown = Trim(c.rows[static_cast<std::size_t>(row) - 1].text);
+            if (shown == cp1252) return true;
+            rows += " '" + qx::ToUtf8(shown) + "'";
           }
         }
         seen = "rows:" + rows;
@@ -367,12 +321,13 @@ class ScriptRunner {
         seen = "no such text in '" + qx::ToUtf8(Trim(s->title)) + "'";
         if (s->title.find(cp1252) != std::string::npos) return true;
         for (const ControlSnapshot& c : s->controls) {
-          if (c.hidden) continue;
+          if (!qx::front_end::Shown(*s, c)) continue;
           if (c.text.find(cp1252) != std::string::npos) return true;
           if (c.value.find(cp1252) != std::string::npos) return true;
-          const std::vector<bool> visible = VisibleRows(c);
-          for (std::size_t i = 0; i < c.rows.size(); ++i) {
-            if (visible[i] && c.rows[i].text.find(cp1252) != std::string::npos) return true;
+          for (const std::int32_t row : qx::front_end::VisibleRows(c, c.selected_row)) {
+            if (c.rows[static_cast<std::size_t>(row) - 1].text.find(cp1252) != std::string::npos) {
+              return true;
+            }
           }
         }
         return false;
@@ -479,15 +434,7 @@ class ScriptRunner {
         return Key(step, window, *s);
       case Kind::kType: {
         const ControlSnapshot* c = s->Control(Focus(*s));
-        if (c == nullptr || c->kind != ControlKind::kEntry) {
-          c = nullptr;
-          for (const ControlSnapshot& each : s->controls) {
-            if (each.kind == ControlKind::kEntry && Focusable(each)) {
-              c = &each;
-              break;
-            }
-          }
-        }
+        if (c == nullptr || c->kind != ControlKind::kEntry) c = s->Control(qx::front_end::FirstEntry(*s));
         if (c == nullptr) return Fail(step, "the window has no entry to type into");
         focus_[window].second = c->number;
         return headless_.Type(window, c->number, qx::FromUtf8(step.arguments[0])) ||

@@ -143,6 +143,38 @@ TEST(HostScript, AFailedStepNamesTheLineAndStillEndsCleanly) {
   }
 }
 
+// What a script sees and where its keys go are what a person sees at the terminal: a search
+// hit inside collapsed branches shows with the path to it open (levels untouched), the keys
+// move over those rows, and Tab and Shift+Tab go round the controls that take the focus.
+TEST(HostScript, KeysAndRowsFollowWhatTheTerminalShows) {
+  struct Case {
+    const char* steps;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"type liqui\nkey Enter\nexpect selected \"Liquidación\"\n"
+       "expect row \"Liquidación\"\nexpect row \"Cotizaciones\"\nexpect row \"Consultas\"\nexpect no row \"Movimiento Liquidado\"\n"
+       "expect no row \"Empleados\\\\Calendarios\"\n",
+       "the path to the hit shows, siblings of other branches do not"},
+      {"type liqui\nkey Enter\nselect ?LIST1 \"Liquidación\"\nexpect selected \"Liquidación\"\n"
+       "key Down\nexpect selected \"Impresión de Facturas\"\nkey Up\n"
+       "expect selected \"Liquidación\"\nkey Up\nexpect selected \"Grabacion de Novedades\"\n",
+       "Down and Up move over the revealed rows"},
+      {"click ?BUTTON7\nselect ?LIST1 Administracion\nexpect selected Administracion\nkey End\n"
+       "expect selected \"Generar Ayuda sobre...\"\nkey Home\nexpect selected Administracion\n",
+       "Home and End over the rows shown"},
+      {"click ?BUTTON8\nkey Tab\nkey Enter\nexpect window QXHNT:BRWBAT\n",
+       "Tab from the last control goes round to the first"},
+      {"select ?LIST1 1\nkey Shift+Tab\nkey Enter\nexpect window QXHNT:BRWBAT\n",
+       "Shift+Tab from the tree goes back to the button"},
+  };
+  for (const Case& c : cases) {
+    const TempFile script("terminal-rules.qxs", std::string("wait window Facturacion\n") + c.steps);
+    const Outcome outcome = Host({"--script", script.Path()});
+    EXPECT_EQ(outcome.exit_code, 0) << c.what << "\n" << outcome.output;
+  }
+}
+
 // A journal whose reader goes away after the first line: the run goes on to KILL and its end,
 // and the lines lost are told once, at exit, instead of the host dying of SIGPIPE.
 TEST(HostScript, AJournalWhoseReaderGoesAwayIsToldOnceAtExit) {

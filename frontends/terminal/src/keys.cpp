@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "qx/cp1252.h"
+#include "qx/front_end/focus.h"
+#include "qx/front_end/list_rows.h"
 #include "qx/text.h"
 #include "qx/utf8.h"
 
@@ -87,16 +89,6 @@ Decoded Post(const View& view, Input input) {
   return d;
 }
 
-bool Takes(const WindowSnapshot& s, const ControlSnapshot& c) {
-  if (c.kind == ControlKind::kSheet || c.kind == ControlKind::kTab) return false;
-  for (const ControlSnapshot* p = &c; p != nullptr;) {
-    if (p->hidden || p->disabled) return false;
-    p = p->definition != nullptr && p->definition->parent != 0 ? s.Control(p->definition->parent)
-                                                                : nullptr;
-  }
-  return true;
-}
-
 // The view with the focus on `control`: nothing typed or chosen there yet, and an entry's
 // whole text selected, so that typing replaces it.
 View FocusOn(const WindowSnapshot& s, View view, std::int32_t control) {
@@ -113,49 +105,33 @@ View FocusOn(const WindowSnapshot& s, View view, std::int32_t control) {
 }
 
 Decoded MoveFocus(const WindowSnapshot& s, const View& view, bool forward) {
-  const std::vector<std::int32_t> order = FocusOrder(s);
-  if (order.empty()) return Handled(view);
-  const auto at = std::find(order.begin(), order.end(), view.focus);
-  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(order.size());
-  std::ptrdiff_t i = at == order.end() ? (forward ? -1 : 0) : at - order.begin();
-  i = ((forward ? i + 1 : i - 1) % n + n) % n;
-  return Handled(FocusOn(s, view, order[static_cast<std::size_t>(i)]));
+  const std::int32_t to = front_end::NextFocus(s, view.focus, forward);
+  return Handled(to == 0 ? view : FocusOn(s, view, to));
 }
 
 // The row a list's selection moves to, or nullopt when the key does not move it.
 std::optional<std::int32_t> ListMove(const KeyPress& key, const ControlSnapshot& list,
                                      std::int32_t from) {
-  std::vector<std::int32_t> rows;
-  if (list.kind == ControlKind::kDropList) {
-    rows.resize(list.rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<std::int32_t>(i + 1);
-  } else {
-    rows = VisibleRows(list, from);
-  }
-  if (rows.empty()) return std::nullopt;
-  const int last = static_cast<int>(rows.size()) - 1;
-  const auto at = std::find(rows.begin(), rows.end(), from);
-  const int index = at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
-  // A page: the rows the list shows, less one kept in view; a drop-down list's when dropped.
-  const int shown = list.kind == ControlKind::kDropList ? DropRows(list) : CellsOf(list.rect).rows;
-  const int page = std::max(shown - 1, 1);
-  int to = 0;
+  using front_end::RowMove;
+  RowMove move = RowMove::kDown;
   if (Is(key, KEY_DOWN)) {
-    to = index + 1;
+    move = RowMove::kDown;
   } else if (Is(key, KEY_UP)) {
-    to = index < 0 ? 0 : index - 1;
+    move = RowMove::kUp;
   } else if (Is(key, KEY_NPAGE)) {
-    to = index + page;
+    move = RowMove::kPageDown;
   } else if (Is(key, KEY_PPAGE)) {
-    to = index - page;
+    move = RowMove::kPageUp;
   } else if (Is(key, KEY_HOME)) {
-    to = 0;
+    move = RowMove::kFirst;
   } else if (Is(key, KEY_END)) {
-    to = last;
+    move = RowMove::kLast;
   } else {
     return std::nullopt;
   }
-  return rows[static_cast<std::size_t>(std::clamp(to, 0, last))];
+  // A page: the rows the list shows, less one kept in view; a drop-down list's when dropped.
+  const int shown = list.kind == ControlKind::kDropList ? DropRows(list) : CellsOf(list.rect).rows;
+  return front_end::MoveRow(list, from, move, std::max(shown - 1, 1));
 }
 
 // Alt and the letter a control's text marks with "&" accept the control.
@@ -163,7 +139,7 @@ std::optional<std::int32_t> HotKeyControl(const WindowSnapshot& s, std::int32_t 
   if (code <= kSpace || code >= 0x7F) return std::nullopt;
   const char wanted = cp1252::Upper(std::string(1, static_cast<char>(code)))[0];
   for (const ControlSnapshot& c : s.controls) {
-    if (!Takes(s, c)) continue;
+    if (!front_end::TakesFocus(s, c)) continue;
     const std::size_t amp = c.text.find('&');
     if (amp == std::string::npos || amp + 1 >= c.text.size()) continue;
     if (cp1252::Upper(c.text.substr(amp + 1, 1))[0] == wanted) return c.number;
@@ -247,12 +223,7 @@ std::optional<Decoded> DecodeTreeKey(const KeyPress& key, const ControlSnapshot&
 
 }  // namespace
 
-std::int32_t SearchEntry(const WindowSnapshot& s) {
-  for (const std::int32_t n : FocusOrder(s)) {
-    if (s.Control(n)->kind == ControlKind::kEntry) return n;
-  }
-  return 0;
-}
+std::int32_t SearchEntry(const WindowSnapshot& s) { return front_end::FirstEntry(s); }
 
 namespace {
 
@@ -382,7 +353,7 @@ Decoded DecodeWindowKey(const KeyPress& key, const WindowSnapshot& snapshot, con
     return Post(view, std::move(input));
   }
   const ControlSnapshot* focused = snapshot.Control(view.focus);
-  if (focused != nullptr && !Takes(snapshot, *focused)) focused = nullptr;
+  if (focused != nullptr && !front_end::TakesFocus(snapshot, *focused)) focused = nullptr;
   // Escape puts a dropped list away before it closes anything.
   if (focused != nullptr && view.dropped && IsChar(key, kEscape) && !key.alt) {
     return DecodeForControl(key, snapshot, *focused, view);
@@ -417,7 +388,7 @@ Decoded DecodeMouseReport(const KeyPress& key, const WindowSnapshot& s, const Vi
   constexpr int kWheelRows = 3;
   const KeyPress::Mouse& m = key.mouse;
   const ControlSnapshot* c = s.Control(hit.control);
-  if (!Is(key, KEY_MOUSE) || m.release || m.drag || c == nullptr || !Takes(s, *c)) return {};
+  if (!Is(key, KEY_MOUSE) || m.release || m.drag || c == nullptr || !front_end::TakesFocus(s, *c)) return {};
   const bool list = c->kind == ControlKind::kList || (c->kind == ControlKind::kDropList && hit.dropped);
   if (m.button == kWheelUp || m.button == kWheelDown) {
     if (!list) return {};
@@ -504,13 +475,6 @@ bool IsHelp(const KeyPress& key, bool in_entry) {
 bool IsNextWindow(const KeyPress& key) { return IsFunctionKey(key, 6); }
 bool IsPreviousWindow(const KeyPress& key) { return IsFunctionKey(key, 18); }
 
-std::vector<std::int32_t> FocusOrder(const WindowSnapshot& snapshot) {
-  std::vector<std::int32_t> order;
-  for (const ControlSnapshot& c : snapshot.controls) {
-    if (Takes(snapshot, c)) order.push_back(c.number);
-  }
-  return order;
-}
 
 Decoded DecodeKey(const KeyPress& key, const WindowSnapshot& snapshot, const View& view) {
   Decoded d = DecodeWindowKey(key, snapshot, view);

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "painter.h"
+#include "qx/front_end/focus.h"
 #include "qx/text.h"
 #include "qx/utf8.h"
 
@@ -49,25 +50,9 @@ std::string_view IconSign(const ControlSnapshot& c) {
   return icon.empty() ? "" : "*";
 }
 
-const ControlSnapshot* Parent(const WindowSnapshot& s, const ControlSnapshot& c) {
-  if (c.definition == nullptr || c.definition->parent == 0) return nullptr;
-  return s.Control(c.definition->parent);
-}
-
 // A control is hidden, or greyed out, when it or a control that holds it is.
-bool Hidden(const WindowSnapshot& s, const ControlSnapshot& c) {
-  for (const ControlSnapshot* p = &c; p != nullptr; p = Parent(s, *p)) {
-    if (p->hidden) return true;
-  }
-  return false;
-}
-
-bool Disabled(const WindowSnapshot& s, const ControlSnapshot& c) {
-  for (const ControlSnapshot* p = &c; p != nullptr; p = Parent(s, *p)) {
-    if (p->disabled) return true;
-  }
-  return false;
-}
+bool Hidden(const WindowSnapshot& s, const ControlSnapshot& c) { return !front_end::Shown(s, c); }
+bool Disabled(const WindowSnapshot& s, const ControlSnapshot& c) { return !front_end::Enabled(s, c); }
 
 Style ControlStyle(const ControlSnapshot& c, const Style& window) {
   Style style = window;
@@ -278,17 +263,6 @@ CellRect CellsOf(const runtime::Rect& rect) {
   return {column, row, std::max(right - column, 0), std::max(bottom - row, 0)};
 }
 
-int Depth(const runtime::RowSnapshot& row) {
-  const std::int64_t level = row.level;
-  return static_cast<int>(std::clamp<std::int64_t>(level < 0 ? -level : level, 1, INT32_MAX));
-}
-
-bool HasChildren(const runtime::ControlSnapshot& list, std::int32_t row) {
-  if (row < 1 || static_cast<std::size_t>(row) >= list.rows.size()) return false;
-  const std::size_t i = static_cast<std::size_t>(row - 1);
-  return Depth(list.rows[i + 1]) > Depth(list.rows[i]);
-}
-
 int DropRows(const runtime::ControlSnapshot& list) {
   constexpr int kDropRows = 8;  // a drop-down list that names no number of rows
   return list.definition != nullptr && list.definition->drop_rows > 0 ? list.definition->drop_rows : kDropRows;
@@ -312,32 +286,6 @@ ListPlacement PlaceList(const runtime::ControlSnapshot& list, const CellRect& ar
 
 std::int32_t CurrentRow(const runtime::ControlSnapshot& list, const View& view) {
   return view.focus == list.number && view.choosing != 0 ? view.choosing : list.selected_row;
-}
-
-std::vector<std::int32_t> VisibleRows(const runtime::ControlSnapshot& list, std::int32_t reveal) {
-  std::vector<std::int32_t> visible;
-  visible.reserve(list.rows.size());
-  // The rows on the path to `reveal`: its ancestors show open whatever their sign.
-  std::vector<bool> on_path(list.rows.size(), false);
-  if (list.tree && reveal >= 1 && static_cast<std::size_t>(reveal) <= list.rows.size()) {
-    int depth = Depth(list.rows[static_cast<std::size_t>(reveal - 1)]);
-    for (std::size_t i = static_cast<std::size_t>(reveal - 1); i-- > 0 && depth > 1;) {
-      const int d = Depth(list.rows[i]);
-      if (d < depth) {
-        on_path[i] = true;
-        depth = d;
-      }
-    }
-  }
-  int collapsed_at = 0;  // the depth of the collapsed row whose descendants are being skipped
-  for (std::size_t i = 0; i < list.rows.size(); ++i) {
-    const runtime::RowSnapshot& row = list.rows[i];
-    const int depth = Depth(row);
-    if (list.tree && collapsed_at > 0 && depth > collapsed_at) continue;
-    collapsed_at = list.tree && row.level < 0 && !on_path[i] ? depth : 0;
-    visible.push_back(static_cast<std::int32_t>(i + 1));
-  }
-  return visible;
 }
 
 // The client rows drawn: the window's own; a resizable window taller than the grid (the

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "qx/front_end/focus.h"
 #include "qx/runtime/presenter.h"
 #include "qx/runtime/snapshot.h"
 #include "qx/terminal/render.h"
@@ -48,8 +49,8 @@ struct Decoded {
 };
 
 // Controls that take the focus, in the order Tab visits them: shown, enabled, and neither a
-// sheet nor a tab.
-std::vector<std::int32_t> FocusOrder(const runtime::WindowSnapshot& snapshot);
+// sheet nor a tab; the rule every front end shares.
+using front_end::FocusOrder;
 // The first entry in that order, 0 for none: where "/" and typing in a tree start a search;
 // a menu's window has one, a procedure's none.
 std::int32_t SearchEntry(const runtime::WindowSnapshot& snapshot);

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "qx/front_end/list_rows.h"
 #include "qx/runtime/presenter.h"
 #include "qx/runtime/snapshot.h"
 #include "qx/terminal/grid.h"
@@ -57,15 +58,11 @@ struct View {
   int scroll = -1;
 };
 
-// The rows a list shows, by their numbers in the list (from 1): every row of a flat list; of a
-// tree, every row but the descendants of a collapsed one, except that the path to `reveal`
-// (the selected row, inside a collapsed branch after a search) shows as if open. The levels
-// themselves are not touched.
-std::vector<std::int32_t> VisibleRows(const runtime::ControlSnapshot& list, std::int32_t reveal = 0);
-// The depth a tree row is drawn at: its level without the sign, at least 1.
-int Depth(const runtime::RowSnapshot& row);
-// Whether the tree row numbered `row` has children: the row after it is deeper.
-bool HasChildren(const runtime::ControlSnapshot& list, std::int32_t row);
+// Which rows a list shows, the depth of a row, whether it has children: the rules every front
+// end shares.
+using front_end::Depth;
+using front_end::HasChildren;
+using front_end::VisibleRows;
 // The rows a drop-down list shows when dropped, as its definition asks (8 when it does not).
 int DropRows(const runtime::ControlSnapshot& list);
 // The row a list's keys start from: the one being moved to, else the selected one.

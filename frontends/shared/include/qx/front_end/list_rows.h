@@ -1,0 +1,30 @@
+// Which rows a list shows, and where a list's keys move its selection.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "qx/runtime/snapshot.h"
+
+namespace qx::front_end {
+
+// The depth a tree row is drawn at: its level without the sign, at least 1.
+int Depth(const runtime::RowSnapshot& row);
+// Whether the tree row numbered `row` has children: the row after it is deeper.
+bool HasChildren(const runtime::ControlSnapshot& list, std::int32_t row);
+
+// The rows a list shows, by their numbers in the list (from 1): every row of a flat list; of a
+// tree, every row but the descendants of a collapsed one, except that the path to `reveal`
+// (the selected row, inside a collapsed branch after a search) shows as if open. The levels
+// themselves are not touched.
+std::vector<std::int32_t> VisibleRows(const runtime::ControlSnapshot& list, std::int32_t reveal = 0);
+
+enum class RowMove { kUp, kDown, kPageUp, kPageDown, kFirst, kLast };
+// The row a move from row `from` lands on, among the rows the list shows with `from`
+// revealed; from a row not shown (none selected), Down and Up land on the first. A page is
+// `page` rows. nullopt for a list that shows no row.
+std::optional<std::int32_t> MoveRow(const runtime::ControlSnapshot& list, std::int32_t from,
+                                    RowMove move, int page = 1);
+
+}  // namespace qx::front_end

@@ -1,0 +1,68 @@
+#include "qx/front_end/focus.h"
+
+#include <algorithm>
+
+namespace qx::front_end {
+namespace {
+
+using runtime::ControlKind;
+using runtime::ControlSnapshot;
+using runtime::WindowSnapshot;
+
+const ControlSnapshot* Holder(const WindowSnapshot& s, const ControlSnapshot& c) {
+  if (c.definition == nullptr || c.definition->parent == 0) return nullptr;
+  return s.Control(c.definition->parent);
+}
+
+template <typename Flag>
+bool AnyHolder(const WindowSnapshot& s, const ControlSnapshot& c, Flag flag) {
+  // Bounded by the number of controls, so a definition whose parents go round cannot hang.
+  std::size_t steps = 0;
+  for (const ControlSnapshot* p = &c; p != nullptr && steps <= s.controls.size();
+       p = Holder(s, *p), ++steps) {
+    if (flag(*p)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Shown(const WindowSnapshot& s, const ControlSnapshot& c) {
+  return !AnyHolder(s, c, [](const ControlSnapshot& p) { return p.hidden; });
+}
+
+bool Enabled(const WindowSnapshot& s, const ControlSnapshot& c) {
+  return !AnyHolder(s, c, [](const ControlSnapshot& p) { return p.disabled; });
+}
+
+bool TakesFocus(const WindowSnapshot& s, const ControlSnapshot& c) {
+  return c.kind != ControlKind::kSheet && c.kind != ControlKind::kTab && Shown(s, c) &&
+         Enabled(s, c);
+}
+
+std::vector<std::int32_t> FocusOrder(const WindowSnapshot& s) {
+  std::vector<std::int32_t> order;
+  for (const ControlSnapshot& c : s.controls) {
+    if (TakesFocus(s, c)) order.push_back(c.number);
+  }
+  return order;
+}
+
+std::int32_t NextFocus(const WindowSnapshot& s, std::int32_t from, bool forward) {
+  const std::vector<std::int32_t> order = FocusOrder(s);
+  if (order.empty()) return 0;
+  const auto at = std::find(order.begin(), order.end(), from);
+  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(order.size());
+  std::ptrdiff_t i = at == order.end() ? (forward ? -1 : 0) : at - order.begin();
+  i = ((forward ? i + 1 : i - 1) % n + n) % n;
+  return order[static_cast<std::size_t>(i)];
+}
+
+std::int32_t FirstEntry(const WindowSnapshot& s) {
+  for (const std::int32_t n : FocusOrder(s)) {
+    if (s.Control(n)->kind == ControlKind::kEntry) return n;
+  }
+  return 0;
+}
+
+}  // namespace qx::front_end
