@@ -111,7 +111,8 @@ void HostCore::Report(const qx::runtime::Activity& activity) {
       case Kind::kProgramFailed:
         break;
     }
-    if (!menu_thread) last_activity_ = qx::runtime::ActivityText(activity);
+    last_report_ = qx::runtime::ActivityText(activity);
+    if (!menu_thread) last_activity_ = last_report_;
     // The line names a start only until it says something else.
     if (last_activity_ != before) {
       last_started_ = activity.kind == Kind::kThreadStarted ? activity.thread : 0;
@@ -139,6 +140,10 @@ void HostCore::PostDue(const std::vector<std::int32_t>& windows) {
 
 std::int32_t HostCore::NewestMenu() const {
   std::lock_guard lock(mutex_);
+  return NewestMenuLocked();
+}
+
+std::int32_t HostCore::NewestMenuLocked() const {
   std::int32_t newest = 0;
   for (const auto& [thread, menu] : menus_) {
     if (menu.window != 0 && !menu.closed && menu.window > newest) newest = menu.window;
@@ -148,6 +153,10 @@ std::int32_t HostCore::NewestMenu() const {
 
 std::vector<std::int32_t> HostCore::MenuWindows() const {
   std::lock_guard lock(mutex_);
+  return MenuWindowsLocked();
+}
+
+std::vector<std::int32_t> HostCore::MenuWindowsLocked() const {
   std::vector<std::int32_t> windows;
   for (const auto& [thread, menu] : menus_) {
     if (menu.window != 0 && !menu.closed) windows.push_back(menu.window);
@@ -239,6 +248,10 @@ void HostCore::CloseEverything() {
 
 std::string HostCore::Status() const {
   std::lock_guard lock(mutex_);
+  return StatusLocked();
+}
+
+std::string HostCore::StatusLocked() const {
   for (const auto& [thread, menu] : menus_) {
     const auto window = windows_.find(menu.window);
     if (menu.closed || window == windows_.end() || !window->second.hidden) continue;
@@ -278,9 +291,11 @@ std::string HostCore::Status() const {
 }
 
 std::string HostCore::StatusLine() const {
-  std::string status = Status();
-  if (status.empty() && NewestMenu() == 0) return "Abriendo el menú...";
-  const std::size_t menus = MenuWindows().size();
+  std::lock_guard lock(mutex_);
+  std::string status = StatusLocked();
+  // With nothing of the host's to say, what the runtime reported last: a menu's own start.
+  if (status.empty()) status = NewestMenuLocked() == 0 ? "Abriendo el menú..." : last_report_;
+  const std::size_t menus = MenuWindowsLocked().size();
   if (menus > 1) status += (status.empty() ? "" : "  ") + std::to_string(menus) + " menús";
   return status;
 }

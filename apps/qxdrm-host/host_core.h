@@ -63,8 +63,9 @@ class HostCore {
   // Status line: what a hidden menu waits for; else what last started or ended, and what
   // procedures still run.
   std::string Status() const;
-  // The front ends' status line: Status(); while no menu has opened yet, that one is opening;
-  // with more than one menu open, how many.
+  // The status line the front ends show and a script reads: Status(), or when that says
+  // nothing, what the runtime reported last (a menu's own start), or while no menu has
+  // opened yet, that one is opening; with more than one menu open, how many.
   std::string StatusLine() const;
 
  private:
@@ -74,6 +75,10 @@ class HostCore {
   // Posts 99999 to each hidden menu whose thread has ended; under the lock, returns whom.
   std::vector<std::int32_t> DueLocked();
   void PostDue(const std::vector<std::int32_t>& windows);
+  // Under the lock.
+  std::string StatusLocked() const;
+  std::int32_t NewestMenuLocked() const;
+  std::vector<std::int32_t> MenuWindowsLocked() const;
 
   Procedure tree_app_;
   std::function<void()> changed_;
@@ -96,7 +101,8 @@ class HostCore {
   std::map<std::int32_t, std::int32_t> first_window_;  // thread -> the first window it opened
   std::map<std::int32_t, std::string> ended_;        // threads that ended -> their procedure
   std::map<std::int32_t, std::string> running_;      // thread -> procedure, still running
-  std::string last_activity_;
+  std::string last_activity_;                        // the last report not of a menu's thread
+  std::string last_report_;                          // the last report of any thread
   std::int32_t last_started_ = 0;                    // the thread last_activity_ says started
 };
 

@@ -257,8 +257,9 @@ class ScriptRunner {
       return id != 0;
     }
     if (step.what == What::kStatus) {
-      seen = "status '" + core_.Status() + "'";
-      return core_.Status().find(text) != std::string::npos;
+      const std::string status = core_.StatusLine();
+      seen = "status '" + status + "'";
+      return status.find(text) != std::string::npos;
     }
     if (step.what == What::kJournal) {
       seen = "no such journal line";

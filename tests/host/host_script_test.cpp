@@ -145,7 +145,8 @@ TEST(HostScript, AFailedStepNamesTheLineAndStillEndsCleanly) {
 
 // What a script sees and where its keys go are what a person sees at the terminal: a search
 // hit inside collapsed branches shows with the path to it open (levels untouched), the keys
-// move over those rows, and Tab and Shift+Tab go round the controls that take the focus.
+// move over those rows, Tab and Shift+Tab go round the controls that take the focus, and the
+// status line is the one the terminal draws.
 TEST(HostScript, KeysAndRowsFollowWhatTheTerminalShows) {
   struct Case {
     const char* steps;
@@ -167,6 +168,8 @@ TEST(HostScript, KeysAndRowsFollowWhatTheTerminalShows) {
        "Tab from the last control goes round to the first"},
       {"select ?LIST1 1\nkey Shift+Tab\nkey Enter\nexpect window QXHNT:BRWBAT\n",
        "Shift+Tab from the tree goes back to the button"},
+      {"expect status \"Iniciado QXDRM:TREEAPP en el hilo \"\nopen menu\nexpect status \"  2 menús\"\n",
+       "the status line the terminal shows: the menu's own start, how many menus"},
   };
   for (const Case& c : cases) {
     const TempFile script("terminal-rules.qxs", std::string("wait window Facturacion\n") + c.steps);

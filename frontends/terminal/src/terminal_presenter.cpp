@@ -14,7 +14,6 @@
 #include <ncursesw/curses.h>
 #include <utility>
 
-#include "qx/runtime/activity_text.h"
 #include "qx/runtime/window.h"
 #include "qx/terminal/layout.h"
 #include "qx/terminal/screen.h"
@@ -76,14 +75,6 @@ void TerminalPresenter::Closed(std::int32_t window_id) {
     closed_.insert(window_id);
     latest_.erase(window_id);  // its definition may go with the module that owns it
     order_.erase(std::remove(order_.begin(), order_.end(), window_id), order_.end());
-  }
-  Wake();
-}
-
-void TerminalPresenter::Report(const runtime::Activity& activity) {
-  {
-    std::lock_guard lock(mutex_);
-    activity_ = runtime::ActivityText(activity);
   }
   Wake();
 }
@@ -244,12 +235,8 @@ Frame TerminalPresenter::MakeFrame(const std::vector<Snapshot>& stack, const Loc
   Frame frame;
   for (const Snapshot& w : stack) frame.windows.push_back(w.get());
   if (local != nullptr) frame.view = local->view;
-  {
-    std::lock_guard lock(mutex_);
-    frame.status = activity_;
-  }
-  // The program's own note, when it has one, says more than the last report.
-  if (std::string note = session.Status(); !note.empty()) frame.status = std::move(note);
+  // The program's, which knows what each report means to it (the host's HostCore).
+  frame.status = session.Status();
   if (escape_until_) frame.status = "Esc y una tecla: Alt+tecla (F11, F12, una letra); Esc otra vez cierra";
   frame.some_window_hidden = AnyHidden();
   frame.ask = shown_ask_ != nullptr ? &shown_ask_->request : nullptr;

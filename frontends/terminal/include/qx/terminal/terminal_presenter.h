@@ -70,8 +70,6 @@ class TerminalPresenter : public runtime::Presenter {
   // Waits for the person's answer; once Run has returned (or before it starts, when the
   // presenter is going away), answers with the default button or the first of the set.
   std::int32_t Ask(const runtime::MessageRequest& request) override;
-  // Keeps the line for the status area until the next one.
-  void Report(const runtime::Activity& activity) override;
 
   // Turns the terminal on and runs until the session is finished, blocking while nothing
   // happens. SIGWINCH, SIGINT, SIGTERM and SIGHUP should be blocked in every thread: Run lets
@@ -138,7 +136,6 @@ class TerminalPresenter : public runtime::Presenter {
   std::map<std::int32_t, Snapshot> latest_;
   std::set<std::int32_t> closed_;
   std::vector<std::int32_t> order_;  // open windows, bottom to top, as first published or raised
-  std::string activity_;             // the status line's last report
   int wake_[2] = {-1, -1};
   const TerminalSettings settings_;
 
