@@ -267,7 +267,7 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::s
       step.line = number;
       steps.push_back(std::move(step));
     } catch (const Fail& fail) {
-      error = std::string(source) + ":" + std::to_string(number) + ": " + fail.why + " in '" +
+      error = qx::Echo(source, std::string::npos) + ":" + std::to_string(number) + ": " + fail.why + " in '" +
               qx::Echo(line.substr(first)) + "'";
       return std::nullopt;
     }

@@ -42,6 +42,10 @@ constexpr auto kSettle = std::chrono::milliseconds(300);
 
 std::string Trim(std::string_view text) { return std::string(qx::TrimRight(text)); }
 
+// A text of a window (Windows-1252) as a message repeats it: in quotes, escaped, so that a
+// control character in it cannot act on the terminal the message goes to.
+std::string Quoted(std::string_view cp1252) { return "'" + qx::Echo(qx::ToUtf8(Trim(cp1252))) + "'"; }
+
 class ScriptRunner {
  public:
   ScriptRunner(const std::string& source, qx::headless::HeadlessPresenter& headless,
@@ -61,7 +65,7 @@ class ScriptRunner {
 
  private:
   bool Fail(const ScriptStep& step, const std::string& why) {
-    std::fprintf(stderr, "%s:%d: %s\n", source_.c_str(), step.line, why.c_str());
+    std::fprintf(stderr, "%s:%d: %s\n", qx::Echo(source_, std::string::npos).c_str(), step.line, why.c_str());
     return false;
   }
 
@@ -251,14 +255,14 @@ class ScriptRunner {
       if (id != 0) target_ = id;
       std::string titles;
       for (const std::int32_t w : core_.OpenWindows()) {
-        if (const auto s = Latest(w)) titles += " '" + qx::ToUtf8(Trim(s->title)) + "'";
+        if (const auto s = Latest(w)) titles += " " + Quoted(s->title);
       }
       seen = "open windows:" + (titles.empty() ? std::string(" none") : titles);
       return id != 0;
     }
     if (step.what == What::kStatus) {
       const std::string status = core_.StatusLine();
-      seen = "status '" + status + "'";
+      seen = "status '" + qx::Echo(status) + "'";
       return status.find(text) != std::string::npos;
     }
     if (step.what == What::kJournal) {
@@ -303,7 +307,7 @@ class ScriptRunner {
           for (const std::int32_t row : qx::front_end::VisibleRows(c, c.selected_row)) {
             const std::string shown = Trim(c.rows[static_cast<std::size_t>(row) - 1].text);
             if (shown == cp1252) return true;
-            rows += " '" + qx::ToUtf8(shown) + "'";
+            rows += " " + Quoted(shown);
           }
         }
         seen = "rows:" + rows;
@@ -315,11 +319,11 @@ class ScriptRunner {
                          list->selected_row <= static_cast<std::int32_t>(list->rows.size());
         const std::string selected =
             any ? Trim(list->rows[static_cast<std::size_t>(list->selected_row) - 1].text) : "";
-        seen = any ? "selected '" + qx::ToUtf8(selected) + "'" : "nothing selected";
+        seen = any ? "selected " + Quoted(selected) : "nothing selected";
         return any && selected == cp1252;
       }
       case What::kText: {
-        seen = "no such text in '" + qx::ToUtf8(Trim(s->title)) + "'";
+        seen = "no such text in " + Quoted(s->title);
         if (s->title.find(cp1252) != std::string::npos) return true;
         for (const ControlSnapshot& c : s->controls) {
           if (!qx::front_end::Shown(*s, c)) continue;
@@ -336,7 +340,7 @@ class ScriptRunner {
       case What::kRows: {
         const ControlSnapshot* c = FindControl(*s, text);
         if (c == nullptr) {
-          seen = "no control " + text;
+          seen = "no control '" + qx::Echo(text) + "'";
           return false;
         }
         seen = std::to_string(c->rows.size()) + " rows";

@@ -178,6 +178,29 @@ TEST(HostScript, KeysAndRowsFollowWhatTheTerminalShows) {
   }
 }
 
+// Nothing a failure message repeats can act on the terminal it goes to: the script's name
+// from the command line, the expected text and what was seen are shown escaped.
+TEST(HostScript, AFailureMessageShowsItsTextsEscaped) {
+  struct Case {
+    const char* step;
+    const char* message;  // after "NAME:2: "
+  };
+  const Case cases[] = {
+      {"expect row \"x\x1b]0;T\x07\" within 100ms",
+       "expectation failed after 100 ms: row 'x\\x1B]0;T\\x07' (rows: 'Administracion' 'Facturacion')"},
+      {"expect status \"\x1b[2J\" within 100ms", "expectation failed after 100 ms: status '\\x1B[2J' (status 'Iniciado QXDRM:TREEAPP"},
+      {"bogus", "unknown command 'bogus'"},
+  };
+  for (const Case& c : cases) {
+    const TempFile script("escaped-\x1b[31m.qxs", std::string("wait window Facturacion\n") + c.step + "\n");
+    const Outcome outcome = Host({"--script", script.Path()});
+    EXPECT_NE(outcome.exit_code, 0) << c.step;
+    const std::string name = script.Path().substr(0, script.Path().find('\x1b')) + "\\x1B[31m.qxs";
+    EXPECT_TRUE(Contains(outcome.output, name + ":2: " + c.message)) << outcome.output;
+    EXPECT_EQ(outcome.output.find_first_of("\x07\x1b"), std::string::npos) << outcome.output;
+  }
+}
+
 // A journal whose reader goes away after the first line: the run goes on to KILL and its end,
 // and the lines lost are told once, at exit, instead of the host dying of SIGPIPE.
 TEST(HostScript, AJournalWhoseReaderGoesAwayIsToldOnceAtExit) {
