@@ -118,6 +118,14 @@ void HostLifetime::Finish() {
   }
 }
 
+int HostLifetime::Conclude(int exit_code) {
+  Finish();
+  module_.reset();
+  const bool whole = journal_ == nullptr || journal_->Close();
+  journal_.reset();
+  return exit_code == kExitOk && !whole ? kExitFailed : exit_code;
+}
+
 HostLifetime::~HostLifetime() {
   if (module_ && !finished_) Finish();
   module_.reset();

@@ -17,7 +17,9 @@ namespace qxdrm::apps {
 
 // Exit codes.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;        // the menu was refused, or could not be run
+// The menu was refused, or could not be run; or (when the run was otherwise good) lines the
+// user asked for with --journal could not be written.
+inline constexpr int kExitFailed = 1;
 inline constexpr int kExitBadInput = 2;      // an option, a file named by one, or the terminal
 inline constexpr int kExitInterrupted = 130;  // SIGINT
 
@@ -50,6 +52,10 @@ class HostLifetime {
   // Calls KILL once every thread has ended; when some thread will not end, says so and ends
   // the process at once with `kExitFailed`, as unloading under it would crash.
   void Finish();
+  // The end of the run whose outcome is `exit_code`: Finish, the module unloaded, the journal
+  // closed. A run otherwise good whose journal lost lines ends with kExitFailed instead, since
+  // the journal the user asked for is not whole.
+  int Conclude(int exit_code);
 
  private:
   HostLifetime() = default;
@@ -68,7 +74,7 @@ bool CloseAndJoin(HostCore& core);
 std::string KeyTable();
 
 // The exit code of a run that has finished: 128 and the signal that ended it, else whether a
-// menu opened (saying so when none did).
+// menu opened (saying so when none did). The journal has its say in HostLifetime::Conclude.
 int Outcome(const HostConfig& config, bool opened);
 
 // Shows the menus until every one is closed: in the terminal (checked before anything is

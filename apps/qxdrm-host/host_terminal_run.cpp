@@ -56,8 +56,8 @@ int RunHost(const HostOptions& options, const HostConfig& config) {
     if (!CloseAndJoin(core)) Complain("some windows did not close within 10 seconds");
   }
   lifetime->Finish();
-  if (interrupted == 0 && terminal_gone) return ExitForSignal(SIGHUP);
-  return Outcome(config, opened);
+  if (interrupted == 0 && terminal_gone) return lifetime->Conclude(ExitForSignal(SIGHUP));
+  return lifetime->Conclude(Outcome(config, opened));
 }
 
 }  // namespace qxdrm::apps

@@ -68,7 +68,7 @@ int RunHost(const HostOptions& options, const HostConfig& config) {
     if (!CloseAndJoin(core)) Complain("some windows did not close within 10 seconds");
   }
   lifetime->Finish();
-  return Outcome(config, opened);
+  return lifetime->Conclude(Outcome(config, opened));
 }
 
 }  // namespace qxdrm::apps

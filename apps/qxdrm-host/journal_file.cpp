@@ -18,12 +18,15 @@ JournalFile::JournalFile(std::unique_ptr<qx::journal::FileSink> sink) : sink_(st
   if (sink_ != nullptr) qx::journal::Attach(*sink_);
 }
 
-JournalFile::~JournalFile() {
-  if (sink_ == nullptr) return;
+bool JournalFile::Close() {
+  if (sink_ == nullptr || closed_) return true;
+  closed_ = true;
   qx::journal::Detach(*sink_);
-  if (const std::optional<std::string> failure = sink_->Failure()) {
-    std::fprintf(stderr, "qxdrm-host: --journal: %s\n", failure->c_str());
-  }
+  const std::optional<std::string> failure = sink_->Failure();
+  if (failure) std::fprintf(stderr, "qxdrm-host: --journal: %s\n", failure->c_str());
+  return !failure;
 }
+
+JournalFile::~JournalFile() { Close(); }
 
 }  // namespace qxdrm::apps

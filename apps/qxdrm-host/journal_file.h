@@ -16,6 +16,9 @@ class JournalFile {
   // cannot be opened.
   static std::unique_ptr<JournalFile> Open(const std::optional<std::string>& path,
                                            std::string& error);
+  // Detaches the file and tells, once, of lines it could not write; false when there were
+  // some. Nothing more reaches the file after it.
+  bool Close();
   ~JournalFile();
   JournalFile(const JournalFile&) = delete;
   JournalFile& operator=(const JournalFile&) = delete;
@@ -23,6 +26,7 @@ class JournalFile {
  private:
   explicit JournalFile(std::unique_ptr<qx::journal::FileSink> sink);
   std::unique_ptr<qx::journal::FileSink> sink_;
+  bool closed_ = false;
 };
 
 }  // namespace qxdrm::apps

@@ -33,7 +33,9 @@ int PrintMenu(const HostOptions& options, const HostConfig& config) {
   if (!list) {
     return Complain("the user '" + qx::ToUtf8(config.user) + "' may not run the menu", kExitFailed);
   }
-  return std::fputs(ListMenu(*list).c_str(), stdout) < 0 ? kExitFailed : kExitOk;
+  const bool printed = std::fputs(ListMenu(*list).c_str(), stdout) >= 0;
+  // The journal the user asked for is part of the answer: lines lost fail it too.
+  return journal->Close() && printed ? kExitOk : kExitFailed;
 }
 
 }  // namespace

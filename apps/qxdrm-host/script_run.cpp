@@ -534,8 +534,8 @@ int RunScript(const HostOptions& options, const HostConfig& config) {
     if (!CloseAndJoin(core)) Complain("some windows did not close within 10 seconds");
   }
   lifetime->Finish();
-  if (signal_number != 0) return ExitForSignal(signal_number);
-  return passed ? kExitOk : kExitFailed;
+  if (signal_number != 0) return lifetime->Conclude(ExitForSignal(signal_number));
+  return lifetime->Conclude(passed ? kExitOk : kExitFailed);
 }
 
 }  // namespace qxdrm::apps

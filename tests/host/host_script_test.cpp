@@ -202,7 +202,8 @@ TEST(HostScript, AFailureMessageShowsItsTextsEscaped) {
 }
 
 // A journal whose reader goes away after the first line: the run goes on to KILL and its end,
-// and the lines lost are told once, at exit, instead of the host dying of SIGPIPE.
+// instead of the host dying of SIGPIPE; the lines lost are told once, at exit, and the run
+// that passed ends with 1, since the journal asked for is not whole.
 TEST(HostScript, AJournalWhoseReaderGoesAwayIsToldOnceAtExit) {
   const TempFile script("reader-gone.qxs", "wait window Facturacion\nclick ?BUTTON7\n");
   const std::string fifo = ::testing::TempDir() + "qxdrm-host-" + std::to_string(getpid()) + ".fifo";
@@ -220,7 +221,7 @@ TEST(HostScript, AJournalWhoseReaderGoesAwayIsToldOnceAtExit) {
   const Outcome outcome = Host({"--script", script.Path(), "--journal", fifo});
   closer.join();
   std::remove(fifo.c_str());
-  EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
+  EXPECT_EQ(outcome.exit_code, 1) << outcome.output;
   const std::string told = "lines could not be written to journal file '" + fifo + "': Broken pipe";
   EXPECT_TRUE(Contains(outcome.output, told)) << outcome.output;
   EXPECT_EQ(outcome.output.find(told), outcome.output.rfind(told)) << "told more than once";
