@@ -8,6 +8,7 @@
 #include "profile.h"
 #include "qx/siblings/qxrb.h"
 #include "qx/utf8.h"
+#include "variable_values.h"
 
 namespace qxdrm::apps {
 std::optional<HostConfig> LoadConfig(const HostOptions& options, std::string& error) {
@@ -28,7 +29,7 @@ std::optional<HostConfig> LoadConfig(const HostOptions& options, std::string& er
   }
   if (options.variables) {
     std::optional<std::map<std::string, std::string>> variables =
-        qx::siblings::qxrb::ReadVariables(*options.variables, error);
+        qx::siblings::qxrb::ReadVariables(*options.variables, error, VariableValueFault);
     if (!variables) {
       error = "--variables: " + error;
       return std::nullopt;

@@ -11,6 +11,7 @@
 
 #include "qx/cp1252.h"
 #include "qx/echo.h"
+#include "variable_values.h"
 #include "qx/unseen.h"
 #include "qx/utf8.h"
 #include "qx/siblings/kpz71.h"
@@ -270,6 +271,9 @@ class Reader {
       if (!id || !cp1252) {
         Fail(node, "the variable '" + qx::Echo(name.str()) +
                        "' has a character outside Windows-1252");
+      }
+      if (const std::string fault = VariableValueFault(*id, *cp1252); !fault.empty()) {
+        Fail(node, fault);
       }
       // Named without case, as LEERVSV looks them up and as --variables reads them.
       if (!variables.emplace(qx::cp1252::Upper(*id), *cp1252).second) {

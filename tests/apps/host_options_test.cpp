@@ -208,6 +208,48 @@ TEST(HostProfile, RefusesABadProfileWholeNamingTheLine) {
   }
 }
 
+// The one variable the module reads as a number takes only a value the module reads as one,
+// in a variables file and in a profile alike: anything else it would take for 0 without a
+// word. The message names the file, the line, the variable and the value; nothing is kept.
+TEST(HostProfile, AVariableTheModuleReadsAsANumberMustBeOne) {
+  struct Case {
+    const char* name;
+    const char* value;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"MCH:MNJ_Convenio", "1", true},      {"mch:mnj_convenio", "-3", true},
+      {"MCH:MNJ_Convenio", "01.0", true},   {"MCH:MNJ_Convenio", "uno", false},
+      {"MCH:MNJ_Convenio", "", false},      {"MCH:MNJ_Convenio", "1e0", false},
+      {"MCH:MNJ_Convenio", "2147483648", false}, {"OTRA", "uno", true},
+  };
+  const std::string file = ::testing::TempDir() + "qxdrm-numbers-" + std::to_string(getpid());
+  for (const Case& c : cases) {
+    const std::string problem = std::string("the variable '") + c.name +
+                                "' is read as a decimal number of 32 bits, which '" + c.value +
+                                "' is not";
+    std::ofstream(file, std::ios::trunc) << "# numbers\nX=1\n" << c.name << "=" << c.value << "\n";
+    HostOptions options;
+    options.variables = file;
+    std::string error;
+    const std::optional<HostConfig> config = qxdrm::apps::LoadConfig(options, error);
+    EXPECT_EQ(config.has_value(), c.taken) << c.name << "=" << c.value;
+    if (!c.taken) {
+      EXPECT_NE(error.find(file + ":3: " + problem), std::string::npos) << error;
+    }
+
+    HostConfig profiled;
+    const std::string profile = std::string("[variables]\nX = \"1\"\n\"") + c.name + "\" = \"" +
+                                c.value + "\"\n";
+    EXPECT_EQ(qxdrm::apps::ReadProfile(profile, "p.toml", profiled, error), c.taken) << profile;
+    if (!c.taken) {
+      EXPECT_NE(error.find("p.toml:3: " + problem), std::string::npos) << error;
+      EXPECT_TRUE(profiled.variables.empty()) << "nothing half-applied";
+    }
+  }
+  std::remove(file.c_str());
+}
+
 // The profile's security rules and variables fail closed as the policy and variables files do:
 // what nobody can see in a key or a name would make a rule that never matches. Values are
 // echoed escaped and cut.

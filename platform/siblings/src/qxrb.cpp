@@ -49,7 +49,8 @@ void ClearVariables() {
 
 std::optional<std::map<std::string, std::string>> ParseVariables(std::string_view utf8_text,
                                                                  std::string_view source,
-                                                                 std::string& error) {
+                                                                 std::string& error,
+                                                                 const ValueCheck& check) {
   const std::optional<std::vector<ConfigLine>> lines =
       detail::ReadConfigLines(utf8_text, source, error);
   if (!lines) return std::nullopt;
@@ -83,16 +84,23 @@ std::optional<std::map<std::string, std::string>> ParseVariables(std::string_vie
       value.assign(after.front().data(),
                    after.back().data() + after.back().size() - after.front().data());
     }
+    if (check) {
+      if (const std::string fault = check(name.front(), value); !fault.empty()) {
+        error = detail::LineError(source, line, fault);
+        return std::nullopt;
+      }
+    }
     variables[key] = std::move(value);
   }
   return variables;
 }
 
 std::optional<std::map<std::string, std::string>> ReadVariables(const std::string& path,
-                                                                std::string& error) {
+                                                                std::string& error,
+                                                                const ValueCheck& check) {
   const std::optional<std::string> text = detail::ReadWholeFile(path, error);
   if (!text) return std::nullopt;
-  return ParseVariables(*text, path, error);
+  return ParseVariables(*text, path, error, check);
 }
 
 bool LoadVariables(const std::string& path, std::string& error) {

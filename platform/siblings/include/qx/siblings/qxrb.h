@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,12 +44,18 @@ void ClearVariables();
 // returns false with `error` naming the file, the line and its text, and keeps the variables
 // as they were.
 bool LoadVariables(const std::string& path, std::string& error);
-// The same lines from a text, `source` naming it in the error.
+// What a reader of the variables makes of one value: "" when it takes it, else why not. Given
+// the identifier as written and the value (Windows-1252).
+using ValueCheck = std::function<std::string(std::string_view identifier, std::string_view value)>;
+// The same lines from a text, `source` naming it in the error; a value `check` refuses is a
+// bad line.
 std::optional<std::map<std::string, std::string>> ParseVariables(std::string_view utf8_text,
                                                                  std::string_view source,
-                                                                 std::string& error);
+                                                                 std::string& error,
+                                                                 const ValueCheck& check = {});
 // The same file read, without setting anything: identifiers upper-cased, trailing spaces gone.
 std::optional<std::map<std::string, std::string>> ReadVariables(const std::string& path,
-                                                                std::string& error);
+                                                                std::string& error,
+                                                                const ValueCheck& check = {});
 
 }  // namespace qx::siblings::qxrb
