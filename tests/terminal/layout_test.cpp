@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <string>
 
+#include "qx/runtime/hot_key.h"
 #include "qx/runtime/window.h"
+#include "qx/terminal/keys.h"
+#include "qx/terminal/render.h"
 
 #include "test_window.h"
 
@@ -96,6 +99,53 @@ TEST(Compose, TheKeyBarOffersOnlyTheHotLettersThatWork) {
     const bool offered = std::any_of(bar.begin(), bar.end(), [](const BarKey& k) { return k.keys == "Alt+M" && k.does == "Marcar"; });
     EXPECT_EQ(offered, c.offered) << c.what;
     EXPECT_TRUE(std::any_of(bar.begin(), bar.end(), [](const BarKey& k) { return k.keys == "Alt+A"; })) << c.what;
+  }
+}
+
+// One rule for a control's hot letter, wherever it is read: "&x" marks x, "&&" is one "&",
+// only the first mark counts. What the text shows, the letter Alt takes and the one the key
+// bar offers all come from it (as does the room the runtime gives the text).
+TEST(HotKey, TheScreenTheKeysAndTheKeyBarReadTheMarkAlike) {
+  struct Case {
+    const char* text;
+    const char* shown;
+    int hot;           // in `shown`, -1 for none
+    const char* bar;   // "" for no Alt entry
+  };
+  const Case cases[] = {
+      {"&Aceptar", "Aceptar", 0, "Alt+A Aceptar"},
+      {"A && &B", "A & B", 4, "Alt+B A"},
+      {"&&&C", "&C", 1, "Alt+C &C"},
+      {"A && B", "A & B", -1, ""},
+      {"&X&Y", "XY", 0, "Alt+X XY"},
+      {"Fin&", "Fin&", -1, ""},
+      {"", "", -1, ""},
+  };
+  for (const Case& c : cases) {
+    const qx::runtime::HotKeyText read = qx::runtime::StripHotKey(c.text);
+    EXPECT_EQ(read.text, c.shown) << c.text;
+    EXPECT_EQ(read.hot, c.hot) << c.text;
+
+    qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+    ControlOf(s, kButton).text = c.text;
+    EXPECT_TRUE(Has(Render(s, 32, 17), std::string("[") + c.shown + "]")) << c.text;
+    Frame frame;
+    frame.windows = {&s};
+    frame.view.focus = kTree;
+    std::string offered;
+    for (const BarKey& k : KeyBar(frame)) {
+      if (k.keys.rfind("Alt+", 0) == 0) offered = k.keys + " " + k.does;
+    }
+    EXPECT_EQ(offered, c.bar) << c.text;
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+      KeyPress alt;
+      alt.code = letter;
+      alt.alt = true;
+      const Decoded d = DecodeKey(alt, s, frame.view);
+      const bool pressed = d.handled && !d.inputs.empty() && d.inputs[0].control == kButton;
+      const bool marked = c.hot >= 0 && (c.shown[c.hot] | 0x20) == letter;
+      EXPECT_EQ(pressed, marked) << c.text << " Alt+" << letter;
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "qx/cp1252.h"
 #include "qx/front_end/focus.h"
 #include "qx/front_end/list_rows.h"
+#include "qx/runtime/hot_key.h"
 #include "qx/text.h"
 #include "qx/utf8.h"
 
@@ -140,9 +141,11 @@ std::optional<std::int32_t> HotKeyControl(const WindowSnapshot& s, std::int32_t 
   const char wanted = cp1252::Upper(std::string(1, static_cast<char>(code)))[0];
   for (const ControlSnapshot& c : s.controls) {
     if (!front_end::TakesFocus(s, c)) continue;
-    const std::size_t amp = c.text.find('&');
-    if (amp == std::string::npos || amp + 1 >= c.text.size()) continue;
-    if (cp1252::Upper(c.text.substr(amp + 1, 1))[0] == wanted) return c.number;
+    const runtime::HotKeyText label = runtime::StripHotKey(c.text);
+    if (label.hot < 0) continue;
+    if (cp1252::Upper(label.text.substr(static_cast<std::size_t>(label.hot), 1))[0] == wanted) {
+      return c.number;
+    }
   }
   return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "qx/runtime/hot_key.h"
 #include "qx/terminal/keys.h"
 #include "qx/utf8.h"
 
@@ -276,12 +277,11 @@ std::vector<BarKey> KeyBar(const Frame& frame) {
     // take the focus (not one on a hidden sheet).
     for (const std::int32_t n : FocusOrder(*top)) {
       const runtime::ControlSnapshot& c = *top->Control(n);
-      const std::size_t amp = c.text.find('&');
-      if (amp == std::string::npos || amp + 1 >= c.text.size()) continue;
-      const char letter = c.text[amp + 1];
+      const runtime::HotKeyText shown = runtime::StripHotKey(c.text);
+      if (shown.hot < 0) continue;
+      const char letter = shown.text[static_cast<std::size_t>(shown.hot)];
       if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'))) continue;
-      std::string label = c.text.substr(0, amp) + c.text.substr(amp + 1);
-      label = label.substr(0, label.find(' '));
+      const std::string label = shown.text.substr(0, shown.text.find(' '));
       keys.push_back({std::string("Alt+") + static_cast<char>(letter & ~0x20), ToUtf8(label)});
     }
   }

@@ -6,6 +6,7 @@
 
 #include "painter.h"
 #include "qx/front_end/focus.h"
+#include "qx/runtime/hot_key.h"
 #include "qx/text.h"
 #include "qx/utf8.h"
 
@@ -23,23 +24,9 @@ using runtime::ControlSnapshot;
 using runtime::WindowSnapshot;
 
 
-// A control's own text without its hot-key marker, and where the marked letter is.
-struct Label {
-  std::string text;
-  int hot = -1;
-};
-
-Label StripHotKey(std::string_view text) {
-  Label label;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size()) {
-      ++i;
-      if (text[i] != '&') label.hot = static_cast<int>(label.text.size());
-    }
-    label.text += text[i];
-  }
-  return label;
-}
+// A control's own text without its hot-key marks, and where the marked letter is.
+using Label = runtime::HotKeyText;
+using runtime::StripHotKey;
 
 // A button that shows only its icon shows a sign of what the icon means.
 std::string_view IconSign(const ControlSnapshot& c) {

@@ -6,20 +6,16 @@
 #include <string_view>
 
 #include "list_format.h"
+#include "qx/runtime/hot_key.h"
 
 namespace qx::runtime {
 namespace {
 
 constexpr std::int32_t kUnitsPerColumn = 4;
 
-// Characters a text takes on screen: "&x" marks a hot key, "&&" is one ampersand.
+// Characters a text takes on screen: its hot-key marks take none.
 std::int32_t VisibleLength(std::string_view text) {
-  std::int32_t length = 0;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '&' && at + 1 < text.size()) ++at;
-    ++length;
-  }
-  return length;
+  return static_cast<std::int32_t>(StripHotKey(text).text.size());
 }
 
 // "s255" holds 255 characters; a picture without a length counts as none.

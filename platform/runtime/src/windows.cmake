@@ -2,6 +2,7 @@
 target_sources(qx_runtime PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/control_geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/event_queue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hot_key.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input.cpp
   ${CMAKE_CURRENT_LIST_DIR}/journal_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/list_format.cpp
