@@ -140,6 +140,11 @@ TEST(Render, ScrollsTheTreeSoTheSelectedRowShows) {
   EXPECT_EQ(top.Line(7), "│ ▸  r1                        │");
   EXPECT_EQ(top.Line(14), "│    r8                   ▼    │");
   EXPECT_EQ(Render(s, 32, 17, View{kTree, std::nullopt}, RenderOptions{}).Text().find("▲"), std::string::npos);
+  // A tree reaching under the window's frame, as the menu's does, marks the rows below on its
+  // last line on screen.
+  ControlOf(s, kTree).rect.height = 96;
+  const Grid cut = Render(s, 32, 17);
+  EXPECT_EQ(cut.Line(15), "│    r9                   ▼    │");
 }
 
 TEST(Render, ClipsToATerminalSmallerThanTheWindow) {

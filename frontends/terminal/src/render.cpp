@@ -190,7 +190,9 @@ void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, 
   // With nothing selected the focus still shows, on the row the keys start from.
   const bool any_selected = std::find(rows.begin(), rows.end(), selected) != rows.end();
   const std::int32_t cursor = !any_selected && focused && !rows.empty() ? rows[static_cast<std::size_t>(first)] : 0;
-  for (int line = 0; line < area.rows && first + line < static_cast<int>(rows.size()); ++line) {
+  // The lines on screen: a list may reach under the window's frame (the menu's tree does).
+  const int lines = placed.height;
+  for (int line = 0; line < lines && first + line < static_cast<int>(rows.size()); ++line) {
     const std::int32_t number = rows[static_cast<std::size_t>(first + line)];
     const std::size_t i = static_cast<std::size_t>(number - 1);
     const runtime::RowSnapshot& row = c.rows[i];
@@ -231,7 +233,7 @@ void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, 
   }
   // Rows out of view above or below are marked on the list's right edge, as a scroll bar's
   // arrows would: a person sees there is more without scrolling to find out.
-  const int shown_lines = std::min(area.rows, static_cast<int>(rows.size()) - first);
+  const int shown_lines = std::min(lines, static_cast<int>(rows.size()) - first);
   if (area.columns > 2 && shown_lines > 0) {
     const int edge = area.column + area.columns - 1;
     if (first > 0) p.Put(edge, area.row, "▲", style);
