@@ -45,6 +45,10 @@ TEST(Compose, TheKeyBarShortensToTheWidthAndFollowsTheFocus) {
   grid = Compose(frame, 40, 24);
   EXPECT_EQ(grid.Line(23), "F5 Mostrar menú  Tab Control");
   EXPECT_EQ(KeyBar(frame).front().keys, "F5");
+  // With every window hidden nothing takes Tab, Enter or Escape: the bar offers what works.
+  frame.windows.clear();
+  EXPECT_EQ(Compose(frame, 80, 24).Line(23), "F5 Mostrar menú  F1 Ayuda");
+  frame.windows = {&s};
 
   // The focused control's own keys come early; a dropped list's Escape closes only the list.
   struct Case { const char* what; std::int32_t focus; bool dropped; const char* bar; };

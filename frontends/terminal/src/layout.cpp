@@ -255,6 +255,11 @@ std::vector<BarKey> KeyBar(const Frame& frame) {
   // A dropped list takes Escape for itself: the bar says so rather than "Salir".
   if (in_drop && frame.view.dropped) return {{"Enter", "Elegir"}, {"↑↓", "Mover"}, {"Esc", "Cerrar la lista"}};
   if (frame.some_window_hidden) keys.push_back({"F5", "Mostrar menú"});
+  // With every window hidden no control takes Tab, Enter or Escape.
+  if (top == nullptr) {
+    keys.push_back({"F1", "Ayuda"});
+    return keys;
+  }
   keys.push_back({"Tab", "Control"});
   keys.push_back({"Enter", in_entry ? "Buscar" : "Activar"});
   // What the focused control takes besides Enter, where nothing else on screen tells it.
