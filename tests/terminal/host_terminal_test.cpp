@@ -305,19 +305,22 @@ TEST(HostInTerminal, AClickOnABranchSignOpensItAndADoubleClickStartsTheEntry) {
 }
 
 // The security tool's window comes up for Alt+F11 as terminals send it, and for each of its
-// fallbacks: F11 alone, and Escape then F11 at a person's pace; "Cerrar" puts it away.
+// fallbacks: F11 alone, and Escape then F11 once the Escape is seen taken alone (the status
+// line asks for the key that follows); "Cerrar" puts it away.
 TEST(HostInTerminal, AltF11AndItsFallbacksShowTheSecurityTool) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   struct Case { const char* name; std::vector<std::string> keys; };
-  const Case cases[] = {{"alt-f11", {"M-F11"}}, {"f11", {"F11"}}, {"escape-f11", {"Escape", "(pause)", "F11"}}};
+  const Case cases[] = {{"alt-f11", {"M-F11"}}, {"f11", {"F11"}}, {"escape-f11", {"Escape", "(taken)", "F11"}}};
   for (const Case& c : cases) {
     const TmuxHost host(std::string("tool-") + c.name, 100, 40);
     ASSERT_TRUE(host.Started());
     std::string screen;
     ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << c.name << "\n" << screen;
     for (const std::string& key : c.keys) {
-      if (key == "(pause)") {
-        std::this_thread::sleep_for(300ms);
+      if (key == "(taken)") {
+        // A fixed pause could outlast the second the Escape waits, on a busy machine.
+        ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Esc otra vez cierra"); }, screen))
+            << c.name << "\n" << screen;
       } else {
         host.Keys({key});
       }
@@ -344,9 +347,10 @@ TEST(HostInTerminal, EscapeThenAKeyIsAltAndTheKeyEscapeTwiceCloses) {
   std::string screen;
   ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
   host.Keys({"Escape"});
+  // Taken alone, not as the start of a sequence: F12 at once, since a pause might outlast the
+  // second the Escape waits on a busy machine.
   ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Esc otra vez cierra"); }, screen))
       << screen;
-  std::this_thread::sleep_for(300ms);
   host.Keys({"F12"});
   ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Define Seguridad en Qxdrm"); }, screen))
       << screen;
