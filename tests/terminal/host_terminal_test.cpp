@@ -508,6 +508,8 @@ TEST(HostInTerminal, AHiddenMenuComesBackOnF5) {
       [](const std::string& s) { return Contains(s, "Menú oculto") && !Contains(s, "Facturacion"); },
       screen))
       << screen;
+  // No window takes Tab, Enter or Escape now: the bar offers what works.
+  EXPECT_TRUE(Contains(screen, "\nF5 Mostrar menú  F1 Ayuda") && !Contains(screen, "Tab Control")) << screen;
   host.Keys({"F5"});
   ASSERT_TRUE(host.WaitForScreen(
       [](const std::string& s) { return MenuShown(s) && !Contains(s, "Menú oculto"); }, screen))
@@ -516,6 +518,36 @@ TEST(HostInTerminal, AHiddenMenuComesBackOnF5) {
   host.Keys({"Escape"});
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
   EXPECT_TRUE(Contains(host.Journal(), "notify thread=1 code=2")) << host.Journal();
+}
+
+// "Generar Ayuda sobre..." runs on the menu's thread and holds the menu until it is closed:
+// F6 does not bring up the held menu, where keys would wait to act once the help is closed
+// (Enter there ran the help again the moment it was closed).
+TEST(HostInTerminal, TheHelpWindowHoldsTheMenuAndF6PassesOverIt) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("held", 100, 40);
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+  host.Keys({"/"});
+  host.Keys({"generar"});
+  host.Keys({"Enter"});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Generar Ayuda sobre..."); }, screen))
+      << screen;
+  host.Keys({"Enter"});
+  const auto help_shown = [](const std::string& s) { return Contains(s, "Entradas recibidas: 38"); };
+  ASSERT_TRUE(host.WaitForScreen(help_shown, screen)) << screen;
+  host.Keys({"F6"});
+  host.Keys({"Enter"});  // "Cerrar", the help still on top
+  ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return !help_shown(s) && Contains(s, "─ Facturacion ─"); },
+                                 screen))
+      << screen;
+  host.Keys({"Escape", "Escape"});
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+  const std::string journal = host.Journal();
+  const std::size_t called = journal.find("DYV:GENAYUDA called");
+  ASSERT_NE(called, std::string::npos) << journal;
+  EXPECT_EQ(journal.find("DYV:GENAYUDA called", called + 1), std::string::npos) << "the help ran once\n" << journal;
 }
 
 // The hide-tree flag on: the procedure's own window shows while the menu is hidden, and

@@ -69,12 +69,22 @@ TEST(Compose, TheKeyBarShortensToTheWidthAndFollowsTheFocus) {
   // so it does one of two menus. It ends the program from the last menu.
   qx::runtime::WindowSnapshot plain = s;
   ControlOf(plain, kEntry).hidden = true;
+  plain.window_id = s.window_id + 1;
+  plain.thread = s.thread + 1;
+  qx::runtime::WindowSnapshot second_menu = s;
+  second_menu.window_id = s.window_id + 2;
+  second_menu.thread = s.thread + 2;
+  // Opened on the menu's thread, as "Generar Ayuda sobre..." is: it holds the menu, which F6
+  // does not bring up.
+  qx::runtime::WindowSnapshot holding = plain;
+  holding.thread = s.thread;
   frame.view = View{kButton, std::nullopt};
   struct Stack { const char* what; std::vector<const qx::runtime::WindowSnapshot*> windows; const char* bar; };
   const Stack stacks[] = {
       {"a procedure's window", {&s, &plain}, "Tab Control  Enter Activar  F1 Ayuda  Esc Cerrar  F6 Ventana"},
-      {"the menu over a procedure's window", {&plain, &s}, "Tab Control  Enter Activar  / Buscar  F1 Ayuda  Esc Salir"},
-      {"one of two menus", {&s, &s}, "Tab Control  Enter Activar  / Buscar  F1 Ayuda  Esc Cerrar"},
+      {"the menu over a procedure's window", {&plain, &s}, "Tab Control  Enter Activar  / Buscar  F1 Ayuda  Esc Salir  F6"},
+      {"one of two menus", {&s, &second_menu}, "Tab Control  Enter Activar  / Buscar  F1 Ayuda  Esc Cerrar  F6"},
+      {"a window holding the menu", {&s, &holding}, "Tab Control  Enter Activar  F1 Ayuda  Esc Cerrar  Alt+A"},
   };
   for (const Stack& c : stacks) {
     frame.windows = c.windows;

@@ -5,6 +5,7 @@
 
 #include "qx/runtime/hot_key.h"
 #include "qx/terminal/keys.h"
+#include "qx/terminal/window_stack.h"
 #include "qx/utf8.h"
 
 namespace qx::terminal {
@@ -243,6 +244,17 @@ bool Fits(const runtime::WindowSnapshot& window, int columns, int rows) {
   return columns >= need_columns && rows >= need_rows;
 }
 
+namespace {
+
+// Whether F6 brings up another window: not when the others are all held by the top one.
+bool OtherWindowTakesKeys(const std::vector<const runtime::WindowSnapshot*>& windows) {
+  std::vector<Stacked> stack;
+  for (const runtime::WindowSnapshot* w : windows) stack.push_back({w->window_id, w->thread});
+  return stack.size() > 1 && Rotated(stack, true).back().window_id != stack.back().window_id;
+}
+
+}  // namespace
+
 std::vector<BarKey> KeyBar(const Frame& frame) {
   if (frame.ask != nullptr) return {{"Enter", "Responder"}, {"←→", "Elegir"}, {"Esc", "Cancelar"}};
   if (frame.help) return {{"Esc", "Cerrar la ayuda"}};
@@ -275,7 +287,7 @@ std::vector<BarKey> KeyBar(const Frame& frame) {
   if (!in_entry && searchable) keys.push_back({"/", "Buscar"});
   keys.push_back({"F1", "Ayuda"});
   keys.push_back({"Esc", last_menu ? "Salir" : "Cerrar"});
-  if (frame.windows.size() > 1) keys.push_back({"F6", "Ventana"});
+  if (OtherWindowTakesKeys(frame.windows)) keys.push_back({"F6", "Ventana"});
   if (in_tree) keys.push_back({"←→", "Rama"});
   if (top != nullptr) {
     // The buttons' hot letters: "Alt+D Definidos"; only those Alt reaches, the controls that

@@ -17,6 +17,7 @@
 #include "qx/runtime/window.h"
 #include "qx/terminal/layout.h"
 #include "qx/terminal/screen.h"
+#include "qx/terminal/window_stack.h"
 
 namespace qx::terminal {
 namespace {
@@ -81,11 +82,13 @@ void TerminalPresenter::Closed(std::int32_t window_id) {
 
 std::vector<TerminalPresenter::Snapshot> TerminalPresenter::Stack() const {
   std::lock_guard lock(mutex_);
-  std::vector<Snapshot> stack;
+  std::vector<Stacked> shown;
   for (const std::int32_t id : order_) {
     const auto found = latest_.find(id);
-    if (found != latest_.end() && !found->second->hidden) stack.push_back(found->second);
+    if (found != latest_.end() && !found->second->hidden) shown.push_back({id, found->second->thread});
   }
+  std::vector<Snapshot> stack;
+  for (const Stacked& w : HoldersAbove(std::move(shown))) stack.push_back(latest_.at(w.window_id));
   return stack;
 }
 
@@ -95,15 +98,15 @@ bool TerminalPresenter::AnyHidden() const {
 }
 
 void TerminalPresenter::Rotate(bool forward) {
-  const std::vector<Snapshot> stack = Stack();
-  if (stack.size() < 2) return;
+  std::vector<Stacked> shown;
+  for (const Snapshot& w : Stack()) shown.push_back({w->window_id, w->thread});
+  const std::vector<Stacked> rotated = Rotated(shown, forward);
+  // The shown windows take their new order in the places they hold; hidden ones keep theirs.
   std::lock_guard lock(mutex_);
-  const std::int32_t moved = forward ? stack.back()->window_id : stack.front()->window_id;
-  order_.erase(std::remove(order_.begin(), order_.end(), moved), order_.end());
-  if (forward) {
-    order_.insert(order_.begin(), moved);
-  } else {
-    order_.push_back(moved);
+  std::size_t next = 0;
+  for (std::int32_t& id : order_) {
+    const bool was_shown = std::any_of(shown.begin(), shown.end(), [id](const Stacked& w) { return w.window_id == id; });
+    if (was_shown && next < rotated.size()) id = rotated[next++].window_id;
   }
 }
 

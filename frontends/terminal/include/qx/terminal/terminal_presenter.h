@@ -124,10 +124,12 @@ class TerminalPresenter : public runtime::Presenter {
   // A mouse report over the top window, with the double click told apart.
   Decoded Click(const KeyPress& key, const runtime::WindowSnapshot& window, const View& view,
                 int columns, int rows);
-  // The open windows that are not hidden, bottom to top; the top one takes the keys.
+  // The open windows that are not hidden, bottom to top, none above the window that holds
+  // it; the top one takes the keys.
   std::vector<Snapshot> Stack() const;
   bool AnyHidden() const;
-  // Moves the top window to the bottom (F6), or the bottom one to the top (Shift+F6).
+  // Moves the top window to the bottom (F6), or the bottom one to the top (Shift+F6), passing
+  // over a window another holds.
   void Rotate(bool forward);
   void Raise(std::int32_t window_id);
 
