@@ -1,15 +1,17 @@
-// The native front end's pure parts: dialog units, the system's message boxes, the tree's
-// shape and the keys.
+// The native front end's pure parts: dialog units, where windows open, the system's message
+// boxes, the tree's shape and the keys.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "qx/runtime/constants.h"
 #include "qx/win32/dialog_units.h"
 #include "qx/win32/keys.h"
 #include "qx/win32/message_box.h"
+#include "qx/win32/placement.h"
 #include "qx/win32/tree_rows.h"
 
 namespace {
@@ -36,6 +38,43 @@ TEST(DialogUnits, ScaleByAQuarterOfTheWidthAndAnEighthOfTheHeight) {
   const qx::runtime::Rect back = ToDialogUnits(326, 608, units);
   EXPECT_EQ(back.width, 217);
   EXPECT_EQ(back.height, 374);
+}
+
+TEST(Placement, DefinedThenCascadedThenCentredOnTheOwnerThenOnTheWorkArea) {
+  // The work area of the tests' 640 x 720 desktop; windows of 334 x 635 (the menu) and 300 x
+  // 150 (a procedure's); a cascade step of 26.
+  const PixelRect work{0, 0, 640, 720};
+  const PixelRect menu{153, 42, 334, 635};
+  struct Case {
+    const char* what;
+    std::int32_t width, height;
+    std::optional<PixelRect> defined, cascade_from, owner;
+    PixelRect placed;
+  };
+  const Case cases[] = {
+      {"the first menu, centred on the work area", 334, 635, {}, {}, {}, {153, 42, 334, 635}},
+      {"the definition's own position", 300, 150, PixelRect{30, 40, 0, 0}, menu, menu, {30, 40, 300, 150}},
+      {"the next menu, a step from the last", 334, 635, {}, menu, menu, {179, 68, 334, 635}},
+      {"a cascade past the bottom starts again at the corner", 334, 635, {},
+       PixelRect{179, 68, 334, 635}, {}, {0, 0, 334, 635}},
+      {"a procedure's window, centred on its menu", 300, 150, {}, {}, menu, {170, 284, 300, 150}},
+      {"centred on an owner at the edge, kept inside", 300, 150, {}, {}, PixelRect{500, 600, 100, 60},
+       {340, 555, 300, 150}},
+      {"a defined position off the area, brought in", 300, 150, PixelRect{600, -20, 0, 0}, {}, {},
+       {340, 0, 300, 150}},
+      {"larger than the work area, its corner shows", 700, 800, {}, {}, {}, {0, 0, 700, 800}},
+  };
+  for (const Case& c : cases) {
+    Placing placing;
+    placing.width = c.width;
+    placing.height = c.height;
+    placing.work = work;
+    placing.defined = c.defined;
+    placing.cascade_from = c.cascade_from;
+    placing.owner = c.owner;
+    placing.step = 26;
+    EXPECT_EQ(PlaceWindow(placing), c.placed) << c.what;
+  }
 }
 
 TEST(MessageBoxes, TheSmallestSystemSetHoldingTheButtonsWithItsDefaultAndIcon) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The host of the Windows build under Wine, on an X server of its own: the menu opened as a
 # native window, photographed collapsed, expanded and with a branch closed, a person's keys sent
-# to it with xdotool, and the journal showing what they did.
+# to it with xdotool, the journal showing what they did, and the windows placed where a
+# Windows user expects them (centred, cascaded, over their menu).
 #   host_window_test.sh BIN_FOLDER SCREENSHOT_FOLDER
 # Run by ctest through xvfb-run; the screenshots are kept in SCREENSHOT_FOLDER.
 set -euo pipefail
@@ -52,17 +53,49 @@ window_appears() {
   return 1
 }
 
+# Where a window lies on the screen, as X, Y, WIDTH and HEIGHT (xdotool's own geometry counts
+# the offset of a window inside Wine's desktop twice).
+geometry() {
+  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print "X=" $4}
+    /Absolute upper-left Y/ {print "Y=" $4} /Width:/ {print "WIDTH=" $2}
+    /Height:/ {print "HEIGHT=" $2}')"
+}
+# Whether A and B are within 2 pixels of each other.
+near() { [ $(($1 - $2)) -le 2 ] && [ $(($2 - $1)) -le 2 ]; }
+
 journal_shows "notify thread=1 code=1 parameter=0"
 window_appears Facturacion || fail "no window titled Facturacion"
 window=$found
 shot menu-collapsed
 
+# The menu opens centred on the 640 x 720 desktop, not at its corner.
+geometry "$window"
+near "$X" $(((640 - WIDTH) / 2)) && near "$Y" $(((720 - HEIGHT) / 2)) ||
+  fail "the menu opened at $X,$Y, not centred"
+
 # A click low in the tree gives it the keys (while collapsed, no row is there).
-eval "$(xdotool getwindowgeometry --shell "$window")"
-click_tree() {
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 45)) click 1
+click_at() {
+  xdotool mousemove $((X + $1)) $((Y + $2)) click 1
   sleep 0.5
 }
+click_tree() { click_at $((WIDTH / 2)) $((HEIGHT - 45)); }
+click_tree
+
+# F9's menu opens a step down and right of the first (cascaded); Escape closes it again.
+menu_x=$X menu_y=$Y
+xdotool key F9
+menus() { xdotool search --name '^Facturacion$' 2>/dev/null | wc -l; }
+for _ in $(seq 100); do [ "$(menus)" -eq 2 ] && break; sleep 0.2; done
+second=$(xdotool search --name '^Facturacion$' | grep -vx "$window" | head -1 || true)
+[ -n "$second" ] || fail "F9 opened no second menu"
+shot menus-cascaded
+geometry "$second"
+[ $((X - menu_x)) -gt 0 ] && [ $((X - menu_x)) -eq $((Y - menu_y)) ] ||
+  fail "the second menu opened at $X,$Y, not cascaded from $menu_x,$menu_y"
+xdotool key Escape
+for _ in $(seq 50); do [ "$(menus)" -eq 1 ] && break; sleep 0.2; done
+[ "$(menus)" -eq 1 ] || fail "Escape left the second menu open"
+geometry "$window"
 click_tree
 
 xdotool key alt+e  # "&Expandir Todo"
@@ -83,7 +116,7 @@ shot status-program-ended
 
 # [^] with no procedure running: the menu stays hidden (no 99999 from the host) until F5,
 # which the status window takes while no menu is shown.
-xdotool mousemove $((X + WIDTH * 176 / 217)) $((Y + 97)) click 1
+click_at $((WIDTH * 176 / 217)) 97
 journal_shows "notify thread=1 code=2 parameter=0"
 sleep 1
 if grep -q "host post event=99999" "$journal"; then fail "the host showed the menu before F5"; fi
@@ -97,8 +130,7 @@ click_tree
 # the first.
 click_tree
 xdotool key Home
-xdotool mousemove --window "$window" 20 58 click 1
-sleep 0.5
+click_at 20 58
 xdotool key End shift+Home
 xdotool type liqui
 xdotool key Return
@@ -107,6 +139,12 @@ sleep 1
 xdotool key Return
 journal_shows "thread start procedure=PUDR:LIQCNV"
 window_appears 'PUDR:LIQCNV' || fail "Liquidación showed no window"
+# Its window opens centred on the menu it was started from.
+geometry "$found"
+procedure_x=$((X + WIDTH / 2)) procedure_y=$((Y + HEIGHT / 2))
+geometry "$window"
+near "$procedure_x" $((X + WIDTH / 2)) && near "$procedure_y" $((Y + HEIGHT / 2)) ||
+  fail "Liquidación's window is not centred on its menu"
 shot procedure-window
 xdotool key Return
 thread=$(grep -o "procedure=PUDR:LIQCNV .* number=[0-9]*" "$journal" | grep -o "[0-9]*$")
@@ -114,7 +152,7 @@ journal_shows "runtime __systhrterm Qxdrm thread=$thread"
 # [^] (control 9, at 148,36 units) hides the menu after the procedure's end: it too waits for
 # F5, which the status window takes; the status says so (menu-hidden.png).
 shown=$(grep -c "host post event=99999" "$journal")
-xdotool mousemove --window "$window" 265 90 click 1
+click_at 265 90
 journal_shows "notify thread=1 code=2 parameter=$thread"
 shot menu-hidden
 [ "$(grep -c "host post event=99999" "$journal")" -eq "$shown" ] ||

@@ -25,6 +25,21 @@ std::int32_t FirstChoice(const runtime::MessageRequest& request) {
   return request.buttons & -request.buttons;
 }
 
+// A new window opens a step from the newest shown window of its definition, else over the
+// window the person is in (or, when that is none of ours, the newest shown).
+Beside BesideOf(const std::map<std::int32_t, std::unique_ptr<NativeWindow>>& windows,
+                          const runtime::WindowSnapshot& opening) {
+  Beside beside;
+  HWND foreground = GetForegroundWindow();
+  foreground = foreground != nullptr ? GetAncestor(foreground, GA_ROOT) : nullptr;
+  for (const auto& [id, window] : windows) {  // oldest first: the newest is kept
+    if (IsWindowVisible(window->Handle()) == FALSE) continue;
+    if (window->Latest().definition == opening.definition) beside.cascade_from = window->Handle();
+    if (beside.owner != foreground) beside.owner = window->Handle();
+  }
+  return beside;
+}
+
 }  // namespace
 
 NativePresenter::NativePresenter(std::string icons, std::string status_title)
@@ -111,10 +126,13 @@ void NativePresenter::Sync() {
     if (snapshot == nullptr) {
       if (window != windows_.end()) windows_.erase(window);
     } else if (window == windows_.end()) {
+      const Beside beside = BesideOf(windows_, *snapshot);
       windows_.emplace(id, std::make_unique<NativeWindow>(
-                               snapshot, icons_, [](std::int32_t window_id, runtime::Input input) {
+                               snapshot, icons_,
+                               [](std::int32_t window_id, runtime::Input input) {
                                  runtime::PostInput(window_id, std::move(input));
-                               }));
+                               },
+                               beside));
     } else {
       window->second->Update(snapshot);
     }

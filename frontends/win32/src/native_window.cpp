@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 
 #include "qx/runtime/presenter.h"
+#include "qx/win32/placement.h"
 #include "qx/win32/tree_rows.h"
 #include "qx/win32/wide.h"
 #include "window_class.h"
@@ -57,6 +59,31 @@ std::string_view ColumnTip(std::string_view format) {
   return end == std::string_view::npos ? std::string_view{} : format.substr(at + 2, end - at - 2);
 }
 
+std::optional<PixelRect> RectOf(HWND window) {
+  RECT r{};
+  if (window == nullptr || !GetWindowRect(window, &r)) return std::nullopt;
+  return PixelRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+// Where the window goes, on the screen of the window it opens beside (the first screen when
+// none).
+PixelRect Placed(int width, int height, std::optional<PixelRect> defined, Beside beside) {
+  MONITORINFO screen{};
+  screen.cbSize = sizeof screen;
+  HWND on = beside.cascade_from != nullptr ? beside.cascade_from : beside.owner;
+  GetMonitorInfoW(MonitorFromWindow(on, MONITOR_DEFAULTTOPRIMARY), &screen);
+  const RECT& work = screen.rcWork;
+  Placing placing;
+  placing.width = width;
+  placing.height = height;
+  placing.work = {work.left, work.top, work.right - work.left, work.bottom - work.top};
+  placing.defined = defined;
+  placing.cascade_from = RectOf(beside.cascade_from);
+  placing.owner = RectOf(beside.owner);
+  placing.step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYSIZEFRAME);
+  return PlaceWindow(placing);
+}
+
 }  // namespace
 
 void NativeWindow::AddTip(HWND control, std::string_view tip) {
@@ -77,11 +104,11 @@ void NativeWindow::AddTip(HWND control, std::string_view tip) {
   SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
-NativeWindow::NativeWindow(Snapshot first, std::wstring icons, Poster post)
+NativeWindow::NativeWindow(Snapshot first, std::wstring icons, Poster post, Beside beside)
     : snapshot_(std::move(first)), icons_(std::move(icons)), post_(std::move(post)) {
   RegisterWindowClass({kClassName, &NativeWindow::Procedure, nullptr,
                        ICC_TREEVIEW_CLASSES | ICC_TAB_CLASSES | ICC_STANDARD_CLASSES});
-  Create();
+  Create(beside);
 }
 
 NativeWindow::~NativeWindow() {
@@ -113,7 +140,7 @@ HBRUSH NativeWindow::Brush(std::int32_t colour) {
   return at->second;
 }
 
-void NativeWindow::Create() {
+void NativeWindow::Create(Beside beside) {
   const runtime::WindowDefinition& definition = *snapshot_->definition;
   font_ = MakeFont(definition.font);
   // The font as the system chose it ("MS Sans Serif" or its substitute) sets the units.
@@ -136,11 +163,12 @@ void NativeWindow::Create() {
   const PixelRect client = ToPixels(snapshot_->rect, units_);
   RECT outer{0, 0, client.width, client.height};
   AdjustWindowRectEx(&outer, style, FALSE, 0);
-  const bool placed = definition.x.has_value() && definition.y.has_value();
-  CreateWindowExW(0, kClassName, WideFrom1252(snapshot_->title).c_str(),
-                  style | WS_CLIPCHILDREN, placed ? client.x : CW_USEDEFAULT,
-                  placed ? client.y : CW_USEDEFAULT, outer.right - outer.left,
-                  outer.bottom - outer.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  const bool defined = definition.x.has_value() && definition.y.has_value();
+  const PixelRect placed = Placed(outer.right - outer.left, outer.bottom - outer.top,
+                                  defined ? std::optional<PixelRect>(client) : std::nullopt, beside);
+  CreateWindowExW(0, kClassName, WideFrom1252(snapshot_->title).c_str(), style | WS_CLIPCHILDREN,
+                  placed.x, placed.y, placed.width, placed.height, nullptr, nullptr,
+                  GetModuleHandleW(nullptr), this);
   if (window_ == nullptr) return;
 
   std::vector<HWND> sheets;

@@ -20,6 +20,12 @@
 
 namespace qx::win32 {
 
+// The windows a new one opens beside (see qx/win32/placement.h); none for the work area.
+struct Beside {
+  HWND owner = nullptr;         // the window the person was working in
+  HWND cascade_from = nullptr;  // the newest open window of the same definition
+};
+
 class NativeWindow {
  public:
   using Snapshot = std::shared_ptr<const runtime::WindowSnapshot>;
@@ -27,7 +33,7 @@ class NativeWindow {
   using Poster = std::function<void(std::int32_t window_id, runtime::Input input)>;
 
   // `icons` is the folder the definitions' icon files are in.
-  NativeWindow(Snapshot first, std::wstring icons, Poster post);
+  NativeWindow(Snapshot first, std::wstring icons, Poster post, Beside beside = {});
   ~NativeWindow();
   NativeWindow(const NativeWindow&) = delete;
   NativeWindow& operator=(const NativeWindow&) = delete;
@@ -56,7 +62,7 @@ class NativeWindow {
 
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
-  void Create();
+  void Create(Beside beside);
   void Apply(const runtime::ControlSnapshot& c, Control& control);
   void FillTree(const runtime::ControlSnapshot& c, Control& control);
   void FillList(const runtime::ControlSnapshot& c, Control& control);
