@@ -144,6 +144,19 @@ void Condition(ScriptStep& step, std::vector<std::string> words) {
   }
 }
 
+// The steps that take one word and nothing else.
+struct OneWordStep {
+  std::string_view command;
+  Kind kind;
+  const char* usage;
+};
+constexpr OneWordStep kOneWordSteps[] = {
+    {"type", Kind::kType, "type TEXT"},
+    {"click", Kind::kClick, "click CONTROL"},
+    {"note", Kind::kNote, "note TEXT"},
+    {"dump", Kind::kDump, "dump CONTROL"},
+};
+
 ScriptStep ParseLine(std::vector<std::string> words) {
   ScriptStep step;
   const std::string command = words[0];
@@ -177,13 +190,11 @@ ScriptStep ParseLine(std::vector<std::string> words) {
       throw Fail{"unknown key '" + qx::Echo(words[1]) + "' (known: " + Listed(kKeys) + ")"};
     }
     step.arguments = {words[1]};
-  } else if (command == "type") {
-    step.kind = Kind::kType;
-    Count(words, 1, 1, "type TEXT");
-    step.arguments = {words[1]};
-  } else if (command == "click") {
-    step.kind = Kind::kClick;
-    Count(words, 1, 1, "click CONTROL");
+  } else if (const auto one = std::find_if(std::begin(kOneWordSteps), std::end(kOneWordSteps),
+                                          [&](const OneWordStep& o) { return o.command == command; });
+             one != std::end(kOneWordSteps)) {
+    step.kind = one->kind;
+    Count(words, 1, 1, one->usage);
     step.arguments = {words[1]};
   } else if (command == "select" || command == "double-click" || command == "expand" ||
              command == "collapse") {
@@ -222,14 +233,6 @@ ScriptStep ParseLine(std::vector<std::string> words) {
   } else if (command == "close" || command == "quit") {
     step.kind = command == "close" ? Kind::kClose : Kind::kQuit;
     Count(words, 0, 0, command);
-  } else if (command == "note") {
-    step.kind = Kind::kNote;
-    Count(words, 1, 1, "note TEXT");
-    step.arguments = {words[1]};
-  } else if (command == "dump") {
-    step.kind = Kind::kDump;
-    Count(words, 1, 1, "dump CONTROL");
-    step.arguments = {words[1]};
   } else {
     throw Fail{"unknown command '" + qx::Echo(command) + "'"};
   }
