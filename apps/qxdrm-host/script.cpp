@@ -252,6 +252,8 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::s
                                                    std::string& error) {
   std::vector<ScriptStep> steps;
   int number = 0;
+  // A byte-order mark may open the file, as it may a profile or a policy (editors write one).
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   for (std::size_t at = 0; at <= text.size();) {
     std::size_t end = text.find('\n', at);
     if (end == std::string_view::npos) end = text.size();

@@ -345,7 +345,7 @@ TEST(HostProfile, TheCommandLineGoesOverTheProfilePartByPart) {
 TEST(HostScript, ReadsEachStepAndRefusesABadLineNamingIt) {
   std::string error;
   const auto steps = qxdrm::apps::ParseScript(
-      "# comment\n"
+      "\xEF\xBB\xBF# comment, after a byte-order mark\n"
       "\n"
       "  wait window Facturacion within 3s\n"
       "type \"liqui da\"\n"
