@@ -675,6 +675,16 @@ TEST(HostInTerminal, AnswersTheMenusMessageBoxInADialog) {
   ASSERT_TRUE(host.WaitForScreen(
       [](const std::string& s) { return MenuShown(s) && !Contains(s, "Define Seguridad"); }, screen))
       << screen;
+  // Yes: the service's definition tool names the five controls it covers, the last one whole.
+  host.Keys({"M-F12"});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Define Seguridad en Qxdrm"); }, screen))
+      << screen;
+  host.Keys({"Left", "Enter"});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Controles: 5"); }, screen)) << screen;
+  EXPECT_TRUE(Contains(screen, "?Button4,?Button8 ")) << screen;
+  host.Keys({"Enter"});  // its "Cerrar"
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return MenuShown(s) && !Contains(s, "Controles:"); }, screen))
+      << screen;
 
   host.Keys({"Escape"});
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();

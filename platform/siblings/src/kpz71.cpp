@@ -130,7 +130,8 @@ void KPZ045(qx::siblings::kpz71::ControlsList& controls,
   for (const qx::siblings::kpz71::ControlRecord& record : controls) {
     std::string_view name = record.NOMBRECONTROL.View();
     name = name.substr(0, name.find_last_not_of(' ') + 1);
-    names += (names.empty() ? "" : ", ") + std::string(name);
+    // No blank after the commas: the five names fit the tool window's line whole.
+    names += (names.empty() ? "" : ",") + std::string(name);
     journalled += (journalled.empty() ? "" : ",") + qx::ToUtf8(name);
   }
   if (qx::journal::Enabled()) {
