@@ -123,6 +123,12 @@ TEST(Render, MarksTheFocusedControlAndTheSelectedRow) {
   EXPECT_EQ(grid.Cursor(), (std::pair{11, 4}));
   EXPECT_EQ(grid.At(11, 4).attributes, attribute::kUnderline);
   EXPECT_NE(grid.At(10, 4).attributes & attribute::kReverse, 0);
+  // Over the drop list's own text, none of which shows after the typed one to read as more of it.
+  for (const char* chosen : {"Otra", "Otra Hoja Sola"}) {
+    qx::runtime::WindowSnapshot over = TestWindow({{"Ra\xEDz", -1}, {chosen, 1}});
+    ControlOf(over, kDrop).selected_row = 2;
+    EXPECT_EQ(Render(over, 32, 17, view).Line(4), "││ abcdefgh          ▼ [ ]   │ │") << chosen;
+  }
 }
 
 TEST(Render, ScrollsTheTreeSoTheSelectedRowShows) {

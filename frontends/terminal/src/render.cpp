@@ -105,9 +105,11 @@ struct EntryPlacement {
   CellRect area;
   std::size_t first = 0;  // the index of the first character shown
 };
-EntryPlacement PlaceEntry(std::string_view value, CellRect area, bool focused, const View& view, int room) {
+EntryPlacement PlaceEntry(std::string_view value, CellRect area, bool focused, const View& view, int room,
+                          int cover) {
   if (!focused) return {area, 0};
-  const int wanted = static_cast<int>(std::min<std::size_t>(value.size() + 1, 1 << 20));
+  int wanted = static_cast<int>(std::min<std::size_t>(value.size() + 1, 1 << 20));
+  if (wanted > area.columns) wanted = std::max(wanted, cover - area.column);
   area.columns = std::max(area.columns, std::min(wanted, room));
   const std::size_t cursor = std::min(view.cursor, value.size());
   const std::size_t cells = static_cast<std::size_t>(std::max(area.columns, 1));
@@ -117,9 +119,27 @@ EntryPlacement PlaceEntry(std::string_view value, CellRect area, bool focused, c
 // The cells an entry may widen to: up to the window's edge, less the frame and a margin.
 int EntryRoom(const CellRect& area, int width) { return width - area.column - 2; }
 
+// The column a widened entry covers up to: the right edge of the controls its text reaches on
+// its line, so that none shows a piece of its own text after the entry's, to be read as more
+// of the search (the drop-down list's "Liquidación" left "ión" after "impresión"). A
+// drop-down list keeps its arrow in sight.
+int EntryCover(const WindowSnapshot& window, const ControlSnapshot& entry, const CellRect& area,
+               std::string_view value) {
+  const int text_end = area.column + static_cast<int>(std::min<std::size_t>(value.size() + 1, 1 << 20));
+  int cover = 0;
+  for (const ControlSnapshot& c : window.controls) {
+    if (&c == &entry || c.kind == ControlKind::kSheet || c.kind == ControlKind::kTab || Hidden(window, c)) continue;
+    const CellRect r = CellsOf(c.rect);
+    if (area.row < r.row || area.row >= r.row + r.rows || r.column <= area.column || r.column >= text_end) continue;
+    cover = std::max(cover, r.column + r.columns - (c.kind == ControlKind::kDropList ? 1 : 0));
+  }
+  return cover;
+}
+
 // An entry, and while it has the focus its whole text and the cursor.
 void DrawEntry(const Painter& p, const ControlSnapshot& c, CellRect area, Style style,
-               bool focused, const View& view, int room, Grid& grid, int origin_column, int origin_row) {
+               bool focused, const View& view, int room, int cover, Grid& grid, int origin_column,
+               int origin_row) {
   std::string_view value = EntryText(c, focused, view);
   if (!focused) {
     style.attributes |= attribute::kUnderline;
@@ -127,7 +147,7 @@ void DrawEntry(const Painter& p, const ControlSnapshot& c, CellRect area, Style 
     p.Text(area.column, area.row, value, area.columns, style);
     return;
   }
-  const EntryPlacement placed = PlaceEntry(value, area, focused, view, room);
+  const EntryPlacement placed = PlaceEntry(value, area, focused, view, room, cover);
   area = placed.area;
   const std::size_t first = placed.first;
   style.attributes |= attribute::kReverse;
@@ -348,7 +368,8 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
         DrawCheck(client, c, area, style, focused);
         break;
       case ControlKind::kEntry:
-        DrawEntry(client, c, area, style, focused, view, EntryRoom(area, width), grid, 1, 1);
+        DrawEntry(client, c, area, style, focused, view, EntryRoom(area, width),
+                  EntryCover(snapshot, c, area, EntryText(c, focused, view)), grid, 1, 1);
         break;
       case ControlKind::kDropList:
         DrawDropList(client, c, area, style, focused,
@@ -450,7 +471,8 @@ Hit HitTest(const WindowSnapshot& snapshot, int columns, int rows, const View& v
       // As it is drawn: a focused entry wider, its text scrolled.
       const bool has_focus = c == focused;
       const std::string_view value = EntryText(*c, has_focus, view);
-      const EntryPlacement placed = PlaceEntry(value, area, has_focus, view, EntryRoom(area, width));
+      const EntryPlacement placed = PlaceEntry(value, area, has_focus, view, EntryRoom(area, width),
+                                               EntryCover(snapshot, *c, area, value));
       area = placed.area;
       if (!inside(area)) continue;
       hit.control = c->number;
