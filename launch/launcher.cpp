@@ -109,10 +109,13 @@ void Launcher::EjecutarAyuda() {
   if (key == kGenAyudaKey) {
     const std::string title(kHelpTitle);  // DYV wants it zero-terminated
     // The records go back to back, each its fields and no more, as a help module reads them.
-    const std::span<const MenuEntry> entries = list_.Entries();
+    // The list keeps only the used bytes of each text: each record is made whole here.
+    const std::span<const menu::ListEntry> entries = list_.Entries();
     std::vector<unsigned char> packed(entries.size() * sizeof(HelpMenuRecord));
+    MenuEntry record;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      std::memcpy(packed.data() + i * sizeof(HelpMenuRecord), &entries[i], sizeof(HelpMenuRecord));
+      entries[i].CopyTo(record);
+      std::memcpy(packed.data() + i * sizeof(HelpMenuRecord), &record, sizeof(HelpMenuRecord));
     }
     const qx::siblings::HelpMenuList records{packed.data(),
                                              static_cast<std::int32_t>(entries.size()),

@@ -49,6 +49,10 @@ void Catalogue::CargarMenu() {
   list_.Reserve(static_cast<std::size_t>(list_.Count()) + std::size(kAdministracion) +
                 std::size(kFacturacion) + std::size(kAyuda));
   asker_ = Asker{host_.KPZ.USUARIO(), host_.KPZ.APLICACION()};
+  // What no block assigns comes from the current record (cleared when the call started).
+  next_.ICONO = QPRC.ICONO;
+  next_.BOTON = QPRC.BOTON;
+  next_.ORDEN = QPRC.ORDEN;  // each block sets its own group before its first entry
   if (qx::cp1252::UpperByte(static_cast<unsigned char>(flag16)) != 'S') CargarAdministracion();
   CargarCatalogo();
   CargarAyuda();
@@ -58,7 +62,7 @@ void Catalogue::CargarMenu() {
   // get, the same changes to the current record and a put would give it.
   const std::int32_t n = list_.Count();
   for (std::int32_t p = 1; p <= n; ++p) {
-    MenuEntry& entry = list_.At(p);
+    ListEntry& entry = list_.At(p);
     if (p < 1000) {
       entry.ORDEN[0] = static_cast<char>('0' + p / 100);
       entry.ORDEN[1] = static_cast<char>('0' + p / 10 % 10);
@@ -75,61 +79,57 @@ void Catalogue::CargarMenu() {
 }
 
 void Catalogue::CargarAdministracion() {
-  QPRC.PROCEDIMIENTO = kAdministracionKey;
-  if (!Allowed(QPRC.PROCEDIMIENTO.Trimmed())) return;
-  QPRC.MODULO = "Administracion";
-  for (const CatalogueRow& row : kAdministracion) {
-    AddChecked(SetEntry(row, ""));
+  if (!Allowed(kAdministracionKey)) return;
+  next_.MODULO = qx::TextRef<30>::Lasting("Administracion");
+  for (std::size_t i = 0; i < std::size(kAdministracion); ++i) {
+    AddChecked(SetEntry(kAdministracion, kAdministracionKeys, i, ""));
   }
 }
 
 void Catalogue::CargarCatalogo() {
-  QPRC.MODULO = "Facturacion";
-  std::size_t number = 0;
-  for (const CatalogueRow& row : kFacturacion) {
-    ++number;
-    if (number == kSuministrosEntry && !SuministrosEnabled()) continue;
-    SetEntry(row, "RVDR");
-    list_.Add();
+  next_.MODULO = qx::TextRef<30>::Lasting("Facturacion");
+  for (std::size_t i = 0; i < std::size(kFacturacion); ++i) {
+    if (i + 1 == kSuministrosEntry && !SuministrosEnabled()) continue;
+    SetEntry(kFacturacion, kFacturacionKeys, i, "RVDR");
+    list_.AddLasting(next_);
   }
 }
 
 void Catalogue::CargarAyuda() {
-  QPRC.MODULO = "Ayuda";
-  for (const CatalogueRow& row : kAyuda) {
-    AddChecked(SetEntry(row, "MO"));
+  next_.MODULO = qx::TextRef<30>::Lasting("Ayuda");
+  for (std::size_t i = 0; i < std::size(kAyuda); ++i) {
+    AddChecked(SetEntry(kAyuda, kAyudaKeys, i, "MO"));
   }
 }
 
-void Catalogue::AgregarOpcion() { AddChecked(QPRC.PROCEDIMIENTO.Trimmed()); }
+void Catalogue::AgregarOpcion() {
+  if (verifica_[0] == '1' && !Allowed(QPRC.PROCEDIMIENTO.Trimmed())) return;
+  list_.Add();
+}
 
 void Catalogue::AddChecked(std::string_view key) {
   if (verifica_[0] == '1' && !Allowed(key)) return;
-  list_.Add();
+  list_.AddLasting(next_);
 }
 
 void Catalogue::ColoresOpcion() { SetColours(QPRC); }
 
-void Catalogue::SetColours(MenuEntry& entry) {
+template <typename Entry>
+void Catalogue::SetColours(Entry& entry) {
   entry.NORMALFG = kNormalFg;
   entry.NORMALBG = kNormalBg;
   entry.SELECTEDFG = kSelectedFg;
   entry.SELECTEDBG = kSelectedBg;
 }
 
-std::string_view Catalogue::SetEntry(const CatalogueRow& row, std::string_view proceso) {
-  QPRC.TEXTO = row.texto;
-  // Upper-cased where it lies, without a string of its own.
-  QPRC.PROCEDIMIENTO = row.key;
-  const std::size_t used = std::min(row.key.size(), QPRC.PROCEDIMIENTO.kWidth);
-  for (std::size_t i = 0; i < used; ++i) {
-    QPRC.PROCEDIMIENTO[i] = static_cast<char>(
-        qx::cp1252::UpperByte(static_cast<unsigned char>(QPRC.PROCEDIMIENTO[i])));
-  }
-  QPRC.PROCESO = proceso;
-  QPRC.LEVEL = row.level;
-  // Past the key's own bytes the field is blank: the key is trimmed without reading them.
-  return qx::TrimRight(QPRC.PROCEDIMIENTO.View().substr(0, used));
+template <std::size_t N>
+std::string_view Catalogue::SetEntry(const CatalogueRow (&table)[N], const StoredKeys<N>& keys,
+                                     std::size_t i, std::string_view proceso) {
+  next_.TEXTO = qx::TextRef<100>::Lasting(table[i].texto);
+  next_.PROCEDIMIENTO = qx::TextRef<255>::Lasting(keys[i]);
+  next_.PROCESO = qx::TextRef<30>::Lasting(proceso);
+  next_.LEVEL = table[i].level;
+  return next_.PROCEDIMIENTO.View();
 }
 
 bool Catalogue::Allowed(std::string_view key) {

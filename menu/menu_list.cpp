@@ -2,35 +2,65 @@
 
 namespace qxdrm::menu {
 
+template <std::size_t N>
+qx::TextRef<N> MenuList::Kept(const qx::Text<N>& text, const qx::TextRef<N>* like) {
+  const std::string_view used = text.Trimmed();
+  if (like != nullptr && like->View() == used) return *like;
+  return qx::TextRef<N>::Lasting(store_.Keep(used));
+}
+
+ListEntry MenuList::Kept(const ListEntry* like) {
+  ListEntry entry;
+  entry.TEXTO = Kept(current_.TEXTO, like != nullptr ? &like->TEXTO : nullptr);
+  entry.NORMALFG = current_.NORMALFG;
+  entry.NORMALBG = current_.NORMALBG;
+  entry.SELECTEDFG = current_.SELECTEDFG;
+  entry.SELECTEDBG = current_.SELECTEDBG;
+  entry.ICONO = current_.ICONO;
+  entry.LEVEL = current_.LEVEL;
+  entry.BOTON = current_.BOTON;
+  entry.ORDEN = current_.ORDEN;
+  entry.PROCEDIMIENTO =
+      Kept(current_.PROCEDIMIENTO, like != nullptr ? &like->PROCEDIMIENTO : nullptr);
+  entry.PROCESO = Kept(current_.PROCESO, like != nullptr ? &like->PROCESO : nullptr);
+  entry.MODULO = Kept(current_.MODULO, like != nullptr ? &like->MODULO : nullptr);
+  return entry;
+}
+
 void MenuList::Add() {
-  entries_.push_back(current_);
+  const ListEntry entry = Kept(entries_.empty() ? nullptr : &entries_.back());
+  entries_.push_back(entry);
+  position_ = Count();
+  ++revision_;
+}
+
+void MenuList::AddLasting(const ListEntry& entry) {
+  entries_.push_back(entry);
   position_ = Count();
   ++revision_;
 }
 
 bool MenuList::Get(std::int32_t position) {
   if (position < 1 || position > Count()) return false;
-  current_ = entries_[static_cast<std::size_t>(position - 1)];
+  entries_[static_cast<std::size_t>(position - 1)].CopyTo(current_);
   position_ = position;
   return true;
 }
 
 bool MenuList::GetByKey() {
-  // The key's own bytes first, the padding after them only where they match: most keys
-  // differ within a few bytes, and each is 255 wide.
+  // Every stored key is kept without its padding, so the current record's key is trimmed
+  // once and each entry compared by its used bytes.
   const std::string_view key = current_.PROCEDIMIENTO.Trimmed();
   for (std::int32_t p = 1; p <= Count(); ++p) {
-    const std::string_view stored = entries_[static_cast<std::size_t>(p - 1)].PROCEDIMIENTO.View();
-    if (stored.starts_with(key) && qx::TrimRight(stored.substr(key.size())).empty()) {
-      return Get(p);
-    }
+    if (entries_[static_cast<std::size_t>(p - 1)].PROCEDIMIENTO.View() == key) return Get(p);
   }
   return false;
 }
 
 bool MenuList::Put() {
   if (position_ < 1 || position_ > Count()) return false;
-  entries_[static_cast<std::size_t>(position_ - 1)] = current_;
+  ListEntry& entry = entries_[static_cast<std::size_t>(position_ - 1)];
+  entry = Kept(&entry);
   ++revision_;
   return true;
 }
@@ -44,6 +74,7 @@ bool MenuList::SetLevel(std::int32_t position, std::int32_t level) {
 
 void MenuList::Free() {
   entries_.clear();
+  store_.Clear();
   position_ = 0;
   ++revision_;
 }

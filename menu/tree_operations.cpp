@@ -55,7 +55,7 @@ void TreeOperations::ContraerTodo() {
   for (std::int32_t i = 1; i <= count; ++i) {
     // No entry after the last one: it is followed by depth 0 and so always ends positive.
     const std::int32_t following = i < count ? Depth(list_.At(i + 1).LEVEL) : 0;
-    MenuEntry& entry = list_.At(i);
+    ListEntry& entry = list_.At(i);
     const std::int32_t depth = Depth(entry.LEVEL);
     entry.LEVEL = depth < following ? -depth : depth;
   }
@@ -67,7 +67,7 @@ void TreeOperations::ContraerTodo() {
 void TreeOperations::ExpandirTodo() {
   const std::int32_t count = list_.Count();
   for (std::int32_t i = 1; i <= count; ++i) {
-    MenuEntry& entry = list_.At(i);
+    ListEntry& entry = list_.At(i);
     entry.LEVEL = Depth(entry.LEVEL);
   }
   // As a get and put of each entry leaves it: the last entry current.
@@ -88,7 +88,7 @@ void TreeOperations::BuscarOpcion() {
   while (i <= count) {
     // A blank search text in contains mode looks for an empty text, found at position 0: the
     // first entry examined is a hit.
-    hit = Matches(std::as_const(list_).At(i).TEXTO.Trimmed(), find, LOC.EXACT != 0);
+    hit = Matches(std::as_const(list_).At(i).TEXTO.View(), find, LOC.EXACT != 0);
     if (hit) break;
     ++i;
   }

@@ -24,7 +24,7 @@ std::optional<menu::MenuList> BuildShownMenu(const host::Services& services) {
 
 std::string ListMenu(const menu::MenuList& list) {
   std::string out;
-  for (const menu::MenuEntry& e : list.Entries()) {
+  for (const menu::ListEntry& e : list.Entries()) {
     out += qx::ToUtf8(e.ORDEN.Trimmed());
     out += '\t';
     out += std::to_string(e.LEVEL);

@@ -117,7 +117,7 @@ class Menu {
   std::int32_t Find(std::string_view texto, std::string_view key, int nth = 1) {
     const std::string want = qx::FromUtf8(texto);
     for (std::int32_t p = 1; p <= list_.Count(); ++p) {
-      const menu::MenuEntry& e = list_.Entries()[static_cast<std::size_t>(p - 1)];
+      const menu::ListEntry& e = list_.Entries()[static_cast<std::size_t>(p - 1)];
       if (e.TEXTO == want && e.PROCEDIMIENTO == key && --nth == 0) return p;
     }
     ADD_FAILURE() << "no entry " << texto << " / " << key;
@@ -333,7 +333,7 @@ TEST(Activation, GenerarAyudaHandsGenAyudaTheWholeListAsItStands) {
   std::vector<std::string> expected = {
       "DYV:GENAYUDA called procedure=Qxdrm:TreeApp title=Módulo de Facturación records=" +
       std::to_string(menu.list_.Count()) + " record_size=443"};
-  for (const menu::MenuEntry& e : menu.list_.Entries()) {
+  for (const menu::ListEntry& e : menu.list_.Entries()) {
     // Every field as the list holds it: one misplaced byte of the stride would show.
     expected.push_back("DYV:GENAYUDA record " + std::string(e.ORDEN.View()) + " level=" +
                        std::to_string(e.LEVEL) + " colours=0/-1/16777215/3123963 icon=0 boton=0 key=" +

@@ -46,7 +46,7 @@ struct Fixture {
 
   std::vector<std::string> Keys() const {
     std::vector<std::string> keys;
-    for (const menu::MenuEntry& e : list.Entries()) keys.emplace_back(e.PROCEDIMIENTO.Trimmed());
+    for (const menu::ListEntry& e : list.Entries()) keys.emplace_back(e.PROCEDIMIENTO.Trimmed());
     return keys;
   }
 };
@@ -121,7 +121,7 @@ TEST(Catalogue, WithoutAdministrationTheListStartsAtFacturacion) {
   Fixture f(Boton16('S'), Answers::kAllowAll, '1', "1");
   f.Build();
   ASSERT_GT(f.list.Count(), 0);
-  const menu::MenuEntry& first = f.list.Entries()[0];
+  const menu::ListEntry& first = f.list.Entries()[0];
   EXPECT_EQ(first.TEXTO, "Facturacion");
   EXPECT_EQ(first.ORDEN, "001");
   EXPECT_EQ(first.LEVEL, -1);
@@ -143,7 +143,7 @@ TEST(Catalogue, FullListPlacesItsLandmarks) {
 TEST(Catalogue, EveryEntryEndsWithTheSameColoursNoIconAndNoGate) {
   Fixture f(Boton16(' '), Answers::kAllowAll, '1', "1");
   f.Build();
-  for (const menu::MenuEntry& e : f.list.Entries()) {
+  for (const menu::ListEntry& e : f.list.Entries()) {
     SCOPED_TRACE(std::string(e.TEXTO.Trimmed()));
     EXPECT_EQ(e.NORMALFG, 0);
     EXPECT_EQ(e.NORMALBG, -1);

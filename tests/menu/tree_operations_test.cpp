@@ -45,7 +45,7 @@ class Rows : public rt::ListSource {
   explicit Rows(const menu::MenuList& list) : list_(list) {}
   std::int32_t RowCount() const override { return list_.Count(); }
   rt::RowSnapshot Row(std::int32_t row) const override {
-    const menu::MenuEntry& e = list_.Entries()[static_cast<std::size_t>(row - 1)];
+    const menu::ListEntry& e = list_.Entries()[static_cast<std::size_t>(row - 1)];
     return {.text = std::string(e.TEXTO.Trimmed()), .level = e.LEVEL};
   }
 
@@ -102,7 +102,7 @@ struct Menu {
     menu::MenuList built;
     menu::Catalogue(built, verifica, host::Services{security, kpz, glo, variables}).CargarMenu();
     std::vector<Row> out;
-    for (const menu::MenuEntry& e : built.Entries()) {
+    for (const menu::ListEntry& e : built.Entries()) {
       out.push_back({std::string(e.TEXTO.Trimmed()), e.LEVEL});
     }
     return out;
@@ -117,7 +117,7 @@ struct Menu {
 
   std::vector<std::int32_t> Levels() const {
     std::vector<std::int32_t> levels;
-    for (const menu::MenuEntry& e : list.Entries()) levels.push_back(e.LEVEL);
+    for (const menu::ListEntry& e : list.Entries()) levels.push_back(e.LEVEL);
     return levels;
   }
 

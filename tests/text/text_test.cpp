@@ -6,6 +6,7 @@
 
 #include "qx/cp1252.h"
 #include "qx/literal.h"
+#include "qx/text_ref.h"
 
 namespace {
 
@@ -54,6 +55,43 @@ TEST(Text, CopiesBetweenWidths) {
   qx::Text<6> wide;
   wide = narrow;
   EXPECT_EQ(wide.View(), "abc   ");
+}
+
+// A reference must read as the fixed-width text it stands for would: same value, same
+// comparisons, same positions.
+TEST(TextRef, ReadsAsTheFixedTextOfTheSameValue) {
+  struct Case {
+    std::string value;
+    std::string used;  // what the fixed text shows, trailing spaces dropped
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"   ", ""},
+      {"ab", "ab"},
+      {"ab   ", "ab"},
+      {"  ab", "  ab"},
+      {"abcdefg", "abcde"},  // cut at the width of five
+      {"abcd  xyz", "abcd"},  // cut first, then the blank it ends with dropped
+  };
+  for (const Case& c : cases) {
+    const qx::Text<5> fixed(c.value);
+    const auto ref = qx::TextRef<5>::Lasting(c.value);
+    EXPECT_EQ(ref.View(), c.used) << "'" << c.value << "'";
+    EXPECT_EQ(ref.Fixed().View(), fixed.View()) << "'" << c.value << "'";
+    EXPECT_TRUE(ref == fixed) << "'" << c.value << "'";
+    EXPECT_EQ(ref == c.value, fixed == c.value) << "'" << c.value << "'";
+    EXPECT_TRUE(ref == c.used) << "'" << c.value << "'";
+    EXPECT_EQ(ref.IsBlank(), fixed.IsBlank()) << "'" << c.value << "'";
+    for (std::size_t position = 0; position <= 6; ++position) {
+      EXPECT_EQ(ref.At(position), fixed.At(position)) << "'" << c.value << "' at " << position;
+    }
+  }
+  const auto ref = qx::TextRef<30>::Lasting("Liquidación"_w1252);
+  EXPECT_EQ(ref.Upper(), "LIQUIDACIÓN"_w1252);
+  EXPECT_FALSE(ref == "liquidación"_w1252) << "case counts";
+  EXPECT_FALSE(ref == " Liquidación"_w1252) << "leading spaces count";
+  EXPECT_TRUE(ref == qx::TextRef<100>::Lasting("Liquidación   "_w1252));
+  EXPECT_TRUE(qx::TextRef<4>() == "");
 }
 
 TEST(HostText, IsZeroTerminatedAndCutAtItsRoom) {

@@ -25,8 +25,10 @@ class Catalogue {
   Catalogue(MenuList& qprc, const qx::Text<1>& verifica, const host::Services& host)
       : list_(qprc), QPRC(qprc.Current()), verifica_(verifica), host_(host) {}
 
-  // Builds the whole list; expects it empty.
+  // Builds the whole list; expects it empty. The last entry ends current, as adding each
+  // through the current record would leave it.
   void CargarMenu();
+  // The three blocks, each entry made from the one added before (see next_).
   void CargarAdministracion();
   void CargarCatalogo();
   void CargarAyuda();
@@ -35,11 +37,14 @@ class Catalogue {
   void ColoresOpcion();
 
  private:
-  // Fills the current record from `row`; answers its key as stored, without trailing spaces.
-  std::string_view SetEntry(const CatalogueRow& row, std::string_view proceso);
-  // AgregarOpcion for a key already trimmed.
+  // Fills the next entry from row `i` of `table` and its stored keys; answers the key.
+  template <std::size_t N>
+  std::string_view SetEntry(const CatalogueRow (&table)[N], const StoredKeys<N>& keys,
+                            std::size_t i, std::string_view proceso);
+  // Adds the next entry if the service lets a checked one by.
   void AddChecked(std::string_view key);
-  static void SetColours(MenuEntry& entry);
+  template <typename Entry>
+  static void SetColours(Entry& entry);
   bool Allowed(std::string_view key);
   bool SuministrosEnabled();
 
@@ -50,6 +55,11 @@ class Catalogue {
     qx::Text<12> aplicacion;
   };
   std::optional<Asker> asker_;
+
+  // The entry being built, as the current record would hold it: a field a block does not
+  // assign keeps the previous entry's value. Its texts are the catalogue's constants, so the
+  // list keeps them where they lie.
+  ListEntry next_;
 
   MenuList& list_;
   MenuEntry& QPRC;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "qx/cp1252.h"
 #include "qx/literal.h"
 
 namespace qxdrm::menu {
@@ -79,6 +80,34 @@ inline constexpr std::string_view kSuministrosVariable = "MCH:MNJ_Convenio";
 inline constexpr std::string_view kSuministrosDescripcion = "Manejo de Suministros por Convenio";
 inline constexpr std::string_view kSuministrosTipo = "Numerica";
 inline constexpr std::string_view kSuministrosDefecto = "0";
+
+// The keys of a table as the list stores them, upper-cased once when the module is built
+// instead of each time a list is.
+template <std::size_t N>
+struct StoredKeys {
+  static constexpr std::size_t kRoom = 40;  // the longest key of the catalogue has 25
+  char bytes[N][kRoom]{};
+  std::size_t sizes[N]{};
+  constexpr std::string_view operator[](std::size_t i) const { return {bytes[i], sizes[i]}; }
+};
+
+template <std::size_t N>
+consteval StoredKeys<N> UpperKeys(const CatalogueRow (&rows)[N]) {
+  StoredKeys<N> keys;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (rows[i].key.size() > StoredKeys<N>::kRoom) throw "a catalogue key outgrew its room";
+    for (std::size_t k = 0; k < rows[i].key.size(); ++k) {
+      keys.bytes[i][k] =
+          static_cast<char>(qx::cp1252::UpperByte(static_cast<unsigned char>(rows[i].key[k])));
+    }
+    keys.sizes[i] = rows[i].key.size();
+  }
+  return keys;
+}
+
+inline constexpr auto kAdministracionKeys = UpperKeys(kAdministracion);
+inline constexpr auto kFacturacionKeys = UpperKeys(kFacturacion);
+inline constexpr auto kAyudaKeys = UpperKeys(kAyuda);
 
 // Colours of every built entry (blue-green-red): black on the list's own background, white on
 // amber when selected.

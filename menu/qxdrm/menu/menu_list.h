@@ -6,12 +6,21 @@
 #include <span>
 #include <vector>
 
+#include "qxdrm/menu/list_entry.h"
 #include "qxdrm/menu/menu_entry.h"
+#include "qxdrm/menu/text_store.h"
 
 namespace qxdrm::menu {
 
 class MenuList {
  public:
+  MenuList() = default;
+  // Entries refer to texts in the list's own store: a copy would refer to the original's.
+  MenuList(const MenuList&) = delete;
+  MenuList& operator=(const MenuList&) = delete;
+  MenuList(MenuList&&) = default;
+  MenuList& operator=(MenuList&&) = default;
+
   // The current record. Builders assign only the fields they change, so a field left alone
   // keeps the value of the entry handled before.
   MenuEntry& Current() { return current_; }
@@ -19,6 +28,10 @@ class MenuList {
 
   // Appends a copy of the current record; it becomes the current position.
   void Add();
+  // Appends `entry` as it is, its texts referring to bytes that outlive the list (a builder's
+  // constants, see qx::TextRef::Lasting); it becomes the current position, but the current
+  // record is not loaded with it.
+  void AddLasting(const ListEntry& entry);
   // Loads the entry at `position` (1 to Count()) into the current record. Any other position
   // finds no entry and returns false, leaving record and position as they were.
   [[nodiscard]] bool Get(std::int32_t position);
@@ -37,14 +50,14 @@ class MenuList {
   // Removes every entry; the current record keeps its contents.
   void Free();
 
-  std::span<const MenuEntry> Entries() const { return entries_; }
+  std::span<const ListEntry> Entries() const { return entries_; }
   // The entry at `position` (1 to Count()) itself, for a routine that works the whole list in
   // place instead of getting and putting each record; the current record is not involved.
-  MenuEntry& At(std::int32_t position) {
+  ListEntry& At(std::int32_t position) {
     ++revision_;
     return entries_[static_cast<std::size_t>(position - 1)];
   }
-  const MenuEntry& At(std::int32_t position) const {
+  const ListEntry& At(std::int32_t position) const {
     return entries_[static_cast<std::size_t>(position - 1)];
   }
   // Room for `count` entries in all, so building the list does not grow it step by step.
@@ -53,7 +66,14 @@ class MenuList {
   std::uint64_t Revision() const { return revision_; }
 
  private:
-  std::vector<MenuEntry> entries_;
+  // The current record as an entry. A text equal to the same field of `like` shares its bytes
+  // (the builders carry a group from entry to entry); any other is copied into the store.
+  ListEntry Kept(const ListEntry* like);
+  template <std::size_t N>
+  qx::TextRef<N> Kept(const qx::Text<N>& text, const qx::TextRef<N>* like);
+
+  std::vector<ListEntry> entries_;
+  TextStore store_;
   MenuEntry current_;
   std::int32_t position_ = 0;
   std::uint64_t revision_ = 0;
