@@ -1,5 +1,5 @@
-// The fixed-width text and the code page edge: any bytes assigned, trimmed, upper-cased and
-// carried to UTF-8 and back.
+// The fixed-width text (and the same held by its used bytes) and the code page edge: any bytes
+// assigned, trimmed, upper-cased and carried to UTF-8 and back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +8,7 @@
 #include "fuzz_check.h"
 #include "qx/cp1252.h"
 #include "qx/text.h"
+#include "qx/text_ref.h"
 #include "qx/utf8.h"
 
 namespace {
@@ -23,6 +24,13 @@ void CheckText(std::string_view bytes) {
   const std::string upper = text.Upper();
   QX_FUZZ_CHECK(upper.size() == text.Trimmed().size());
   QX_FUZZ_CHECK(qx::cp1252::Upper(upper) == upper);  // upper case is a fixed point
+
+  // The same value held by its used bytes reads as the fixed text does.
+  const auto ref = qx::TextRef<N>::Lasting(bytes);
+  QX_FUZZ_CHECK(ref.View() == text.Trimmed());
+  QX_FUZZ_CHECK(ref.Fixed().View() == text.View());
+  QX_FUZZ_CHECK(ref == text && ref == kept);
+  QX_FUZZ_CHECK(ref.Upper() == upper);
 }
 
 }  // namespace

@@ -18,9 +18,6 @@ namespace prop = qx::runtime::prop;
 // The catalogue stores depths 1 to 4; a level never reaches the 32-bit minimum.
 std::int32_t Depth(std::int32_t level) { return level < 0 ? -level : level; }
 
-// Both sides without trailing spaces and upper-cased; leading spaces count.
-std::string Comparable(std::string_view text) { return qx::cp1252::Upper(qx::TrimRight(text)); }
-
 // Whether the upper case of `text` starting at `at` begins with `upper`, read through the
 // table: the search reads every entry, most only to find they do not match, so no entry is
 // copied to be upper-cased.
@@ -39,9 +36,16 @@ bool UpperStartsWith(std::string_view text, std::size_t at, std::string_view upp
 bool Matches(std::string_view text, std::string_view find, bool exact) {
   if (exact) return text.size() == find.size() && UpperStartsWith(text, 0, find);
   if (find.size() > text.size()) return false;
+  if (find.empty()) return true;
+  // Most places fail on their first byte: that one alone first, the rest only where it holds.
+  const unsigned char first = static_cast<unsigned char>(find[0]);
+  const std::string_view rest = find.substr(1);
   const std::size_t last = text.size() - find.size();
   for (std::size_t at = 0; at <= last; ++at) {
-    if (UpperStartsWith(text, at, find)) return true;
+    if (qx::cp1252::UpperByte(static_cast<unsigned char>(text[at])) == first &&
+        UpperStartsWith(text, at + 1, rest)) {
+      return true;
+    }
   }
   return false;
 }
@@ -82,7 +86,9 @@ void TreeOperations::BuscarOpcion() {
   std::int32_t i = restart_at_first_ ? 1 : window_.Choice(controls_.tree_list) + 1;
   restart_at_first_ = false;
 
-  const std::string find = Comparable(LOC.FIND.View());
+  // Both sides without trailing spaces and upper-cased; leading spaces count.
+  const std::string_view find_text = LOC.FIND.Trimmed();
+  const std::string find = qx::cp1252::Upper(find_text);
   const std::int32_t count = list_.Count();
   const std::int32_t first = i;
   while (i <= count) {
@@ -114,8 +120,12 @@ void TreeOperations::BuscarOpcion() {
     return;
   }
 
-  const std::string text = "'" + std::string(LOC.FIND.Trimmed()) + "' not found." +
-                           "\r\n\r\n" + "Continue search from beginning?";
+  constexpr std::string_view kNotFound = "' not found.\r\n\r\nContinue search from beginning?";
+  std::string text;
+  text.reserve(1 + find_text.size() + kNotFound.size());
+  text += '\'';
+  text += find_text;
+  text += kNotFound;
   const std::int32_t answer =
       qx::runtime::Message(text, "Search results", qx::runtime::Icon::kQuestion,
                            button::kYes | button::kNo, 0, 0);
