@@ -373,6 +373,38 @@ TEST_F(NativeMenu, WhatAPersonDoesBecomesTheRuntimesInput) {
   EXPECT_NEAR(posted_[0].height, 374 + 40, 1);
 }
 
+// The drop-down list shows the menu's current entry: the tree's selection (a search moves
+// it), or its own choice when that is newer; Enter on it chooses the row it shows.
+TEST_F(NativeMenu, TheDropDownListShowsTheTreesSelectionOrItsOwnNewerChoice) {
+  struct Step {
+    const char* what;
+    std::int32_t tree_row, list_row, shown;
+  };
+  const Step steps[] = {
+      {"nothing selected yet", 0, 0, 0},
+      {"a search selects row 5 in the tree", 5, 0, 5},
+      {"the list's own choice, newer", 5, 2, 2},
+      {"a row picked in the list, which the tree then selects", 4, 4, 4},
+      {"the tree's selection moves again", 6, 4, 6},
+      {"the tree's selection gone: the row stays", 0, 4, 6},
+  };
+  HWND drop = Child(kList2);
+  for (const Step& step : steps) {
+    Update([&](WindowSnapshot& s) {
+      Control(s, kList1).selected_row = step.tree_row;
+      Control(s, kList2).selected_row = step.list_row;
+    });
+    EXPECT_EQ(SendMessageW(drop, CB_GETCURSEL, 0, 0) + 1, step.shown) << step.what;
+  }
+  EXPECT_TRUE(posted_.empty()) << "the window's own changes are no one's input";
+
+  using Kind = Input::Kind;
+  SetFocus(drop);
+  SendMessageW(window_->Handle(), WM_COMMAND, IDOK, 0);
+  EXPECT_THAT(posted_, ElementsAre(AllOf(Field(&Input::kind, Kind::kSelect), Field(&Input::row, 6)),
+                                   Field(&Input::kind, Kind::kAccept)));
+}
+
 TEST_F(NativeMenu, HiddenAndDisabledControlsAndAHiddenWindowFollowTheSnapshot) {
   ShowWindow(window_->Handle(), SW_SHOW);
   const qx::win32::BaseUnits units = Units();

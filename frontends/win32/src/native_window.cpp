@@ -337,11 +337,11 @@ void NativeWindow::Apply(const runtime::ControlSnapshot& c, Control& control) {
       if (c.tree) {
         FillTree(c, control);
       } else {
-        FillList(c, control);
+        FillList(c, control, c.selected_row);
       }
       break;
     case ControlKind::kDropList:
-      FillList(c, control);
+      FillList(c, control, DropListRow(c, control));
       break;
     case ControlKind::kSheet:
     case ControlKind::kTab:
@@ -406,7 +406,8 @@ void NativeWindow::FillTree(const runtime::ControlSnapshot& c, Control& control)
   InvalidateRect(tree, nullptr, FALSE);  // the rows' colours may have changed
 }
 
-void NativeWindow::FillList(const runtime::ControlSnapshot& c, Control& control) {
+void NativeWindow::FillList(const runtime::ControlSnapshot& c, Control& control,
+                            std::int32_t shown_row) {
   const bool drop = c.kind == ControlKind::kDropList;
   HWND list = control.hwnd;
   std::string key;
@@ -420,10 +421,35 @@ void NativeWindow::FillList(const runtime::ControlSnapshot& c, Control& control)
       SendMessageW(list, drop ? CB_ADDSTRING : LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
   }
-  const WPARAM index = static_cast<WPARAM>(c.selected_row - 1);  // -1 selects nothing
-  if (SendMessageW(list, drop ? CB_GETCURSEL : LB_GETCURSEL, 0, 0) != static_cast<LRESULT>(c.selected_row - 1)) {
+  // A dropped list is the person's to move in until it closes.
+  if (drop && SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) != 0) return;
+  const WPARAM index = static_cast<WPARAM>(shown_row - 1);  // -1 selects nothing
+  if (SendMessageW(list, drop ? CB_GETCURSEL : LB_GETCURSEL, 0, 0) != static_cast<LRESULT>(shown_row - 1)) {
     SendMessageW(list, drop ? CB_SETCURSEL : LB_SETCURSEL, index, 0);
   }
+}
+
+// A drop-down list over the same rows as a tree shows the entry selected in the tree, the
+// menu's current one (a search or a click moves it), unless the list's own choice is newer:
+// a closed box that showed nothing after a search looked empty.
+std::int32_t NativeWindow::DropListRow(const runtime::ControlSnapshot& c, Control& control) const {
+  std::int32_t tree_row = 0;
+  for (const runtime::ControlSnapshot& other : snapshot_->controls) {
+    if (other.kind != ControlKind::kList || !other.tree || other.rows.size() != c.rows.size()) {
+      continue;
+    }
+    bool same = true;
+    for (std::size_t i = 0; same && i < c.rows.size(); ++i) same = other.rows[i].text == c.rows[i].text;
+    if (same) {
+      tree_row = other.selected_row;
+      break;
+    }
+  }
+  if (c.selected_row != control.seen_row) control.shown_row = c.selected_row;
+  if (tree_row != control.seen_tree_row && tree_row != 0) control.shown_row = tree_row;
+  control.seen_row = c.selected_row;
+  control.seen_tree_row = tree_row;
+  return control.shown_row;
 }
 
 void NativeWindow::Post(Input input) const { post_(snapshot_->window_id, std::move(input)); }
@@ -438,9 +464,15 @@ const runtime::ControlSnapshot* NativeWindow::ControlOf(HWND hwnd) const {
 }
 
 void NativeWindow::AcceptFocused() {
-  if (const runtime::ControlSnapshot* c = ControlOf(GetFocus())) {
-    if (c->kind != ControlKind::kCheck) Post(Make(Input::Kind::kAccept, c->number));
+  const runtime::ControlSnapshot* c = ControlOf(GetFocus());
+  if (c == nullptr || c->kind == ControlKind::kCheck) return;
+  if (c->kind == ControlKind::kDropList) {
+    // The row it shows may be the tree's, not yet its own choice.
+    const auto row = static_cast<std::int32_t>(
+                         SendMessageW(controls_.at(c->number).hwnd, CB_GETCURSEL, 0, 0)) + 1;
+    if (row != c->selected_row) Post(Make(Input::Kind::kSelect, c->number, row));
   }
+  Post(Make(Input::Kind::kAccept, c->number));
 }
 
 LRESULT CALLBACK NativeWindow::Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {

@@ -58,6 +58,10 @@ class NativeWindow {
     runtime::Rect rect{0, 0, 0, 0};  // as last placed
     std::string text;                // as last set
     bool placed = false;
+    // A drop-down list's row shown, and the selections it was last worked out from.
+    std::int32_t shown_row = 0;
+    std::int32_t seen_row = -1;
+    std::int32_t seen_tree_row = -1;
   };
 
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
@@ -65,7 +69,8 @@ class NativeWindow {
   void Create(Beside beside);
   void Apply(const runtime::ControlSnapshot& c, Control& control);
   void FillTree(const runtime::ControlSnapshot& c, Control& control);
-  void FillList(const runtime::ControlSnapshot& c, Control& control);
+  void FillList(const runtime::ControlSnapshot& c, Control& control, std::int32_t shown_row);
+  std::int32_t DropListRow(const runtime::ControlSnapshot& c, Control& control) const;
   void Post(runtime::Input input) const;
   const runtime::ControlSnapshot* ControlOf(HWND hwnd) const;
   LRESULT TreeNotice(const runtime::ControlSnapshot& c, NMHDR* header);
