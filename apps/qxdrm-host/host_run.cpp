@@ -141,11 +141,15 @@ bool CloseAndJoin(HostCore& core) {
   return false;
 }
 
+void ComplainNotOpened(const HostConfig& config) {
+  Complain("the menu did not open (is user '" + qx::Echo(qx::ToUtf8(config.user)) +
+           "' allowed to run it?)");
+}
+
 int Outcome(const HostConfig& config, bool opened) {
   if (interrupted != 0) return ExitForSignal(interrupted);
   if (!opened) {
-    Complain("the menu did not open (is user '" + qx::Echo(qx::ToUtf8(config.user)) +
-             "' allowed to run it?)");
+    ComplainNotOpened(config);
     return kExitFailed;
   }
   return kExitOk;

@@ -76,6 +76,8 @@ std::string KeyTable();
 // The exit code of a run that has finished: 128 and the signal that ended it, else whether a
 // menu opened (saying so when none did). The journal has its say in HostLifetime::Conclude.
 int Outcome(const HostConfig& config, bool opened);
+// Says that no menu opened, and the likely reason.
+void ComplainNotOpened(const HostConfig& config);
 
 // Shows the menus until every one is closed: in the terminal (checked before anything is
 // loaded), or on Windows as native windows.

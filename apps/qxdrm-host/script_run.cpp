@@ -530,6 +530,8 @@ int RunScript(const HostOptions& options, const HostConfig& config) {
     }
     passed = runner.Run(*steps);
     signal_number = runner.Interrupted() != 0 ? runner.Interrupted() : interrupted;
+    // A step that waited for the menu in vain: say why there was none.
+    if (!passed && signal_number == 0 && !core.AnyMenuOpened()) ComplainNotOpened(config);
     headless.StopAnswering();
     if (!CloseAndJoin(core)) Complain("some windows did not close within 10 seconds");
   }

@@ -143,6 +143,18 @@ TEST(HostScript, AFailedStepNamesTheLineAndStillEndsCleanly) {
   }
 }
 
+// A script waiting for a menu the security service refused is told why none came, as the
+// terminal run tells it.
+TEST(HostScript, AMenuRefusedIsNamedAsTheReasonAWaitFailed) {
+  const TempFile script("refused.qxs", "wait window Facturacion within 1s\n");
+  const TempFile policy("refused.policy", "deny Qxdrm:TreeApp\n");
+  const Outcome outcome = Host({"--script", script.Path(), "--policy", policy.Path()});
+  EXPECT_EQ(outcome.exit_code, 1) << outcome.output;
+  EXPECT_TRUE(Contains(outcome.output, script.Path() + ":1: timed out")) << outcome.output;
+  EXPECT_TRUE(Contains(outcome.output, "the menu did not open (is user 'demo' allowed to run it?)"))
+      << outcome.output;
+}
+
 // What a script sees and where its keys go are what a person sees at the terminal: a search
 // hit inside collapsed branches shows with the path to it open (levels untouched), the keys
 // move over those rows, Tab and Shift+Tab go round the controls that take the focus, and the
