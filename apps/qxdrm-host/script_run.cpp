@@ -439,7 +439,9 @@ class ScriptRunner {
         return Key(step, window, *s);
       case Kind::kType: {
         const ControlSnapshot* c = s->Control(Focus(*s));
-        if (c == nullptr || c->kind != ControlKind::kEntry) c = s->Control(qx::front_end::FirstEntry(*s));
+        if (c == nullptr || c->kind != ControlKind::kEntry || !qx::front_end::TakesFocus(*s, *c)) {
+          c = s->Control(qx::front_end::FirstEntry(*s));
+        }
         if (c == nullptr) return Fail(step, "the window has no entry to type into");
         focus_[window].second = c->number;
         return headless_.Type(window, c->number, qx::FromUtf8(step.arguments[0])) ||
