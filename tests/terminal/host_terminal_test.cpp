@@ -456,6 +456,38 @@ TEST(HostInTerminal, AResizeUnderAQuestionLeavesTheRightLayoutAndTheDropListDrop
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
 }
 
+// A question open while the terminal shrinks too small for its window: the notice hides it
+// and it takes no answer; grown again, the window shows at the terminal's width, the question
+// still waiting. An Enter under the notice answered Yes, unseen: the search began again and
+// asked again, over a window left at the smallest size.
+TEST(HostInTerminal, AQuestionHiddenByTheTooSmallNoticeTakesNoAnswer) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("hidden-question", 100, 40);
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+  host.Keys({"zzz", "Enter"});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "not found"); }, screen)) << screen;
+  host.Resize(80, 10);
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "para ver la pregunta"); }, screen))
+      << screen;
+  host.Keys({"Enter"});
+  host.Resize(100, 40);
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) { return Contains(s, "not found") && Contains(s, "─Exactamente┐"); }, screen))
+      << screen;
+  host.Keys({"Right", "Enter"});  // No
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return MenuShown(s) && !Contains(s, "not found"); }, screen))
+      << screen;
+  host.Keys({"Escape", "Escape"});
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+  const std::string journal = host.Journal();
+  const std::size_t asked = journal.find("caption=\"Search results\"");
+  ASSERT_NE(asked, std::string::npos) << journal;
+  EXPECT_EQ(journal.find("caption=\"Search results\"", asked + 1), std::string::npos) << "asked once\n" << journal;
+  EXPECT_TRUE(Contains(journal, "answer=4")) << journal;
+}
+
 TEST(HostInTerminal, SigtermEndsItWithTheTerminalRestored) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const TmuxHost host("sigterm", 80, 30);

@@ -185,6 +185,12 @@ TEST(Compose, ATerminalTooSmallShowsTheSizeNeededInsteadOfTheWindow) {
     EXPECT_TRUE(Has(grid, std::to_string(columns) + "x" + std::to_string(rows))) << grid.Text();
     EXPECT_FALSE(Has(grid, "Prueba")) << "the window is not drawn";
   }
+  // A question the notice hides takes no key: the notice says so rather than offer Escape.
+  EXPECT_TRUE(Has(Compose(frame, 80, 10), "o Esc para salir"));
+  const qx::runtime::MessageRequest ask;
+  frame.ask = &ask;
+  EXPECT_TRUE(Has(Compose(frame, 80, 10), "para ver la pregunta")) << Compose(frame, 80, 10).Text();
+  EXPECT_FALSE(Has(Compose(frame, 80, 10), "Esc")) << Compose(frame, 80, 10).Text();
 }
 
 TEST(Compose, TheHelpListsEveryKeyAndTheOpenWindows) {

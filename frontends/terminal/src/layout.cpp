@@ -319,7 +319,8 @@ Grid Compose(const Frame& frame, int columns, int rows) {
                             "La ventana necesita " + std::to_string(need_columns) + "x" +
                                 std::to_string(need_rows) + "; hay " + std::to_string(columns) +
                                 "x" + std::to_string(rows),
-                            "Amplíe el terminal, o Esc para salir"});
+                            frame.ask != nullptr ? "Amplíe el terminal para ver la pregunta"
+                                                 : "Amplíe el terminal, o Esc para salir"});
     if (frame.ascii) grid.ToAscii();
     return grid;
   }

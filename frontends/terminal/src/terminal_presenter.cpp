@@ -323,6 +323,8 @@ TerminalPresenter::After TerminalPresenter::TakeKey(KeyPress& key, Screen& scree
     screen.Redraw();
     return After::kReadOn;
   }
+  // A question the notice hides takes no answer: nobody has read it.
+  if (shown_ask_ != nullptr && too_small) return After::kReadOn;
   if (shown_ask_ != nullptr) return QuestionKey(key, screen);
   if (help_) return HelpKey(key, screen, session);
   const std::vector<Snapshot> stack = Stack();
