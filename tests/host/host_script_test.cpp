@@ -79,6 +79,7 @@ TEST(HostScript, EveryExampleScriptPasses) {
       {"quit-with-windows-open.qxs", ""},
       {"status-line.qxs", ""},
       {"hide-button.qxs", ""},
+      {"resize.qxs", ""},
   };
   // An example left out of the table would never be run.
   std::set<std::string> listed, present;
