@@ -26,14 +26,15 @@ std::int32_t FirstChoice(const runtime::MessageRequest& request) {
 }
 
 // A new window opens a step from the newest shown window of its definition, else over the
-// window the person is in (or, when that is none of ours, the newest shown).
+// window the person is in (or, when that is none of ours, the newest shown). A minimised
+// window lies nowhere on screen and counts as none.
 Beside BesideOf(const std::map<std::int32_t, std::unique_ptr<NativeWindow>>& windows,
-                          const runtime::WindowSnapshot& opening) {
+                const runtime::WindowSnapshot& opening) {
   Beside beside;
   HWND foreground = GetForegroundWindow();
   foreground = foreground != nullptr ? GetAncestor(foreground, GA_ROOT) : nullptr;
   for (const auto& [id, window] : windows) {  // oldest first: the newest is kept
-    if (IsWindowVisible(window->Handle()) == FALSE) continue;
+    if (IsWindowVisible(window->Handle()) == FALSE || IsIconic(window->Handle()) != FALSE) continue;
     if (window->Latest().definition == opening.definition) beside.cascade_from = window->Handle();
     if (beside.owner != foreground) beside.owner = window->Handle();
   }
