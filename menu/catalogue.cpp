@@ -8,6 +8,17 @@
 #include "qx/cp1252.h"
 
 namespace qxdrm::menu {
+namespace {
+
+// The groups and process codes the blocks give their entries.
+constexpr auto kAdministracionModulo = qx::TextRef<30>::Lasting("Administracion");
+constexpr auto kFacturacionModulo = qx::TextRef<30>::Lasting("Facturacion");
+constexpr auto kAyudaModulo = qx::TextRef<30>::Lasting("Ayuda");
+constexpr auto kFacturacionProceso = qx::TextRef<30>::Lasting("RVDR");
+constexpr auto kAyudaProceso = qx::TextRef<30>::Lasting("MO");
+constexpr qx::TextRef<30> kNoProceso;
+
+}  // namespace
 
 // Blanks around the number are allowed, then an optional sign, digits and an optional
 // fraction: "1", " 1", "01", "1.0" and "+1" all read as 1, and a fraction is dropped
@@ -61,8 +72,9 @@ void Catalogue::CargarMenu() {
   // The numbering pass, in place: each entry gets its number, a depth and the colours, as a
   // get, the same changes to the current record and a put would give it.
   const std::int32_t n = list_.Count();
-  for (std::int32_t p = 1; p <= n; ++p) {
-    ListEntry& entry = list_.At(p);
+  std::int32_t p = 0;
+  for (ListEntry& entry : list_.InPlace()) {
+    ++p;
     if (p < 1000) {
       entry.ORDEN[0] = static_cast<char>('0' + p / 100);
       entry.ORDEN[1] = static_cast<char>('0' + p / 10 % 10);
@@ -80,26 +92,22 @@ void Catalogue::CargarMenu() {
 
 void Catalogue::CargarAdministracion() {
   if (!Allowed(kAdministracionKey)) return;
-  next_.MODULO = qx::TextRef<30>::Lasting("Administracion");
-  for (std::size_t i = 0; i < std::size(kAdministracion); ++i) {
-    AddChecked(SetEntry(kAdministracion, kAdministracionKeys, i, ""));
-  }
+  next_.MODULO = kAdministracionModulo;
+  for (const StoredRow& row : kAdministracionStored) AddChecked(SetEntry(row, kNoProceso));
 }
 
 void Catalogue::CargarCatalogo() {
-  next_.MODULO = qx::TextRef<30>::Lasting("Facturacion");
-  for (std::size_t i = 0; i < std::size(kFacturacion); ++i) {
+  next_.MODULO = kFacturacionModulo;
+  for (std::size_t i = 0; i < kFacturacionStored.size(); ++i) {
     if (i + 1 == kSuministrosEntry && !SuministrosEnabled()) continue;
-    SetEntry(kFacturacion, kFacturacionKeys, i, "RVDR");
+    SetEntry(kFacturacionStored[i], kFacturacionProceso);
     list_.AddLasting(next_);
   }
 }
 
 void Catalogue::CargarAyuda() {
-  next_.MODULO = qx::TextRef<30>::Lasting("Ayuda");
-  for (std::size_t i = 0; i < std::size(kAyuda); ++i) {
-    AddChecked(SetEntry(kAyuda, kAyudaKeys, i, "MO"));
-  }
+  next_.MODULO = kAyudaModulo;
+  for (const StoredRow& row : kAyudaStored) AddChecked(SetEntry(row, kAyudaProceso));
 }
 
 void Catalogue::AgregarOpcion() {
@@ -122,14 +130,12 @@ void Catalogue::SetColours(Entry& entry) {
   entry.SELECTEDBG = kSelectedBg;
 }
 
-template <std::size_t N>
-std::string_view Catalogue::SetEntry(const CatalogueRow (&table)[N], const StoredKeys<N>& keys,
-                                     std::size_t i, std::string_view proceso) {
-  next_.TEXTO = qx::TextRef<100>::Lasting(table[i].texto);
-  next_.PROCEDIMIENTO = qx::TextRef<255>::Lasting(keys[i]);
-  next_.PROCESO = qx::TextRef<30>::Lasting(proceso);
-  next_.LEVEL = table[i].level;
-  return next_.PROCEDIMIENTO.View();
+std::string_view Catalogue::SetEntry(const StoredRow& row, const qx::TextRef<30>& proceso) {
+  next_.TEXTO = row.texto;
+  next_.PROCEDIMIENTO = row.key;
+  next_.PROCESO = proceso;
+  next_.LEVEL = row.level;
+  return row.key.View();
 }
 
 bool Catalogue::Allowed(std::string_view key) {

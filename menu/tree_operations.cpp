@@ -1,5 +1,6 @@
 #include "qxdrm/menu/tree_operations.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,13 +56,12 @@ bool Matches(std::string_view text, std::string_view find, bool exact) {
 void TreeOperations::ContraerTodo() {
   // Worked in place: each entry's sign depends only on the depth of the entry after it, which
   // is read before it changes.
-  const std::int32_t count = list_.Count();
-  for (std::int32_t i = 1; i <= count; ++i) {
+  const std::span<ListEntry> entries = list_.InPlace();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
     // No entry after the last one: it is followed by depth 0 and so always ends positive.
-    const std::int32_t following = i < count ? Depth(list_.At(i + 1).LEVEL) : 0;
-    ListEntry& entry = list_.At(i);
-    const std::int32_t depth = Depth(entry.LEVEL);
-    entry.LEVEL = depth < following ? -depth : depth;
+    const std::int32_t following = i + 1 < entries.size() ? Depth(entries[i + 1].LEVEL) : 0;
+    const std::int32_t depth = Depth(entries[i].LEVEL);
+    entries[i].LEVEL = depth < following ? -depth : depth;
   }
   LOC.FILA = 1;
   (void)list_.Get(1);  // an empty list leaves the current record as it was
@@ -70,10 +70,7 @@ void TreeOperations::ContraerTodo() {
 
 void TreeOperations::ExpandirTodo() {
   const std::int32_t count = list_.Count();
-  for (std::int32_t i = 1; i <= count; ++i) {
-    ListEntry& entry = list_.At(i);
-    entry.LEVEL = Depth(entry.LEVEL);
-  }
+  for (ListEntry& entry : list_.InPlace()) entry.LEVEL = Depth(entry.LEVEL);
   // As a get and put of each entry leaves it: the last entry current.
   if (count > 0) (void)list_.Get(count);
 }

@@ -1,5 +1,6 @@
 #include "qxdrm/window/control_security.h"
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,7 @@ void ControlSecurity::Apply(std::uint8_t request) {
   const qx::Text<12> aplicacion = host_.KPZ.APLICACION();
 
   call_.controls.clear();
+  call_.controls.reserve(std::size(kCoveredControls));
   LOC.VERIFICACTL = host_.KPZ71.LEERSPR(aplicacion.View(), kProcedureName);
   const bool on = LOC.VERIFICACTL == "1";
   for (const CoveredControl& covered : kCoveredControls) {

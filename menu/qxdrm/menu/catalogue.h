@@ -37,10 +37,8 @@ class Catalogue {
   void ColoresOpcion();
 
  private:
-  // Fills the next entry from row `i` of `table` and its stored keys; answers the key.
-  template <std::size_t N>
-  std::string_view SetEntry(const CatalogueRow (&table)[N], const StoredKeys<N>& keys,
-                            std::size_t i, std::string_view proceso);
+  // Fills the next entry from a stored row; answers its key.
+  std::string_view SetEntry(const StoredRow& row, const qx::TextRef<30>& proceso);
   // Adds the next entry if the service lets a checked one by.
   void AddChecked(std::string_view key);
   template <typename Entry>

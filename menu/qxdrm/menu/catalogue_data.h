@@ -3,12 +3,14 @@
 // they are stored.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "qx/cp1252.h"
 #include "qx/literal.h"
+#include "qx/text_ref.h"
 
 namespace qxdrm::menu {
 
@@ -105,9 +107,30 @@ consteval StoredKeys<N> UpperKeys(const CatalogueRow (&rows)[N]) {
   return keys;
 }
 
+// A row as the list's entry holds it, its texts referring to the constants above.
+struct StoredRow {
+  qx::TextRef<100> texto;
+  qx::TextRef<255> key;
+  std::int32_t level;
+};
+
+template <std::size_t N>
+consteval std::array<StoredRow, N> StoredRows(const CatalogueRow (&rows)[N],
+                                              const StoredKeys<N>& keys) {
+  std::array<StoredRow, N> stored{};
+  for (std::size_t i = 0; i < N; ++i) {
+    stored[i] = {qx::TextRef<100>::Lasting(rows[i].texto), qx::TextRef<255>::Lasting(keys[i]),
+                 rows[i].level};
+  }
+  return stored;
+}
+
 inline constexpr auto kAdministracionKeys = UpperKeys(kAdministracion);
 inline constexpr auto kFacturacionKeys = UpperKeys(kFacturacion);
 inline constexpr auto kAyudaKeys = UpperKeys(kAyuda);
+inline constexpr auto kAdministracionStored = StoredRows(kAdministracion, kAdministracionKeys);
+inline constexpr auto kFacturacionStored = StoredRows(kFacturacion, kFacturacionKeys);
+inline constexpr auto kAyudaStored = StoredRows(kAyuda, kAyudaKeys);
 
 // Colours of every built entry (blue-green-red): black on the list's own background, white on
 // amber when selected.

@@ -60,9 +60,15 @@ class MenuList {
   const ListEntry& At(std::int32_t position) const {
     return entries_[static_cast<std::size_t>(position - 1)];
   }
+  // Every entry itself, for a routine that works the whole list in one pass.
+  std::span<ListEntry> InPlace() {
+    ++revision_;
+    return entries_;
+  }
   // Room for `count` entries in all, so building the list does not grow it step by step.
   void Reserve(std::size_t count) { entries_.reserve(count); }
-  // Grows with every change that may have touched an entry (add, put, set level, free, At).
+  // Grows with every change that may have touched an entry (add, put, set level, free, At,
+  // InPlace).
   std::uint64_t Revision() const { return revision_; }
 
  private:
