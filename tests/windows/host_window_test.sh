@@ -66,6 +66,7 @@ near() { [ $(($1 - $2)) -le 2 ] && [ $(($2 - $1)) -le 2 ]; }
 journal_shows "notify thread=1 code=1 parameter=0"
 window_appears Facturacion || fail "no window titled Facturacion"
 window=$found
+xdotool mousemove 5 5  # off the menu, which now lies under the screen's middle: no tip shows
 shot menu-collapsed
 
 # The menu opens centred on the 640 x 720 desktop, not at its corner.

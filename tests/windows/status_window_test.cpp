@@ -70,23 +70,6 @@ TEST(StatusWindow, ShowsEachStatusLineTakesTheKeysWithNoWindowShownAndClosingItE
   EXPECT_EQ(FindWindowW(L"QxStatusWindow", nullptr), nullptr) << "the window outlived the run";
 }
 
-// Once the menu shows, the host has nothing of its own to say until something starts or
-// ends; the window says what the runtime reported last, as the terminal does, never nothing.
-TEST(StatusWindow, WithoutANoteOfTheSessionShowsTheLastActivityAtOnce) {
-  WatchingSession session({"", "RvJEL.exe terminó con 0"});
-  NativePresenter presenter(".", "Qxdrm");
-  qx::runtime::Activity menu;
-  menu.kind = qx::runtime::Activity::Kind::kThreadStarted;
-  menu.thread = 2;
-  menu.name = "QXDRM:TREEAPP";
-  presenter.Report(menu);
-  presenter.Wake();
-  presenter.Run(session);
-  ASSERT_GE(session.seen_.size(), 2u);
-  EXPECT_EQ(session.seen_[0], "Iniciado QXDRM:TREEAPP en el hilo 2");
-  EXPECT_EQ(session.seen_.back(), "RvJEL.exe termin\xF3 con 0");
-}
-
 TEST(StatusWindow, NoneWithoutATitle) {
   WatchingSession session({"Iniciado PUDR:LIQCNV en el hilo 5"});
   NativePresenter presenter(".");

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "native_window.h"
-#include "qx/runtime/activity_text.h"
 #include "status_window.h"
 #include "window_class.h"
 #include "qx/win32/keys.h"
@@ -89,14 +88,6 @@ std::int32_t NativePresenter::Ask(const runtime::MessageRequest& request) {
   return questions_.Ask(request, [this] { Wake(); });
 }
 
-void NativePresenter::Report(const runtime::Activity& activity) {
-  {
-    std::lock_guard lock(mutex_);
-    activity_ = runtime::ActivityText(activity);
-  }
-  Wake();
-}
-
 std::map<std::int32_t, NativePresenter::Snapshot> NativePresenter::OpenWindows() const {
   std::lock_guard lock(mutex_);
   return latest_;
@@ -139,13 +130,7 @@ void NativePresenter::Sync() {
     }
   }
   if (status_ != nullptr && session_ != nullptr) {
-    // The program's own note, when it has one, says more than the last report.
-    std::string status = session_->Status();
-    if (status.empty()) {
-      std::lock_guard lock(mutex_);
-      status = activity_;
-    }
-    status_->Show(status);
+    status_->Show(session_->Status());
     // With every window hidden (the menu waiting for F5), the keys come to the status window.
     const bool any_shown = std::any_of(windows_.begin(), windows_.end(), [](const auto& w) {
       return IsWindowVisible(w.second->Handle()) != FALSE;

@@ -35,8 +35,7 @@ class Session {
   virtual bool Finished() const = 0;
   // A function key pressed alone (5 for F5) that no window took; whether it meant something.
   virtual bool TakeFunctionKey(int number) = 0;
-  // The status line, UTF-8, looked at after every Update; "" for the last activity the
-  // runtime reported.
+  // The status line, UTF-8, looked at after every Update; "" for none.
   virtual std::string Status() const { return {}; }
   // The person closed the program's own window: the run should end.
   virtual void Quit() {}
@@ -59,8 +58,6 @@ class NativePresenter : public runtime::Presenter {
   // Waits for the person's answer in the system's message box; once Run has returned,
   // answers with the default button or the first of the set.
   std::int32_t Ask(const runtime::MessageRequest& request) override;
-  // Kept for the status line, as the terminal keeps it: what started or ended last.
-  void Report(const runtime::Activity& activity) override;
 
   // Runs the windows until the session is finished.
   void Run(Session& session);
@@ -81,7 +78,6 @@ class NativePresenter : public runtime::Presenter {
   std::map<std::int32_t, Snapshot> latest_;
   std::set<std::int32_t> changed_;
   std::set<std::int32_t> closed_;
-  std::string activity_;  // the last report, in the runtime's words (UTF-8)
 
   // Run's thread only.
   std::wstring icons_;
