@@ -1,4 +1,5 @@
-// One journal line about one object of the class library: "<what> <address> <rest>".
+// One journal line about one object of the class library: "<what> <address> <rest>". A caller
+// that builds `rest` checks qx::journal::Enabled() first: a menu opens with the journal off.
 #pragma once
 
 #include <string>

@@ -30,8 +30,10 @@ std::uint8_t WindowManager::Run() {
 
 // `number` names a record to the procedures that keep one; this class keeps none.
 std::uint8_t WindowManager::Run(std::uint16_t number, std::uint8_t request) {
-  JournalObject("WindowManager Run", this,
-                "number=" + std::to_string(number) + " request=" + std::to_string(request));
+  if (qx::journal::Enabled()) {
+    JournalObject("WindowManager Run", this,
+                  "number=" + std::to_string(number) + " request=" + std::to_string(request));
+  }
   SetRequest(request);
   return Run();
 }
@@ -107,8 +109,9 @@ std::uint8_t WindowManager::TakeSelected() { return level::kBenign; }
 
 void WindowManager::Open() {
   if (window_ == nullptr || window_->IsOpen()) return;
-  JournalObject("WindowManager Open", this,
-                "window=" + qx::ToUtf8(window_->Definition().label));
+  if (qx::journal::Enabled()) {
+    JournalObject("WindowManager Open", this, "window=" + qx::ToUtf8(window_->Definition().label));
+  }
   window_->Open();
 }
 
@@ -151,13 +154,17 @@ void WindowManager::SaveOnChangeAction() {}
 void WindowManager::SaveOnInsertAction() {}
 
 void WindowManager::AddItem(ToolbarClass& toolbar) {
-  JournalObject("WindowManager AddItem", this, "toolbar=" + qx::journal::Pointer(&toolbar));
+  if (qx::journal::Enabled()) {
+    JournalObject("WindowManager AddItem", this, "toolbar=" + qx::journal::Pointer(&toolbar));
+  }
   toolbars_.push_back(&toolbar);
 }
 
 void WindowManager::AddItem(TranslatorClass& translator) {
-  JournalObject("WindowManager AddItem", this,
-                "translator=" + qx::journal::Pointer(&translator));
+  if (qx::journal::Enabled()) {
+    JournalObject("WindowManager AddItem", this,
+                  "translator=" + qx::journal::Pointer(&translator));
+  }
   translators_.push_back(&translator);
 }
 
