@@ -8,6 +8,7 @@ bool EventQueue::Open() {
   std::lock_guard lock(mutex_);
   if (open_) return false;
   items_.clear();
+  next_ = 0;
   open_ = true;
   return true;
 }
@@ -18,6 +19,7 @@ bool EventQueue::Close() {
     if (!open_) return false;
     open_ = false;
     items_.clear();
+    next_ = 0;
   }
   arrived_.notify_all();
   return true;
@@ -40,10 +42,18 @@ bool EventQueue::Push(QueueItem item) {
 
 std::optional<QueueItem> EventQueue::Wait() {
   std::unique_lock lock(mutex_);
-  arrived_.wait(lock, [this] { return !open_ || !items_.empty(); });
+  arrived_.wait(lock, [this] { return !open_ || next_ < items_.size(); });
   if (!open_) return std::nullopt;
-  QueueItem item = std::move(items_.front());
-  items_.pop_front();
+  QueueItem item = std::move(items_[next_++]);
+  if (next_ == items_.size()) {
+    items_.clear();
+    next_ = 0;
+  } else if (next_ >= 64 && next_ * 2 >= items_.size()) {
+    // A poster that keeps ahead of the window: what was taken goes, so the queue stays its
+    // length and no longer.
+    items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(next_));
+    next_ = 0;
+  }
   return item;
 }
 

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include "qx/runtime/presenter.h"
 
@@ -37,7 +38,11 @@ class EventQueue {
  private:
   mutable std::mutex mutex_;
   std::condition_variable arrived_;
-  std::deque<QueueItem> items_;
+  // Taken from `next_` on; emptied once all are taken, the taken ones dropped when they are
+  // half of it. A window holds an event or two at a time; a deque's first block alone is half
+  // a kilobyte.
+  std::vector<QueueItem> items_;
+  std::size_t next_ = 0;
   bool open_ = false;
 };
 

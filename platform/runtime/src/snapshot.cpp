@@ -6,41 +6,24 @@
 
 #include "list_format.h"
 #include "presenter_slot.h"
+#include "snapshot_properties.h"
 #include "window_state.h"
 
 namespace qx::runtime {
 
 // Every property Property() answers for: those set, plus position and size, plus a list's
-// selected row.
-SharedProperties Window::State::Properties(std::int32_t number, ControlState& c) const {
+// selected row; while the control is as the window made it, the list every window of its
+// definition shares.
+SharedProperties Window::State::Properties(std::size_t index) {
+  auto& [number, c] = controls[index];
+  if (initial != nullptr) {
+    if (const SharedProperties* unchanged = initial->Unchanged(index, c)) return *unchanged;
+  }
   if (c.snapshot_properties_made && c.snapshot_properties_revision == c.properties_revision &&
       c.snapshot_rect == c.rect && c.snapshot_selected == c.selected) {
     return c.snapshot_properties;
   }
-  // Those kept apart, in order of number, merged in one pass with those set.
-  const Rect rect = WithFrame(number, c.rect);
-  std::pair<std::int32_t, std::int32_t> kept[] = {{prop::kX, rect.x},
-                                                  {prop::kY, rect.y},
-                                                  {prop::kWidth, rect.width},
-                                                  {prop::kHeight, rect.height},
-                                                  {prop::kSelected, c.selected}};
-  static_assert(prop::kX < prop::kY && prop::kY < prop::kWidth && prop::kWidth < prop::kHeight &&
-                prop::kHeight < prop::kSelected);
-  const std::size_t kept_count = c.IsList() ? std::size(kept) : std::size(kept) - 1;
-  PropertyList out;
-  out.reserve(c.properties.size() + kept_count);
-  auto set = c.properties.begin();
-  for (std::size_t k = 0; k < kept_count || set != c.properties.end();) {
-    if (k < kept_count && (set == c.properties.end() || kept[k].first <= set->first)) {
-      if (set != c.properties.end() && set->first == kept[k].first) ++set;  // kept one wins
-      out.AppendInOrder(kept[k].first, std::to_string(kept[k].second));
-      ++k;
-    } else {
-      out.AppendInOrder(set->first, set->second);
-      ++set;
-    }
-  }
-  c.snapshot_properties = SharedProperties(std::move(out));
+  c.snapshot_properties = SharedProperties(SnapshotProperties(number, c));
   c.snapshot_properties_revision = c.properties_revision;
   c.snapshot_rect = c.rect;
   c.snapshot_selected = c.selected;
@@ -70,35 +53,38 @@ SharedRows Window::State::Rows(const ListSource& list) {
 
 std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
   auto snapshot = std::make_shared<WindowSnapshot>();
-  ControlState& self = *Find(kWindowControl);
+  const ControlState& self = controls.front().second;  // control 0 sorts first
+  const auto flag = [](const ControlState& c, std::int32_t property) {
+    return ParseNumber(Stored(c, property)).value_or(0) != 0;
+  };
   snapshot->window_id = id;
   snapshot->thread = owner_thread;
   snapshot->sequence = ++sequence;
   snapshot->label = std::string(definition.label);
-  snapshot->title = Property(kWindowControl, prop::kText);
+  snapshot->title = std::string(Stored(self, prop::kText));
   snapshot->rect = self.rect;
-  snapshot->hidden = Flag(kWindowControl, prop::kHide);
+  snapshot->hidden = flag(self, prop::kHide);
   snapshot->focus = focus;
   snapshot->alert_keys.assign(alert_keys.begin(), alert_keys.end());
-  snapshot->properties = Properties(kWindowControl, self);
+  snapshot->properties = Properties(0);
   snapshot->definition = &definition;
 
   snapshot->controls.reserve(controls.size() - 1);
-  for (auto& [number, c] : controls) {
-    if (number == kWindowControl) continue;
+  for (std::size_t index = 1; index < controls.size(); ++index) {
+    const auto& [number, c] = controls[index];
     ControlSnapshot& out = snapshot->controls.emplace_back();
     out.number = number;
     out.name = std::string(c.definition->name);
     out.kind = c.definition->kind;
     out.rect = c.rect;
-    out.text = Property(number, prop::kText);
-    out.hidden = Flag(number, prop::kHide);
-    out.disabled = Flag(number, prop::kDisable);
+    out.text = std::string(Stored(c, prop::kText));
+    out.hidden = flag(c, prop::kHide);
+    out.disabled = flag(c, prop::kDisable);
     if (c.field != nullptr) out.value = c.field->Value();
     out.tree = c.IsList() && IsTreeFormat(c.definition->list_format);
     if (c.list != nullptr) out.rows = Rows(*c.list);
     out.selected_row = c.selected;
-    out.properties = Properties(number, c);
+    out.properties = Properties(index);
     out.definition = c.definition;
   }
   return snapshot;

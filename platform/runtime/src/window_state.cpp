@@ -9,6 +9,7 @@
 #include "control_geometry.h"
 #include "journal_text.h"
 #include "qx/runtime/journal.h"
+#include "snapshot_properties.h"
 
 namespace qx::runtime {
 namespace {
@@ -58,7 +59,7 @@ Window::State::State(const WindowDefinition& window, std::vector<Binding> bindin
   };
   ControlState& self = controls.emplace_back(kWindowControl, ControlState{}).second;
   self.rect = InitialRect(window);
-  if (!window.title.empty()) self.properties[prop::kText] = std::string(window.title);
+  self.default_text = window.title;
 
   for (const ControlDefinition& c : window.controls) {
     if (c.number == kWindowControl || made(c.number) != controls.end()) {
@@ -71,7 +72,7 @@ Window::State::State(const WindowDefinition& window, std::vector<Binding> bindin
     ControlState state;
     state.definition = &c;
     state.rect = InitialRect(c, parent_rect);
-    if (!c.text.empty()) state.properties[prop::kText] = std::string(c.text);
+    state.default_text = c.text;
     controls.emplace_back(c.number, std::move(state));  // room reserved: parent_rect holds
   }
   std::sort(controls.begin(), controls.end(),
@@ -95,6 +96,7 @@ Window::State::State(const WindowDefinition& window, std::vector<Binding> bindin
     if (b.list != nullptr) control->list = b.list;
     if (b.field != nullptr) control->field = b.field;
   }
+  initial = InitialProperties::For(controls);
 }
 
 ControlState* Window::State::Find(std::int32_t control) {
@@ -122,8 +124,13 @@ std::string Window::State::Property(std::int32_t control, std::int32_t property)
       break;
     default: break;
   }
-  const auto found = c->properties.find(property);
-  return found == c->properties.end() ? std::string() : found->second;
+  return std::string(Stored(*c, property));
+}
+
+std::string_view Window::State::Stored(const ControlState& c, std::int32_t property) {
+  const auto found = c.properties.find(property);
+  if (found != c.properties.end()) return found->second;
+  return property == prop::kText ? c.default_text : std::string_view();
 }
 
 std::optional<std::string> Window::State::Store(std::int32_t control, std::int32_t property,
@@ -158,7 +165,18 @@ std::optional<std::string> Window::State::Store(std::int32_t control, std::int32
 }
 
 bool Window::State::Flag(std::int32_t control, std::int32_t property) const {
-  return ParseNumber(Property(control, property)).value_or(0) != 0;
+  const ControlState* c = Find(control);
+  if (c == nullptr) return false;
+  switch (property) {
+    case prop::kX:
+    case prop::kY:
+    case prop::kWidth:
+    case prop::kHeight:
+    case prop::kSelected:
+      return ParseNumber(Property(control, property)).value_or(0) != 0;
+    default:
+      return ParseNumber(Stored(*c, property)).value_or(0) != 0;
+  }
 }
 
 void Window::State::SetSelection(ControlState& list, std::int32_t row) {

@@ -17,11 +17,15 @@
 
 namespace qx::runtime {
 
+class InitialProperties;
+
 // One control's state; control 0 is the window, with no definition of its own.
 struct ControlState {
   const ControlDefinition* definition = nullptr;
   Rect rect;
-  PropertyList properties;  // all but 7C02h..7C05h, kept in `rect`
+  PropertyList properties;  // those the program set, but 7C02h..7C05h, kept in `rect`
+  // The text while the program set none: the definition's (the window's title for control 0).
+  std::string_view default_text;
   std::int32_t selected = 0;                      // lists: 0 for none
   ListSource* list = nullptr;
   FieldBinding* field = nullptr;
@@ -80,6 +84,8 @@ class Window::State final : public Publishable {
   const ControlState* Find(std::int32_t control) const;
 
   std::string Property(std::int32_t control, std::int32_t property) const;
+  // A property other than 7C02h..7C05h and a list's 7C8Fh, as stored; "" when unset.
+  static std::string_view Stored(const ControlState& control, std::int32_t property);
   // Nullopt when stored; otherwise why the value was refused, and nothing changed.
   std::optional<std::string> Store(std::int32_t control, std::int32_t property,
                                    std::string_view value);
@@ -116,6 +122,8 @@ class Window::State final : public Publishable {
                              // bound variables or lists
   std::shared_ptr<const WindowSnapshot> last_published;
   std::vector<RowsCache> rows_cache;
+  // The controls' properties as made, shared with every window of the same definition.
+  const InitialProperties* initial = nullptr;
   std::uint64_t sequence = 0;
   std::int32_t owner_thread = 0;
 
@@ -123,7 +131,7 @@ class Window::State final : public Publishable {
   std::optional<CurrentEvent> Apply(const Input& input);
   ControlState* Usable(std::int32_t control);
   void ChangeBranch(std::int32_t control, std::int32_t row, bool open);
-  SharedProperties Properties(std::int32_t number, ControlState& control) const;
+  SharedProperties Properties(std::size_t index);
   SharedRows Rows(const ListSource& list);
   bool BoundDataChanged() const;
 };

@@ -92,6 +92,46 @@ TEST(WindowSnapshot, DisplayShowsWhatChangedAndEarlierSnapshotsStayAsTheyWere) {
   EXPECT_EQ(before->Control(6)->value, "");
 }
 
+// Windows of one definition start out alike and share what they have not changed: a change to
+// one shows in no other, made before it or after.
+TEST(WindowSnapshot, WindowsOfOneDefinitionShowOnlyTheirOwnChanges) {
+  HeadlessPresenter presenter;
+  TestList tree = TestList::WithRows(3);
+  Window changed(kDefinition, {{.control = 2, .list = &tree}});
+  Window other(kDefinition, {{.control = 2, .list = &tree}});
+  changed.Open();
+  other.Open();
+  const auto first = presenter.Latest(changed.Id());
+  changed.SetProperty(1, prop::kText, "");  // set empty: not the definition's text
+  changed.SetProperty(2, prop::k7CFD, 10);
+  changed.SetPosition(4, {1, 2, 30, 40});
+  changed.SetProperty(kWindowControl, prop::kText, "Otra");
+  changed.Select(2, 2);
+  changed.Display();
+  other.Display();
+  Window later(kDefinition, {{.control = 2, .list = &tree}});
+  later.Open();
+
+  const auto mine = presenter.Latest(changed.Id());
+  EXPECT_EQ(mine->Control(1)->text, "");
+  EXPECT_EQ(mine->Control(1)->properties.at(prop::kText), "");
+  EXPECT_EQ(mine->Control(2)->properties.at(prop::k7CFD), "10");
+  EXPECT_EQ(mine->Control(2)->properties.at(prop::kSelected), "2");
+  EXPECT_EQ(mine->Control(4)->properties.at(prop::kWidth), "30");
+  EXPECT_EQ(mine->title, "Otra");
+  for (const auto& s : {first, presenter.Latest(other.Id()), presenter.Latest(later.Id())}) {
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->title, "Prueba");
+    EXPECT_EQ(s->properties.at(prop::kText), "Prueba");
+    EXPECT_EQ(s->Control(1)->text, "&Aceptar");
+    EXPECT_EQ(s->Control(1)->properties.at(prop::kText), "&Aceptar");
+    EXPECT_FALSE(s->Control(2)->properties.contains(prop::k7CFD));
+    EXPECT_EQ(s->Control(2)->properties.at(prop::kSelected), "0");
+    EXPECT_EQ(s->Control(4)->rect, (Rect{2, 4, 210, 52}));
+    EXPECT_EQ(s->Control(4)->properties.at(prop::kWidth), "210");
+  }
+}
+
 TEST(WindowSnapshot, AHiddenWindowIsPublishedHidden) {
   HeadlessPresenter presenter;
   Window window(kDefinition, {});

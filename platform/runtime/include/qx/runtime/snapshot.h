@@ -144,7 +144,7 @@ class Shared {
   Container& Own() {
     if (!contents_) {
       contents_ = std::make_shared<Container>();
-    } else if (contents_.use_count() > 1) {
+    } else if (contents_.use_count() != 1) {  // shared, or owned by nobody (never changed)
       contents_ = std::make_shared<Container>(*contents_);
     }
     return *contents_;

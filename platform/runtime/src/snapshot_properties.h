@@ -1,0 +1,47 @@
+// A control's properties as a snapshot carries them: those the program set, the definition's
+// text while none was set, position and size, and a list's selected row, each as text. Until
+// the program changes a control they are the same for every window of its definition, so
+// those lists are made once and shared by all of them.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "window_state.h"
+
+namespace qx::runtime {
+
+PropertyList SnapshotProperties(std::int32_t number, const ControlState& control);
+
+// The lists of one definition's controls as a window makes them, before any change.
+class InitialProperties {
+ public:
+  // The lists for the controls of a window just made, found by what they are made of (a
+  // definition of a module unloaded and loaded again may come back elsewhere). They never go
+  // away, so a snapshot shares them without counting. nullptr when a few dozen different
+  // definitions took all the room: that window makes its own.
+  static const InitialProperties* For(
+      std::span<const std::pair<std::int32_t, ControlState>> controls);
+
+  // Control `index`'s list while it is as the window made it; nullptr once it changed.
+  const SharedProperties* Unchanged(std::size_t index, const ControlState& control) const;
+
+ private:
+  struct Control {
+    std::int32_t number;
+    bool list;
+    Rect rect;
+    std::string text;
+    SharedProperties properties;
+  };
+
+  explicit InitialProperties(std::span<const std::pair<std::int32_t, ControlState>> controls);
+  bool Fits(std::span<const std::pair<std::int32_t, ControlState>> controls) const;
+
+  std::vector<Control> controls_;
+};
+
+}  // namespace qx::runtime
