@@ -71,16 +71,25 @@ TEST_F(Kpz71, NamesAreComparedUpperCasedWithoutTrailingSpaces) {
   policy.Allow("Liquidaci\xF3n");
   policy.SetSwitch("qxdrm:treeapp", "1");
   policy.SetControl("?LOC:FIND", "2x");
+  // Keys around the 64 bytes a question's key is made in without allocating.
+  const std::string long64 = "Qx:" + std::string(61, 'a'), long65 = "Qx:" + std::string(62, 'b');
+  policy.Allow(long64);
+  policy.Allow(long65);
   kpz71::SetPolicy(policy);
 
   struct Case {
-    const char* key;
+    std::string key;
     bool allowed;
   };
   const Case keys[] = {{"Qxdrm:TreeApp", true},  {"QXDRM:TREEAPP", true},
                        {"qxdrm:treeapp   ", true}, {"LIQUIDACI\xD3N", true},
                        {" QXDRM:TREEAPP", false}, {"QXDRM:TREEAP", false},
-                       {"RVJEL", false},          {"", false}};
+                       {"RVJEL", false},          {"", false},
+                       {"qxdrm:treeapp" + std::string(242, ' '), true},
+                       {"QX:" + std::string(61, 'A') + "   ", true},
+                       {"qx:" + std::string(62, 'B'), true},
+                       {"QX:" + std::string(62, 'A'), false},
+                       {"QX:" + std::string(63, 'B'), false}};
   for (const Case& c : keys) EXPECT_EQ(O_VERIFI("ana", "FAC", c.key), c.allowed) << c.key;
   EXPECT_EQ(LEERSPR("FAC", "QXDRM:TREEAPP  "), "1");
   EXPECT_EQ(LEERSPR("FAC", "Qxdrm:Other"), "");

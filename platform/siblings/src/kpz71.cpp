@@ -32,7 +32,7 @@ auto Ask(Answer answer) {
 // How often each thread has read each procedure's switch: each menu counts its own. Kept in
 // the runtime's per-thread instance, which the runtime ends with the thread; a thread_local
 // map here would be destroyed, under mingw, after the thread's storage may have been freed.
-using Readings = std::map<std::string, int>;
+using Readings = std::map<std::string, int, std::less<>>;
 qx::runtime::ThreadVariable readings_per_thread = {
     sizeof(Readings), alignof(Readings),
     [](void* instance, const void*) { new (instance) Readings(); },
@@ -41,7 +41,11 @@ qx::runtime::ThreadVariable readings_per_thread = {
 int NextReading(std::string_view procedimiento) {
   auto* readings = static_cast<Readings*>(QxThrGetInstance(&readings_per_thread, nullptr));
   if (readings == nullptr) return 1;  // a thread past its end (journalled by the runtime)
-  return ++(*readings)[qx::siblings::detail::NameKey(procedimiento)];
+  // The name's string is made the first time only.
+  const qx::siblings::detail::NameKeyView name(procedimiento);
+  auto counted = readings->find(name.View());
+  if (counted == readings->end()) counted = readings->emplace(std::string(name.View()), 0).first;
+  return ++counted->second;
 }
 
 }  // namespace

@@ -46,12 +46,14 @@ void Policy::SetControl(std::string_view control, std::string_view value,
 }
 
 bool Policy::Verify(std::string_view key) const {
-  const auto it = keys_.find(Key(key));
+  if (keys_.empty()) return allow_by_default_;
+  const auto it = keys_.find(detail::NameKeyView(key).View());
   return it == keys_.end() ? allow_by_default_ : it->second;
 }
 
 std::string Policy::Switch(std::string_view procedimiento, int reading) const {
-  const auto it = switches_.find(Key(procedimiento));
+  if (switches_.empty()) return std::string();
+  const auto it = switches_.find(detail::NameKeyView(procedimiento).View());
   if (it == switches_.end()) return std::string();
   const auto& [first, second] = it->second;
   return reading % 2 == 0 && second ? *second : first;

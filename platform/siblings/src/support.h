@@ -2,6 +2,7 @@
 // hooks a test hangs on them, and reading the small line files that two of them load.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,6 +39,21 @@ std::string ForJournal(const char* cp1252_text);
 
 // Upper-cased and without trailing spaces: the form in which names are compared.
 std::string NameKey(std::string_view cp1252_text);
+
+// The same key made in room of its own, for a lookup asked on every menu that opens: a name of
+// up to 64 bytes costs no allocation.
+class NameKeyView {
+ public:
+  explicit NameKeyView(std::string_view cp1252_text);
+  NameKeyView(const NameKeyView&) = delete;
+  NameKeyView& operator=(const NameKeyView&) = delete;
+  std::string_view View() const { return view_; }
+
+ private:
+  std::array<char, 64> room_;
+  std::string longer_;
+  std::string_view view_;
+};
 
 // One line of a line file that carries a rule: its number, counted from 1, its text in
 // Windows-1252 without surrounding spaces, and the line as written, for messages.

@@ -67,8 +67,9 @@ class Policy {
   static std::string Key(std::string_view text);
 
   bool allow_by_default_ = true;
-  std::map<std::string, bool> keys_;
-  std::map<std::string, std::pair<std::string, std::optional<std::string>>> switches_;
+  // Found by a key made on the caller's stack (std::less<>), not by a string made per question.
+  std::map<std::string, bool, std::less<>> keys_;
+  std::map<std::string, std::pair<std::string, std::optional<std::string>>, std::less<>> switches_;
   std::map<std::string, std::string> controls_;  // keyed by name, or name "|" group
 };
 
