@@ -79,7 +79,9 @@ std::optional<CurrentEvent> Window::State::Apply(const Input& input) {
       return CurrentEvent{event::kAccepted, n, n, 0};
     }
     case Input::Kind::kKey:
-      if (!alert_keys.contains(input.key_code)) return std::nullopt;
+      if (!std::binary_search(alert_keys.begin(), alert_keys.end(), input.key_code)) {
+        return std::nullopt;
+      }
       return CurrentEvent{event::kAlertKey, 0, 0, input.key_code};
     case Input::Kind::kClose:
       return CurrentEvent{event::kCloseWindow, 0, 0, 0};

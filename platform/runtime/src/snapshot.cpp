@@ -53,7 +53,6 @@ SharedRows Window::State::Rows(const ListSource& list) {
 
 std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
   auto snapshot = std::make_shared<WindowSnapshot>();
-  const ControlState& self = controls.front().second;  // control 0 sorts first
   const auto flag = [](const ControlState& c, std::int32_t property) {
     return ParseNumber(Stored(c, property)).value_or(0) != 0;
   };
@@ -61,17 +60,20 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
   snapshot->thread = owner_thread;
   snapshot->sequence = ++sequence;
   snapshot->label = std::string(definition.label);
-  snapshot->title = std::string(Stored(self, prop::kText));
-  snapshot->rect = self.rect;
-  snapshot->hidden = flag(self, prop::kHide);
   snapshot->focus = focus;
-  snapshot->alert_keys.assign(alert_keys.begin(), alert_keys.end());
-  snapshot->properties = Properties(0);
+  snapshot->alert_keys = alert_keys;
   snapshot->definition = &definition;
 
   snapshot->controls.reserve(controls.size() - 1);
-  for (std::size_t index = 1; index < controls.size(); ++index) {
+  for (std::size_t index = 0; index < controls.size(); ++index) {
     const auto& [number, c] = controls[index];
+    if (number == kWindowControl) {
+      snapshot->title = std::string(Stored(c, prop::kText));
+      snapshot->rect = c.rect;
+      snapshot->hidden = flag(c, prop::kHide);
+      snapshot->properties = Properties(index);
+      continue;
+    }
     ControlSnapshot& out = snapshot->controls.emplace_back();
     out.number = number;
     out.name = std::string(c.definition->name);

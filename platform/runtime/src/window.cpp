@@ -1,5 +1,6 @@
 #include "qx/runtime/window.h"
 
+#include <algorithm>
 #include <thread>
 #include <utility>
 
@@ -106,7 +107,9 @@ void Window::Select(std::int32_t control) {
 }
 
 void Window::Alert(std::int32_t key_code) {
-  state_->alert_keys.insert(key_code);
+  std::vector<std::int32_t>& keys = state_->alert_keys;
+  const auto at = std::lower_bound(keys.begin(), keys.end(), key_code);
+  if (at == keys.end() || *at != key_code) keys.insert(at, key_code);
   state_->stale = true;
 }
 

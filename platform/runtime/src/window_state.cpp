@@ -51,7 +51,8 @@ std::optional<std::int32_t> ParseNumber(std::string_view text) {
 
 Window::State::State(const WindowDefinition& window, std::vector<Binding> bindings)
     : definition(window), id(next_window_id.fetch_add(1)) {
-  // Made in the definition's order (a parent comes before its children), then put in order.
+  // Made in the definition's order (a parent comes before its children), then put in order
+  // of number, which a definition usually is already.
   controls.reserve(window.controls.size() + 1);
   const auto made = [this](std::int32_t number) {
     return std::find_if(controls.begin(), controls.end(),
@@ -61,22 +62,29 @@ Window::State::State(const WindowDefinition& window, std::vector<Binding> bindin
   self.rect = InitialRect(window);
   self.default_text = window.title;
 
+  bool in_order = true;
+  std::int32_t highest = kWindowControl;
   for (const ControlDefinition& c : window.controls) {
-    if (c.number == kWindowControl || made(c.number) != controls.end()) {
+    // Above every number so far: new without looking.
+    const bool after_last = c.number > highest;
+    highest = std::max(highest, c.number);
+    if (c.number == kWindowControl || (!after_last && made(c.number) != controls.end())) {
       throw std::invalid_argument(Describe(window, c.number) +
                                   ": the number is the window's or is used twice");
     }
-    const auto parent = made(c.parent);
-    const Rect* parent_rect =
-        c.parent != kWindowControl && parent != controls.end() ? &parent->second.rect : nullptr;
-    ControlState state;
+    in_order = in_order && after_last;
+    const auto parent = c.parent == kWindowControl ? controls.end() : made(c.parent);
+    const Rect* parent_rect = parent != controls.end() ? &parent->second.rect : nullptr;
+    // Room reserved: parent_rect holds.
+    ControlState& state = controls.emplace_back(c.number, ControlState{}).second;
     state.definition = &c;
     state.rect = InitialRect(c, parent_rect);
     state.default_text = c.text;
-    controls.emplace_back(c.number, std::move(state));  // room reserved: parent_rect holds
   }
-  std::sort(controls.begin(), controls.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (!in_order) {
+    std::sort(controls.begin(), controls.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
 
   for (const Binding& b : bindings) {
     ControlState* control = Find(b.control);

@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,7 +113,7 @@ class Window::State final : public Publishable {
   // By number, in order; fixed once the window is made. One block, not a node per control:
   // a menu makes and frees its window every time it opens.
   std::vector<std::pair<std::int32_t, ControlState>> controls;
-  std::set<std::int32_t> alert_keys;
+  std::vector<std::int32_t> alert_keys;  // in order, each once
   std::int32_t focus = 0;
   CurrentEvent current;
   bool stale = false;        // the window changed since the loop last published

@@ -196,14 +196,36 @@ TEST(WindowBindings, ABindingThatFitsNoControlIsRefusedWithItsPlace) {
   }
 }
 
-TEST(WindowBindings, ADefinitionWithAControlNumberTwiceIsRefused) {
-  constexpr ControlDefinition kTwice[] = {
-      {.number = 1, .name = "?A", .kind = ControlKind::kButton, .rect = {}, .text = "A"},
-      {.number = 1, .name = "?B", .kind = ControlKind::kButton, .rect = {}, .text = "B"},
+TEST(WindowBindings, ADefinitionWithAControlNumberTwiceIsRefusedInAnyOrder) {
+  const auto button = [](std::int32_t number, const char* text) {
+    return ControlDefinition{.number = number, .name = "?B", .kind = ControlKind::kButton,
+                             .rect = {}, .text = text};
   };
-  WindowDefinition twice = kDefinition;
-  twice.controls = kTwice;
-  EXPECT_THROW(Window(twice, {}), std::invalid_argument);
+  struct Case {
+    std::vector<ControlDefinition> controls;
+    bool refused;
+  };
+  const Case cases[] = {
+      {{button(1, "A"), button(1, "B")}, true},
+      {{button(2, "A"), button(1, "B"), button(2, "C")}, true},
+      {{button(3, "A"), button(1, "B"), button(1, "C")}, true},
+      {{button(1, "A"), button(0, "B")}, true},  // the window's number
+      {{button(3, "C"), button(1, "A"), button(2, "B")}, false},
+  };
+  for (const Case& c : cases) {
+    WindowDefinition definition = kDefinition;
+    definition.controls = c.controls;
+    if (c.refused) {
+      EXPECT_THROW(Window(definition, {}), std::invalid_argument) << c.controls.size();
+      continue;
+    }
+    // Out of order, each control is still found by its number, with its own text.
+    Window window(definition, {});
+    EXPECT_EQ(window.Property(1, prop::kText), "A");
+    EXPECT_EQ(window.Property(2, prop::kText), "B");
+    EXPECT_EQ(window.Property(3, prop::kText), "C");
+    EXPECT_EQ(window.Property(kWindowControl, prop::kText), "Prueba");
+  }
 }
 
 }  // namespace
