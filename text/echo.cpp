@@ -20,8 +20,9 @@ constexpr bool Invisible(char32_t c) {
          (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF;
 }
 
-// How one character (or one stray byte) is shown, and how many characters that takes.
-std::string Shown(std::string_view value, std::size_t at, std::size_t& consumed) {
+// How one character (or one stray byte) is shown, and how many bytes of `value` it took.
+std::string Shown(std::string_view value, std::size_t at, std::size_t& consumed,
+                  bool backslash_as_is) {
   const Utf8Step step = DecodeUtf8(value, at);
   if (!step.ok) {
     consumed = 1;
@@ -33,7 +34,7 @@ std::string Shown(std::string_view value, std::size_t at, std::size_t& consumed)
     case '\t': return "\\t";
     case '\n': return "\\n";
     case '\r': return "\\r";
-    case '\\': return "\\\\";
+    case '\\': return backslash_as_is ? "\\" : "\\\\";
     default: break;
   }
   if (c < 0x20 || c == 0x7F) return Hex("\\x%02X", static_cast<unsigned>(c));
@@ -47,14 +48,13 @@ std::size_t Characters(std::string_view utf8) {
   return count;
 }
 
-}  // namespace
-
-std::string Echo(std::string_view utf8_value, std::size_t length) {
+// The value shown character by character, cut after `length` of them.
+std::string Escaped(std::string_view utf8_value, std::size_t length, bool backslash_as_is) {
   std::string out;
   std::size_t shown = 0;
   for (std::size_t at = 0; at < utf8_value.size();) {
     std::size_t consumed = 0;
-    const std::string piece = Shown(utf8_value, at, consumed);
+    const std::string piece = Shown(utf8_value, at, consumed, backslash_as_is);
     const std::size_t width = Characters(piece);
     if (shown + width > length) return out + "…";
     out += piece;
@@ -62,6 +62,16 @@ std::string Echo(std::string_view utf8_value, std::size_t length) {
     at += consumed;
   }
   return out;
+}
+
+}  // namespace
+
+std::string Echo(std::string_view utf8_value, std::size_t length) {
+  return Escaped(utf8_value, length, false);
+}
+
+std::string EchoName(std::string_view utf8_name) {
+  return Escaped(utf8_name, std::string::npos, true);
 }
 
 }  // namespace qx

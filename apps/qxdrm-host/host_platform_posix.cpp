@@ -46,7 +46,7 @@ std::optional<std::string> ProgramLog(const HostOptions& options, std::string& e
   }
   const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) {
-    error = "cannot open '" + qx::Echo(path) + "' for appending: " + std::strerror(errno);
+    error = "cannot open '" + qx::EchoName(path) + "' for appending: " + std::strerror(errno);
     return std::nullopt;
   }
   close(fd);

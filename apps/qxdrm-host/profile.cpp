@@ -293,7 +293,7 @@ class Reader {
 bool ReadProfile(std::string_view utf8_text, std::string_view source, HostConfig& config,
                  std::string& error) {
   const auto where = [&](const toml::source_position& at) {
-    return qx::Echo(source, std::string::npos) + ":" + std::to_string(at.line) + ": ";
+    return qx::EchoName(source) + ":" + std::to_string(at.line) + ": ";
   };
   toml::table root;
   try {
@@ -316,7 +316,7 @@ bool ReadProfile(std::string_view utf8_text, std::string_view source, HostConfig
 bool LoadProfile(const std::string& path, HostConfig& config, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    error = "cannot open '" + qx::Echo(path) + "': " + std::strerror(errno);
+    error = "cannot open '" + qx::EchoName(path) + "': " + std::strerror(errno);
     return false;
   }
   std::string text;
@@ -326,7 +326,7 @@ bool LoadProfile(const std::string& path, HostConfig& config, std::string& error
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) {
-    error = "cannot read '" + qx::Echo(path) + "'";
+    error = "cannot read '" + qx::EchoName(path) + "'";
     return false;
   }
   return ReadProfile(text, path, config, error);

@@ -272,7 +272,7 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::s
       step.line = number;
       steps.push_back(std::move(step));
     } catch (const Fail& fail) {
-      error = qx::Echo(source, std::string::npos) + ":" + std::to_string(number) + ": " + fail.why + " in '" +
+      error = qx::EchoName(source) + ":" + std::to_string(number) + ": " + fail.why + " in '" +
               qx::Echo(line.substr(first)) + "'";
       return std::nullopt;
     }

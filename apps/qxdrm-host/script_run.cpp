@@ -65,7 +65,7 @@ class ScriptRunner {
 
  private:
   bool Fail(const ScriptStep& step, const std::string& why) {
-    std::fprintf(stderr, "%s:%d: %s\n", qx::Echo(source_, std::string::npos).c_str(), step.line, why.c_str());
+    std::fprintf(stderr, "%s:%d: %s\n", qx::EchoName(source_).c_str(), step.line, why.c_str());
     return false;
   }
 
@@ -504,7 +504,7 @@ int RunScript(const HostOptions& options, const HostConfig& config) {
   const std::string& path = *options.script;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    Complain("--script: cannot open '" + qx::Echo(path) + "'");
+    Complain("--script: cannot open '" + qx::EchoName(path) + "'");
     return kExitBadInput;
   }
   std::stringstream text;

@@ -44,4 +44,21 @@ TEST(Echo, CutsALongValueWithAnEllipsisNeverInsideAnEscape) {
   EXPECT_EQ(qx::Echo("abcdef", 3), "abc…");
 }
 
+// A file's name is shown whole, its backslashes as they are: on Windows they separate the
+// folders, and a message that doubles them names no file there.
+TEST(EchoName, AFileNameWholeWithItsBackslashesAsTheyAreAndItsControlsEscaped) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"C:\\users\\ana\\p.toml", "C:\\users\\ana\\p.toml"},
+      {"/tmp/a\x1b[2Jb.toml", "/tmp/a\\x1B[2Jb.toml"},
+      {"p\xC2\xA0.toml", "p\\u00A0.toml"},
+      {"bad \xFF", "bad \\xFF"},
+      {std::string(300, 'd') + "/p.toml", std::string(300, 'd') + "/p.toml"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(qx::EchoName(c.name), c.shown) << c.shown;
+}
+
 }  // namespace

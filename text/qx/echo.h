@@ -18,4 +18,8 @@ inline constexpr std::size_t kEchoLength = 80;
 // `length` characters of that, never inside an escape, with "…" where it was cut.
 std::string Echo(std::string_view utf8_value, std::size_t length = kEchoLength);
 
+// A file's name as a message names it: whole, escaped as Echo escapes but with a backslash as
+// itself, which on Windows separates the folders (C:\Datos\p.toml, not C:\\Datos\\p.toml).
+std::string EchoName(std::string_view utf8_name);
+
 }  // namespace qx

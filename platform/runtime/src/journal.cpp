@@ -93,13 +93,13 @@ void Recorder::Write(std::string_view line) {
 std::unique_ptr<FileSink> FileSink::Open(const std::string& path, std::string& error) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | kNotInherited, 0600);
   if (fd < 0) {
-    error = "cannot open journal file '" + Echo(path) + "': " + std::strerror(errno);
+    error = "cannot open journal file '" + EchoName(path) + "': " + std::strerror(errno);
     return nullptr;
   }
   std::unique_ptr<FileSink> sink(new FileSink(path, fd));
   if (const std::optional<std::string> failure =
           sink->Append("journal start pid=" + std::to_string(::getpid()))) {
-    error = "cannot write journal file '" + Echo(path) + "': " + *failure;
+    error = "cannot write journal file '" + EchoName(path) + "': " + *failure;
     return nullptr;
   }
   return sink;
@@ -129,7 +129,7 @@ void FileSink::Write(std::string_view line) {
 std::optional<std::string> FileSink::Failure() const {
   if (lost_ == 0) return std::nullopt;
   return std::to_string(lost_) + " of " + std::to_string(lines_) +
-         " lines could not be written to journal file '" + Echo(path_) + "': " + first_failure_;
+         " lines could not be written to journal file '" + EchoName(path_) + "': " + first_failure_;
 }
 
 }  // namespace qx::journal

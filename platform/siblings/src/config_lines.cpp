@@ -96,7 +96,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string& e
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                              &std::fclose);
   if (!file) {
-    error = "cannot open '" + Echo(path) + "': " + std::strerror(errno);
+    error = "cannot open '" + EchoName(path) + "': " + std::strerror(errno);
     return std::nullopt;
   }
   std::string content;
@@ -105,14 +105,14 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string& e
   while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, n);
   // A directory opens but cannot be read: that must not pass for an empty file.
   if (std::ferror(file.get())) {
-    error = "cannot read '" + Echo(path) + "': " + std::strerror(errno);
+    error = "cannot read '" + EchoName(path) + "': " + std::strerror(errno);
     return std::nullopt;
   }
   return content;
 }
 
 std::string LineError(std::string_view source, const ConfigLine& line, std::string_view what) {
-  return Echo(source, std::string::npos) + ":" + std::to_string(line.number) + ": " + std::string(what) +
+  return EchoName(source) + ":" + std::to_string(line.number) + ": " + std::string(what) +
          " in '" + Echo(line.utf8) + "'";
 }
 
