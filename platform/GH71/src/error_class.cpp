@@ -1,4 +1,6 @@
 // The error handler and the per-thread error status it keeps its state in.
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "gh71/classes.h"
@@ -11,7 +13,24 @@ namespace gh71 {
 ErrorStatusClass::ErrorStatusClass() { JournalObject("ErrorStatusClass construct", this); }
 ErrorStatusClass::~ErrorStatusClass() { JournalObject("ErrorStatusClass destroy", this); }
 
-ErrorClass::ErrorClass() { JournalObject("ErrorClass construct", this); }
+namespace {
+
+std::atomic<std::uint64_t> next_serial{1};
+
+// The name this thread set last on a handler: a menu names itself with the same text every
+// time it opens, and finds that text's copy here without taking the handler's lock.
+struct LastName {
+  const ErrorClass* handler;
+  std::uint64_t serial;
+  const std::string* name;
+};
+thread_local constinit LastName t_last{};
+
+}  // namespace
+
+ErrorClass::ErrorClass() : serial_(next_serial.fetch_add(1, std::memory_order_relaxed)) {
+  JournalObject("ErrorClass construct", this);
+}
 ErrorClass::~ErrorClass() { JournalObject("ErrorClass destroy", this); }
 
 void ErrorClass::Init(ErrorStatusClass* status) {
@@ -26,28 +45,45 @@ void ErrorClass::Kill() {
   {
     std::lock_guard lock(mutex_);
     status_ = nullptr;
-    procedure_name_.clear();
+    procedure_name_.store(nullptr, std::memory_order_release);
   }
   JournalObject("ErrorClass Kill", this);
 }
 
+const std::string* ErrorClass::KeptName(std::string_view name) {
+  auto found = names_.find(name);
+  if (found == names_.end()) found = names_.emplace(name).first;
+  t_last = {this, serial_, &*found};
+  return &*found;
+}
+
 void ErrorClass::SetProcedureName(std::optional<std::string_view> name) {
-  // Every menu on every thread names itself on the one handler: the lock is held for the swap
-  // alone (the old name is freed after it), and for the journal line only when it is on.
-  std::string next = name.has_value() ? std::string(*name) : std::string();
-  std::lock_guard lock(mutex_);
-  procedure_name_.swap(next);
+  // Every menu on every thread names itself on the one handler, as it opens and as it closes:
+  // with the journal off that is one store, no lock, once the thread has set that name before.
+  if (!qx::journal::Enabled()) {
+    const std::string* next = nullptr;
+    if (name.has_value()) {
+      if (t_last.handler == this && t_last.serial == serial_ && *t_last.name == *name) {
+        next = t_last.name;
+      } else {
+        std::lock_guard lock(mutex_);
+        next = KeptName(*name);
+      }
+    }
+    procedure_name_.store(next, std::memory_order_release);
+    return;
+  }
   // Journalled under the lock, so that the journal shows the names in the order they took
   // effect when several threads set them at once.
-  if (qx::journal::Enabled()) {
-    JournalObject("ErrorClass SetProcedureName", this,
-                  name.has_value() ? qx::ToUtf8(*name) : std::string("-"));
-  }
+  std::lock_guard lock(mutex_);
+  procedure_name_.store(name.has_value() ? KeptName(*name) : nullptr, std::memory_order_release);
+  JournalObject("ErrorClass SetProcedureName", this,
+                name.has_value() ? qx::ToUtf8(*name) : std::string("-"));
 }
 
 std::string ErrorClass::ProcedureName() const {
-  std::lock_guard lock(mutex_);
-  return procedure_name_;
+  const std::string* name = procedure_name_.load(std::memory_order_acquire);
+  return name == nullptr ? std::string() : *name;
 }
 
 void ErrorClass::Report(std::string_view message) {

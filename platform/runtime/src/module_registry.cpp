@@ -6,9 +6,17 @@
 // may call back into the runtime on the same thread. Nothing that takes the dynamic loader's
 // lock (dladdr, dlopen, a first thread_local with a destructor) is done while holding it: a
 // module is loaded and unloaded under that lock.
+//
+// Each thread keeps the areas it found last, so that a menu asking for its own area again
+// takes no lock that other threads' menus take too. What it keeps is checked against the
+// registry's generation, which every load and unload moves on, and a thread forgets an area
+// of its own before that area ends.
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -38,11 +46,56 @@ struct ModuleRecord {
 struct Registry {
   std::recursive_mutex mutex;
   std::map<const ModuleDescriptor*, ModuleRecord> modules;
+  // Read on every look-up, written only under the lock: a line of its own, away from the lock.
+  alignas(64) std::atomic<std::uint64_t> generation{1};
 };
 
 Registry& TheRegistry() {
   static Registry* registry = new Registry;  // outlives every thread's exit and every unload
   return *registry;
+}
+
+// A thread's areas found last; generation 0 is never the registry's, so an empty entry never
+// matches. Trivially destructible, so it is still there while the thread's end is handled.
+struct KnownArea {
+  const ModuleDescriptor* module;
+  std::uint64_t generation;
+  char* area;
+};
+constexpr std::size_t kKnownAreas = 8;
+thread_local constinit std::array<KnownArea, kKnownAreas> t_known{};
+thread_local constinit std::size_t t_next_known = 0;
+
+char* KnownAreaOf(const Registry& registry, const ModuleDescriptor* module) {
+  const std::uint64_t now = registry.generation.load(std::memory_order_acquire);
+  for (const KnownArea& known : t_known) {
+    if (known.module == module && known.generation == now) return known.area;
+  }
+  return nullptr;
+}
+
+// Called with the registry's lock held.
+void Remember(const Registry& registry, const ModuleDescriptor* module, char* area) {
+  const std::uint64_t now = registry.generation.load(std::memory_order_relaxed);
+  for (KnownArea& known : t_known) {
+    if (known.module == module) {
+      known = {module, now, area};
+      return;
+    }
+  }
+  t_known[t_next_known] = {module, now, area};
+  t_next_known = (t_next_known + 1) % kKnownAreas;
+}
+
+void Forget(const ModuleDescriptor* module) {
+  for (KnownArea& known : t_known) {
+    if (known.module == module) known = {};
+  }
+}
+
+// Called with the registry's lock held: every thread's kept areas stop matching.
+void MoveGeneration(Registry& registry) {
+  registry.generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 std::string NameOf(const ModuleDescriptor& module) {
@@ -80,6 +133,7 @@ bool MakeArea(ModuleRecord& record, std::int32_t thread) {
 
 // Taken out of the record before its destructor runs, so that it is destroyed only once.
 void EndArea(ModuleRecord& record, std::int32_t thread) {
+  if (thread == ThreadNumber()) Forget(record.descriptor);
   auto node = record.areas.extract(thread);
   if (node.empty()) return;
   if (record.descriptor->thread_destruct != nullptr) {
@@ -99,21 +153,32 @@ void Deliver(ModuleDescriptor* module, std::uint32_t code) {
   }
 }
 
+// The offset of `variable` inside the module's thread area, if it lies there.
+std::optional<std::uintptr_t> OffsetInArea(const void* variable, const ModuleDescriptor& module) {
+  const auto address = reinterpret_cast<std::uintptr_t>(variable);
+  const auto home = reinterpret_cast<std::uintptr_t>(module.thread_area);
+  if (address < home || address - home >= module.thread_area_size) return std::nullopt;
+  return address - home;
+}
+
 // A thread whose end has been handled (the main thread during exit, say) may still reach its
 // area: any area made then is ended at the module's unload.
 void* ModuleInstance(void* variable, ModuleDescriptor* module) {
+  Registry& registry = TheRegistry();
+  // The descriptor is read only once it is known to be loaded.
+  if (char* area = KnownAreaOf(registry, module)) {
+    if (const auto offset = OffsetInArea(variable, *module)) return area + *offset;
+  }
   ThreadState::Current();  // the guard that ends the area at the thread's exit
   const std::int32_t thread = ThreadNumber();
-  Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
   ModuleRecord* record = Find(registry, module);
   if (record == nullptr) {
     RecordError("THR$GetInstance: module " + journal::Pointer(module) + " is not loaded");
     return nullptr;
   }
-  const auto address = reinterpret_cast<std::uintptr_t>(variable);
-  const auto home = reinterpret_cast<std::uintptr_t>(module->thread_area);
-  if (address < home || address - home >= module->thread_area_size) {
+  const std::optional<std::uintptr_t> offset = OffsetInArea(variable, *module);
+  if (!offset) {
     RecordError("THR$GetInstance: " + journal::Pointer(variable) + " is outside the thread area of " +
                 NameOf(*module) + " (" + journal::Pointer(module->thread_area) + ", " +
                 std::to_string(module->thread_area_size) + " bytes)");
@@ -128,7 +193,9 @@ void* ModuleInstance(void* variable, ModuleDescriptor* module) {
                 NameOf(*module) + " after its start was delivered");
     return nullptr;
   }
-  return static_cast<char*>(record->areas.at(thread).get()) + (address - home);
+  char* area = static_cast<char*>(record->areas.at(thread).get());
+  Remember(registry, module, area);
+  return area + *offset;
 }
 
 }  // namespace
@@ -153,6 +220,7 @@ std::int32_t SysInit(ModuleDescriptor* module) {
     return 0;
   }
   journal::Record("runtime __sysinit " + NameOf(*module));
+  MoveGeneration(registry);
   ModuleRecord& record = registry.modules[module];
   record.descriptor = module;
   // The loading thread's area comes first: the module constructor hands it on.
@@ -178,12 +246,16 @@ std::int32_t SysTerm(ModuleDescriptor* module) {
   }
   journal::Record("runtime __systerm " + NameOf(*module));
   record->unloading = true;
+  // Threads asking from now on wait for the unload, and find the module gone.
+  MoveGeneration(registry);
   if (module->destruct != nullptr) module->destruct();
   // The module's code goes away with it: every thread's area still held ends now, and those
   // threads' later exits find nothing of this module.
   record = Find(registry, module);
   while (!record->areas.empty()) EndArea(*record, record->areas.begin()->first);
   registry.modules.erase(module);
+  // An area the module's own destructor asked for on this thread was kept after the first move.
+  MoveGeneration(registry);
   return 1;
 }
 

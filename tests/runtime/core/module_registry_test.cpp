@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -41,6 +42,10 @@ std::vector<std::string> Whats(const std::vector<LifecycleEvent>& events) {
   std::vector<std::string> out;
   for (const LifecycleEvent& e : events) out.push_back(e.what);
   return out;
+}
+
+std::int32_t QxThrTermOf(TestModule& module) {
+  return QxSysThrTerm(&module, module.descriptor(), nullptr, 3);
 }
 
 std::vector<std::string> Errors(const qx::journal::Recorder& journal) {
@@ -179,6 +184,62 @@ TEST_F(Registry, UnloadingEndsTheAreasStillHeldAndLaterExitsSkipTheModule) {
   EXPECT_EQ(Whats(module.Events()), at_unload) << "nothing more after the unload";
   EXPECT_EQ(module.Mine(), nullptr) << "an unloaded module has no areas";
   EXPECT_THAT(Errors(journal_), ElementsAre(::testing::HasSubstr("is not loaded")));
+}
+
+// A thread keeps the areas it found, so it asks once before its area ends and once after: the
+// second answer must be the area made since, never the ended one, whether the thread ended
+// its own area or another thread unloaded the module and loaded it again at the same place.
+TEST_F(Registry, AThreadAskingAgainAfterItsAreaEndedGetsTheNewOne) {
+  struct Case {
+    const char* what;
+    bool by_asker;  // the asking thread ends the area itself; otherwise thread 1 does
+    void (*end)(std::optional<TestModule>& module);
+  };
+  const Case cases[] = {
+      {"the thread's own end", true,
+       [](std::optional<TestModule>& module) { EXPECT_EQ(QxThrTermOf(*module), 1); }},
+      {"an unload and a load at the same place", false,
+       [](std::optional<TestModule>& module) {
+         qx::runtime::ModuleDescriptor* const before = module->descriptor();
+         module.reset();
+         module.emplace();
+         EXPECT_EQ(module->descriptor(), before);
+       }},
+  };
+  for (const Case& c : cases) {
+    std::optional<TestModule> module(std::in_place);
+    std::promise<void> asked;
+    std::promise<void> ended;
+    TestArea* first = nullptr;
+    TestArea* again = nullptr;
+    std::int32_t asker_number = 0;
+    std::thread asker([&, go = ended.get_future()] {
+      asker_number = qx::runtime::ThreadNumber();
+      first = module->Mine();
+      if (c.by_asker) {
+        c.end(module);
+      } else {
+        asked.set_value();
+        go.wait();
+      }
+      again = module->Mine();
+    });
+    if (!c.by_asker) {
+      ASSERT_EQ(asked.get_future().wait_for(kPatience), std::future_status::ready) << c.what;
+      c.end(module);
+      ended.set_value();
+    }
+    asker.join();
+    ASSERT_NE(first, nullptr) << c.what;
+    std::vector<LifecycleEvent> made;
+    for (const LifecycleEvent& e : module->Events("thread_construct")) {
+      if (e.thread == asker_number) made.push_back(e);
+    }
+    ASSERT_FALSE(made.empty()) << c.what << ": no area was made after the end";
+    EXPECT_EQ(again, made.back().area) << c.what;
+    EXPECT_EQ(made.size(), c.by_asker ? 2u : 1u) << c.what;
+  }
+  EXPECT_THAT(Errors(journal_), IsEmpty());
 }
 
 TEST_F(Registry, OperationsOnAModuleThatIsNotThereAreRefused) {

@@ -3,10 +3,12 @@
 // the order of a lifecycle can be observed.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -41,15 +43,22 @@ class ErrorClass {
   void Init(ErrorStatusClass* status);
   void Kill();
   // Names the procedure that errors are reported for; with no argument, ends the name.
-  // Safe when several threads set it at once.
+  // Safe when several threads set it at once: the name set last holds.
   void SetProcedureName(std::optional<std::string_view> name = std::nullopt);
   std::string ProcedureName() const;
   // Reports an error of a data file or procedure; journalled with the procedure's name.
   virtual void Report(std::string_view message);
 
  private:
+  // The handler's copy of `name`, made on its first use; called with `mutex_` held.
+  const std::string* KeptName(std::string_view name);
+
   mutable std::mutex mutex_;
-  std::string procedure_name_;
+  // Every name ever set, each kept for the life of the handler, so that the current name is
+  // one pointer that any thread may swap without a lock; null while no name is set.
+  std::set<std::string, std::less<>> names_;
+  std::atomic<const std::string*> procedure_name_{nullptr};
+  const std::uint64_t serial_;  // tells this handler from one made later at the same address
   ErrorStatusClass* status_ = nullptr;
 };
 
