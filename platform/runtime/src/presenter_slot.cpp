@@ -1,6 +1,8 @@
 #include "presenter_slot.h"
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 
 namespace qx::runtime {
@@ -8,12 +10,23 @@ namespace {
 
 // No lock on the way to the presenter: every window of every thread publishes through here.
 // A use counts itself in before it reads the presenter, so a replacement that stored the new
-// presenter and then sees no use in flight knows that no call of the old one is left.
-struct Slot {
-  std::atomic<Presenter*> presenter{nullptr};
+// presenter and then sees no use in flight knows that no call of the old one is left. The
+// count is split into lines of their own, each thread counting on one, so that windows on
+// different threads do not pass one line between them twice per publish.
+constexpr std::size_t kStripes = 32;
+
+struct alignas(64) Stripe {
   std::atomic<int> in_use{0};
+};
+
+struct Slot {
+  alignas(64) std::atomic<Presenter*> presenter{nullptr};
   std::atomic<bool> waiting{false};  // a replacement waits for uses to end: wake it
-  std::mutex replacing;              // one replacement at a time
+  // Moved on by each use that ends while a replacement waits; what the replacement sleeps on.
+  alignas(64) std::atomic<unsigned> released{0};
+  std::mutex replacing;  // one replacement at a time
+  std::array<Stripe, kStripes> stripes;
+  std::atomic<std::size_t> next_stripe{0};
 };
 
 Slot& TheSlot() {
@@ -24,10 +37,27 @@ Slot& TheSlot() {
 // Uses held by this thread: a presenter that replaces itself from inside one of its own calls
 // must not wait for that call.
 thread_local int held_here = 0;
+thread_local constinit Stripe* t_stripe = nullptr;
 
-void Release(Slot& slot) {
-  slot.in_use.fetch_sub(1, std::memory_order_seq_cst);
-  if (slot.waiting.load(std::memory_order_seq_cst)) slot.in_use.notify_all();
+Stripe& StripeOfThisThread(Slot& slot) {
+  if (t_stripe == nullptr) {
+    t_stripe = &slot.stripes[slot.next_stripe.fetch_add(1, std::memory_order_relaxed) % kStripes];
+  }
+  return *t_stripe;
+}
+
+void Release(Slot& slot, Stripe& stripe) {
+  stripe.in_use.fetch_sub(1, std::memory_order_seq_cst);
+  if (slot.waiting.load(std::memory_order_seq_cst)) {
+    slot.released.fetch_add(1, std::memory_order_seq_cst);
+    slot.released.notify_all();
+  }
+}
+
+int InUse(const Slot& slot) {
+  int in_use = 0;
+  for (const Stripe& stripe : slot.stripes) in_use += stripe.in_use.load(std::memory_order_seq_cst);
+  return in_use;
 }
 
 }  // namespace
@@ -35,10 +65,11 @@ void Release(Slot& slot) {
 PresenterUse::PresenterUse() {
   Slot& slot = TheSlot();
   if (slot.presenter.load(std::memory_order_acquire) == nullptr) return;
-  slot.in_use.fetch_add(1, std::memory_order_seq_cst);
+  Stripe& stripe = StripeOfThisThread(slot);
+  stripe.in_use.fetch_add(1, std::memory_order_seq_cst);
   Presenter* presenter = slot.presenter.load(std::memory_order_seq_cst);
   if (presenter == nullptr) {
-    Release(slot);
+    Release(slot, stripe);
     return;
   }
   presenter_ = presenter;
@@ -49,7 +80,7 @@ PresenterUse::~PresenterUse() {
   if (presenter_ == nullptr) return;
   Slot& slot = TheSlot();
   --held_here;
-  Release(slot);
+  Release(slot, *t_stripe);
 }
 
 void SetPresenter(Presenter* presenter) {
@@ -57,9 +88,12 @@ void SetPresenter(Presenter* presenter) {
   std::lock_guard lock(slot.replacing);
   slot.presenter.store(presenter, std::memory_order_seq_cst);
   slot.waiting.store(true, std::memory_order_seq_cst);
-  for (int in_use = slot.in_use.load(std::memory_order_seq_cst); in_use != held_here;
-       in_use = slot.in_use.load(std::memory_order_seq_cst)) {
-    slot.in_use.wait(in_use, std::memory_order_seq_cst);
+  // The stripes are read one after another: a use that ends between two reads moves
+  // `released` on, so the replacement reads them all again instead of sleeping.
+  for (;;) {
+    const unsigned released = slot.released.load(std::memory_order_seq_cst);
+    if (InUse(slot) == held_here) break;
+    slot.released.wait(released, std::memory_order_seq_cst);
   }
   slot.waiting.store(false, std::memory_order_seq_cst);
 }
