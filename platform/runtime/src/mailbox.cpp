@@ -1,5 +1,6 @@
 // A mailbox of notifications for each thread number.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -8,6 +9,7 @@
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "core_journal.h"
 #include "qx/runtime/journal.h"
@@ -16,10 +18,27 @@
 namespace qx::runtime {
 namespace {
 
-// Each box has its own lock, so posting to one thread never waits on posting to another.
+// Notifications are posted without a lock: each is pushed onto the box's list of posted ones
+// with one compare-and-swap, so that the many menus that notify one thread (every menu tells
+// thread 1 as it opens) do not queue for a lock. The box's owner takes the posted ones over, in
+// the order they were posted, under the box's lock, which only the owner and a poster that
+// must wake it take.
+struct Posted {
+  Notification notification;
+  Posted* next;  // the one posted before it
+};
+
 struct Mailbox {
-  std::mutex mutex;
-  std::deque<Notification> waiting;
+  ~Mailbox() { FreePosted(posted.exchange(nullptr)); }
+
+  static void FreePosted(Posted* newest) {
+    while (newest != nullptr) delete std::exchange(newest, newest->next);
+  }
+
+  alignas(64) std::atomic<Posted*> posted{nullptr};  // newest first
+  std::atomic<bool> sleeping{false};  // the owner waits: a poster must wake it
+  alignas(64) std::mutex mutex;
+  std::deque<Notification> waiting;  // taken over from `posted`, oldest first
   std::condition_variable arrived;
 };
 
@@ -54,8 +73,19 @@ PostOffice& ThePostOffice() {
   return *office;
 }
 
+// Called with the box's lock held: what was posted since joins the waiting ones, in order.
+void TakeOverPosted(Mailbox& box) {
+  Posted* newest = box.posted.exchange(nullptr, std::memory_order_seq_cst);
+  if (newest == nullptr) return;
+  const auto end = box.waiting.size();
+  for (Posted* p = newest; p != nullptr; p = p->next) box.waiting.push_back(p->notification);
+  std::reverse(box.waiting.begin() + static_cast<std::ptrdiff_t>(end), box.waiting.end());
+  Mailbox::FreePosted(newest);
+}
+
 // Called with the box's lock held.
 std::optional<Notification> TakeFrom(Mailbox& box) {
+  TakeOverPosted(box);
   if (box.waiting.empty()) return std::nullopt;
   Notification first = box.waiting.front();
   box.waiting.pop_front();
@@ -77,9 +107,16 @@ void Notify(std::int32_t thread, std::uint32_t code, std::int32_t parameter) {
   }
   const Notification notification{code, ThreadNumber(), parameter};
   Mailbox& box = ThePostOffice().BoxOf(thread);
-  std::lock_guard lock(box.mutex);
-  box.waiting.push_back(notification);
-  box.arrived.notify_all();
+  auto* posted = new Posted{notification, box.posted.load(std::memory_order_relaxed)};
+  while (!box.posted.compare_exchange_weak(posted->next, posted, std::memory_order_seq_cst,
+                                           std::memory_order_relaxed)) {
+  }
+  // The owner says it sleeps before it looks at the posted ones for the last time: either it
+  // sees this one, or this sees it asleep. The lock makes sure it is waiting, not about to.
+  if (box.sleeping.load(std::memory_order_seq_cst)) {
+    { std::lock_guard lock(box.mutex); }
+    box.arrived.notify_all();
+  }
 }
 
 std::optional<Notification> TakeNotification() {
@@ -97,7 +134,15 @@ std::optional<Notification> WaitNotification(std::chrono::milliseconds timeout) 
   const std::int32_t self = ThreadNumber();
   Mailbox& box = ThePostOffice().BoxOf(self);
   std::unique_lock lock(box.mutex);
-  box.arrived.wait_for(lock, timeout, [&] { return !box.waiting.empty(); });
+  const auto arrived = [&] {
+    TakeOverPosted(box);
+    return !box.waiting.empty();
+  };
+  if (!arrived()) {
+    box.sleeping.store(true, std::memory_order_seq_cst);
+    box.arrived.wait_for(lock, timeout, arrived);
+    box.sleeping.store(false, std::memory_order_relaxed);
+  }
   return TakeFrom(box);
 }
 

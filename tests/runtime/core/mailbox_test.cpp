@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <numeric>
 #include <thread>
+#include <vector>
 
 #include "qx/runtime/journal.h"
 #include "qx/runtime/threads.h"
@@ -62,6 +65,34 @@ TEST_F(Mailbox, EachThreadReadsOnlyItsOwn) {
   ASSERT_TRUE(other_got.has_value()) << "the other thread never received its notification";
   EXPECT_EQ(*other_got, (Notification{6, 1, 60}));
   EXPECT_FALSE(qx::runtime::TakeNotification().has_value()) << "thread 1 got another's mail";
+}
+
+// Many threads post to one box at once while its owner waits: each notification arrives once,
+// each sender's in the order it posted them, and the waiting owner is always woken.
+TEST_F(Mailbox, ManySendersAtOnceLoseNothingAndKeepEachSendersOrder) {
+  constexpr int kSenders = 8;
+  constexpr int kEach = 500;
+  std::vector<std::thread> senders;
+  for (int i = 0; i < kSenders; ++i) {
+    senders.emplace_back([] {
+      for (int n = 0; n < kEach; ++n) qx::runtime::Notify(1, 9, n);
+    });
+  }
+  std::map<std::int32_t, std::vector<std::int32_t>> by_sender;
+  int received = 0;
+  while (received < kSenders * kEach) {
+    const std::optional<Notification> n = qx::runtime::WaitNotification(5s);
+    if (!n) break;
+    by_sender[n->sender].push_back(n->parameter);
+    ++received;
+  }
+  for (std::thread& t : senders) t.join();
+  EXPECT_EQ(received, kSenders * kEach) << "a waiting owner was not woken, or mail was lost";
+  EXPECT_FALSE(qx::runtime::TakeNotification().has_value()) << "more arrived than was sent";
+  ASSERT_EQ(by_sender.size(), std::size_t{kSenders});
+  std::vector<std::int32_t> in_order(kEach);
+  std::iota(in_order.begin(), in_order.end(), 0);
+  for (const auto& [sender, parameters] : by_sender) EXPECT_EQ(parameters, in_order) << sender;
 }
 
 TEST_F(Mailbox, WaitingOnAnEmptyMailboxEndsEmptyHanded) {
