@@ -15,8 +15,12 @@
 
 namespace qx {
 
+// Packed, nine bytes: a list keeps four of these per entry, and no field is wider than 255.
+#pragma pack(push, 1)
 template <std::size_t N>
 class TextRef {
+  static_assert(N > 0 && N <= 255);
+
  public:
   static constexpr std::size_t kWidth = N;
 
@@ -55,10 +59,11 @@ class TextRef {
 
  private:
   constexpr explicit TextRef(std::string_view used)
-      : data_(used.data()), size_(static_cast<std::uint32_t>(used.size())) {}
+      : data_(used.data()), size_(static_cast<std::uint8_t>(used.size())) {}
 
   const char* data_ = "";
-  std::uint32_t size_ = 0;
+  std::uint8_t size_ = 0;
 };
+#pragma pack(pop)
 
 }  // namespace qx

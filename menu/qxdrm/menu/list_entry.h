@@ -12,8 +12,13 @@
 
 namespace qxdrm::menu {
 
+// The record's fields in an order that leaves no padding (64 bytes), the text the search
+// reads for every entry first, where its reference never straddles two cache lines.
 struct ListEntry {
   qx::TextRef<100> TEXTO;
+  qx::TextRef<255> PROCEDIMIENTO;
+  qx::TextRef<30> PROCESO;
+  qx::TextRef<30> MODULO;
   std::int32_t NORMALFG = 0;
   std::int32_t NORMALBG = 0;
   std::int32_t SELECTEDFG = 0;
@@ -22,9 +27,6 @@ struct ListEntry {
   std::int32_t LEVEL = 0;
   std::uint8_t BOTON = 0;
   qx::Text<3> ORDEN;
-  qx::TextRef<255> PROCEDIMIENTO;
-  qx::TextRef<30> PROCESO;
-  qx::TextRef<30> MODULO;
 
   // The fixed record with the same fields.
   void CopyTo(MenuEntry& record) const {
@@ -42,5 +44,6 @@ struct ListEntry {
     record.MODULO = MODULO.View();
   }
 };
+static_assert(sizeof(ListEntry) == 64);
 
 }  // namespace qxdrm::menu
