@@ -69,6 +69,7 @@ TEST(Compose, TheKeyBarShortensToTheWidthAndFollowsTheFocus) {
   // so it does one of two menus. It ends the program from the last menu.
   qx::runtime::WindowSnapshot plain = s;
   ControlOf(plain, kEntry).hidden = true;
+  ControlOf(plain, kTree).tree = false;  // a procedure's window lists its lines flat
   plain.window_id = s.window_id + 1;
   plain.thread = s.thread + 1;
   qx::runtime::WindowSnapshot second_menu = s;
@@ -76,6 +77,8 @@ TEST(Compose, TheKeyBarShortensToTheWidthAndFollowsTheFocus) {
   second_menu.thread = s.thread + 2;
   // Opened on the menu's thread, as "Generar Ayuda sobre..." is: it holds the menu, which F6
   // does not bring up.
+  qx::runtime::WindowSnapshot searchless = s;
+  ControlOf(searchless, kEntry).hidden = true;
   qx::runtime::WindowSnapshot holding = plain;
   holding.thread = s.thread;
   frame.view = View{kButton, std::nullopt};
@@ -85,6 +88,8 @@ TEST(Compose, TheKeyBarShortensToTheWidthAndFollowsTheFocus) {
       {"the menu over a procedure's window", {&plain, &s}, "Tab Control  Enter Activar  / Buscar  F1 Ayuda  Esc Salir  F6"},
       {"one of two menus", {&s, &second_menu}, "Tab Control  Enter Activar  / Buscar  F1 Ayuda  Esc Cerrar  F6"},
       {"a window holding the menu", {&s, &holding}, "Tab Control  Enter Activar  F1 Ayuda  Esc Cerrar  Alt+A"},
+      // Its search entry hidden by control security, the last menu still ends the program.
+      {"the last menu without its search entry", {&searchless}, "Tab Control  Enter Activar  F1 Ayuda  Esc Salir"},
   };
   for (const Stack& c : stacks) {
     frame.windows = c.windows;

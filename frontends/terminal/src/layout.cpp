@@ -280,10 +280,13 @@ std::vector<BarKey> KeyBar(const Frame& frame) {
   // "/" searches only in a window with a search entry (a procedure's window has none).
   const bool searchable = top != nullptr && SearchEntry(*top) != 0;
   // Escape ends the program only when it closes the last menu; a procedure's window, or one
-  // of two menus, it just closes.
-  const bool last_menu = searchable && !frame.some_window_hidden &&
-                         std::count_if(frame.windows.begin(), frame.windows.end(),
-                                       [](const runtime::WindowSnapshot* w) { return SearchEntry(*w) != 0; }) == 1;
+  // of two menus, it just closes. A menu is told by its tree, which control security never
+  // hides, as it may hide the search entry.
+  const auto is_menu = [](const runtime::WindowSnapshot* w) {
+    return std::any_of(w->controls.begin(), w->controls.end(), [](const runtime::ControlSnapshot& c) { return c.tree; });
+  };
+  const bool last_menu = top != nullptr && is_menu(top) && !frame.some_window_hidden &&
+                         std::count_if(frame.windows.begin(), frame.windows.end(), is_menu) == 1;
   if (!in_entry && searchable) keys.push_back({"/", "Buscar"});
   keys.push_back({"F1", "Ayuda"});
   keys.push_back({"Esc", last_menu ? "Salir" : "Cerrar"});
