@@ -12,7 +12,6 @@ thread_local std::int32_t closing_here = 0;
 ClosingPresenter::ClosingPresenter(bool close_at_once) : close_at_once_(close_at_once) {}
 
 void ClosingPresenter::Publish(std::shared_ptr<const runtime::WindowSnapshot> snapshot) {
-  published_.fetch_add(1, std::memory_order_relaxed);
   const std::int32_t id = snapshot->window_id;
   if (close_at_once_) {
     if (closing_here == id) return;

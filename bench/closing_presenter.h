@@ -3,7 +3,6 @@
 // (a whole open-to-close cycle with no other thread involved) or keeps it open and counts it.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -25,11 +24,9 @@ class ClosingPresenter : public runtime::Presenter {
   // Windows that published at least once and have not closed (keep-open mode only).
   std::vector<std::int32_t> OpenWindows() const;
   std::size_t OpenCount() const;
-  std::uint64_t Published() const { return published_.load(std::memory_order_relaxed); }
 
  private:
   const bool close_at_once_;
-  std::atomic<std::uint64_t> published_{0};
   mutable std::mutex mutex_;
   std::vector<std::int32_t> open_;
 };
