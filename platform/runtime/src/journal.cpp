@@ -21,9 +21,11 @@ constexpr int kNotInherited = O_CLOEXEC;
 #endif
 
 struct Registry {
-  std::mutex mutex;
+  // Read by every thread on every call that might journal: a line of its own, so that nothing
+  // written beside it moves it between cores.
+  alignas(64) std::atomic<int> count{0};
+  alignas(64) std::mutex mutex;
   std::vector<Sink*> sinks;
-  std::atomic<int> count{0};
 };
 
 Registry& TheRegistry() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -82,7 +83,13 @@ void UnregisterOpenWindow(std::int32_t id) {
     std::lock_guard lock(shard.mutex);
     std::erase_if(shard.windows, [id](const OpenWindow& w) { return w.id == id; });
   }
-  DropClosedFromTop();  // a window closes on its own thread: the last one frees the list
+  // A window closes on its own thread, which knows it closed without asking its part again;
+  // the last one frees the list.
+  if (t_opened != nullptr) {
+    const auto found = std::find(t_opened->rbegin(), t_opened->rend(), id);
+    if (found != t_opened->rend()) t_opened->erase(std::next(found).base());
+  }
+  DropClosedFromTop();
 }
 
 std::shared_ptr<EventQueue> FindOpenWindow(std::int32_t id) {
