@@ -39,6 +39,8 @@ using What = ScriptStep::What;
 // How long a wait sleeps between looks, and how long "expect no" lets the windows settle.
 constexpr auto kSlice = std::chrono::milliseconds(10);
 constexpr auto kSettle = std::chrono::milliseconds(300);
+// How long a step on a control waits for it to be shown and enabled.
+constexpr auto kReach = std::chrono::seconds(1);
 
 std::string Trim(std::string_view text) { return std::string(qx::TrimRight(text)); }
 
@@ -207,6 +209,22 @@ class ScriptRunner {
     input.control = c->number;
     input.row = *row;
     return Post(window, std::move(input));
+  }
+
+  // Why the control cannot be worked ("is hidden", "is disabled"), "" when it can; a moment is
+  // given for a change just made to show.
+  std::string OutOfReach(std::int32_t window, std::int32_t control) {
+    std::string why;
+    WaitUntil(kReach, [&] {
+      const auto now = Latest(window);
+      const ControlSnapshot* c = now != nullptr ? now->Control(control) : nullptr;
+      why = c == nullptr                            ? "is gone"
+            : !qx::front_end::Shown(*now, *c)       ? "is hidden"
+            : !qx::front_end::Enabled(*now, *c)     ? "is disabled"
+                                                    : "";
+      return why.empty();
+    });
+    return why;
   }
 
   std::int32_t MenuFor(std::int32_t window) const {
@@ -461,6 +479,11 @@ class ScriptRunner {
           }
           std::fflush(stdout);
           return true;
+        }
+        // A control nobody can work would drop the input, and the step would seem to have
+        // done something: a fault of the script, as at the terminal it is out of reach.
+        if (const std::string why = OutOfReach(window, c->number); !why.empty()) {
+          return Fail(step, c->name + " " + why + ": a person could not work it");
         }
         if (step.kind == Kind::kClick) {
           focus_[window].second = c->number;

@@ -144,6 +144,31 @@ TEST(HostScript, AFailedStepNamesTheLineAndStillEndsCleanly) {
   }
 }
 
+// A step on a control nobody could work (control security hid or disabled it) fails naming
+// it, instead of the window dropping the input and the run going on as if it had worked.
+TEST(HostScript, AStepOnAControlOutOfReachFails) {
+  const TempFile profile("out-of-reach.toml", "[security]\nverify_controls = true\n"
+                                             "[security.controls]\n\"?Button1\" = \"1D\"\n"
+                                             "\"?Button7\" = \"1\"\n");
+  struct Case {
+    const char* step;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"click ?BUTTON1", "?BUTTON1 is disabled: a person could not work it"},
+      {"click ?BUTTON7", "?BUTTON7 is hidden: a person could not work it"},
+      {"select ?LIST1 1", ""},  // the rest of the window still works
+  };
+  for (const Case& c : cases) {
+    const TempFile script("out-of-reach.qxs", std::string("wait window Facturacion\n") + c.step + "\n");
+    const Outcome outcome = Host({"--script", script.Path(), "--profile", profile.Path()});
+    EXPECT_EQ(outcome.exit_code, *c.message == '\0' ? 0 : 1) << c.step << "\n" << outcome.output;
+    if (*c.message != '\0') {
+      EXPECT_TRUE(Contains(outcome.output, script.Path() + ":2: " + c.message)) << outcome.output;
+    }
+  }
+}
+
 // A script waiting for a menu the security service refused is told why none came, as the
 // terminal run tells it.
 TEST(HostScript, AMenuRefusedIsNamedAsTheReasonAWaitFailed) {
