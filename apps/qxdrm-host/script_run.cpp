@@ -39,7 +39,8 @@ using What = ScriptStep::What;
 // How long a wait sleeps between looks, and how long "expect no" lets the windows settle.
 constexpr auto kSlice = std::chrono::milliseconds(10);
 constexpr auto kSettle = std::chrono::milliseconds(300);
-// How long a step on a control waits for it to be shown and enabled.
+// How long a step on a control waits for it to be shown and enabled, and a selection made
+// waits to show.
 constexpr auto kReach = std::chrono::seconds(1);
 
 std::string Trim(std::string_view text) { return std::string(qx::TrimRight(text)); }
@@ -208,7 +209,18 @@ class ScriptRunner {
     input.kind = Input::Kind::kSelect;
     input.control = c->number;
     input.row = *row;
-    return Post(window, std::move(input));
+    return Post(window, std::move(input)) && ShowsSelected(window, c->number, *row);
+  }
+
+  // Waits (a moment at most) for the window to show `row` selected in `list`, so that the next
+  // step starts from it, as keys typed ahead do at the terminal; true either way.
+  bool ShowsSelected(std::int32_t window, std::int32_t list, std::int32_t row) {
+    WaitUntil(kReach, [&] {
+      const auto now = Latest(window);
+      const ControlSnapshot* c = now != nullptr ? now->Control(list) : nullptr;
+      return c == nullptr || c->selected_row == row;
+    });
+    return true;
   }
 
   // Why the control cannot be worked ("is hidden", "is disabled"), "" when it can; a moment is
@@ -217,7 +229,8 @@ class ScriptRunner {
     std::string why;
     WaitUntil(kReach, [&] {
       const auto now = Latest(window);
-      const ControlSnapshot* c = now != nullptr ? now->Control(control) : nullptr;
+      if (now == nullptr) return true;  // closed: the step says so when it posts
+      const ControlSnapshot* c = now->Control(control);
       why = c == nullptr                            ? "is gone"
             : !qx::front_end::Shown(*now, *c)       ? "is hidden"
             : !qx::front_end::Enabled(*now, *c)     ? "is disabled"
@@ -499,7 +512,8 @@ class ScriptRunner {
         focus_[window].second = c->number;
         const bool posted = step.kind == Kind::kSelect ? headless_.Choose(window, c->number, row)
                                                        : headless_.DoubleClick(window, c->number, row);
-        return posted || Fail(step, "the window is not open");
+        return (posted && ShowsSelected(window, c->number, row)) ||
+               Fail(step, "the window is not open");
       }
       case Kind::kResize:
         return headless_.Resize(window, std::stoi(step.arguments[0]), std::stoi(step.arguments[1])) ||

@@ -202,6 +202,9 @@ TEST(HostScript, KeysAndRowsFollowWhatTheTerminalShows) {
       {"click ?BUTTON7\nselect ?LIST1 Administracion\nexpect selected Administracion\nkey End\n"
        "expect selected \"Generar Ayuda sobre...\"\nkey Home\nexpect selected Administracion\n",
        "Home and End over the rows shown"},
+      {"click ?BUTTON7\nselect ?LIST1 1\nkey Down\nkey Down\nkey Down\n"
+       "expect selected Transacciones within 1s\n",
+       "keys in a row each move on from where the last one went"},
       {"click ?BUTTON8\nkey Tab\nkey Enter\nexpect window QXHNT:BRWBAT\n",
        "Tab from the last control goes round to the first"},
       {"select ?LIST1 1\nkey Shift+Tab\nkey Enter\nexpect window QXHNT:BRWBAT\n",
