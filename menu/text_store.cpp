@@ -7,7 +7,8 @@ namespace qxdrm::menu {
 
 std::string_view TextStore::Keep(std::string_view bytes) {
   if (bytes.empty()) return {};
-  if (room_ - used_ < bytes.size()) {
+  // No blocks with room left to count on: a store moved from keeps its counts but no blocks.
+  if (blocks_.empty() || room_ - used_ < bytes.size()) {
     // No field is wider than a block, but a block is never too small for what it is made for.
     const std::size_t size = std::max(kBlockSize, bytes.size());
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));

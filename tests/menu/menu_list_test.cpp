@@ -168,6 +168,13 @@ TEST(MenuList, KeepsItsTextsWhenMovedAndWhenRefilled) {
   moved.Current().PROCEDIMIENTO = std::string(255, 'K');
   ASSERT_TRUE(moved.GetByKey());
   EXPECT_EQ(moved.Position(), 2);
+
+  // The list moved from is empty, and filled again keeps texts of its own.
+  ASSERT_EQ(list.Count(), 0);
+  AddEntry(list, "de nuevo", "QXDR:WNDNVNV", 1);
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.Entries()[0].TEXTO, "de nuevo");
+  EXPECT_EQ(moved.Entries()[0].TEXTO, "otro");
 }
 
 }  // namespace
