@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,6 +136,60 @@ TEST(ErrorClass, ProcedureNameIsSafeWhenThreadsSetItAtOnce) {
   const std::string last = set.back().substr(set.back().rfind(' ') + 1);
   EXPECT_EQ(last, errors.ProcedureName().empty() ? "-" : errors.ProcedureName());
   EXPECT_EQ(journal.LinesStartingWith("ErrorClass Report").size(), names.size() * kRounds);
+}
+
+// With the journal off a thread names the procedure without the handler's lock, finding the
+// handler's copy of a name it set before: each read still sees a whole name, the name set last
+// holds, and a handler made later at the same address never sees another handler's copy.
+TEST(ErrorClass, WithTheJournalOffTheNameSetLastHoldsOnEveryHandler) {
+  const std::vector<std::string> names = {"Qxdrm:TreeApp", "Qx1dr:BrwCNV", "Pudr:LiqCNV"};
+  {
+    ErrorClass errors;
+    std::vector<std::thread> threads;
+    for (const std::string& name : names) {
+      threads.emplace_back([&errors, &names, name] {
+        for (int i = 0; i < 500; ++i) {
+          errors.SetProcedureName(name);
+          const std::string seen = errors.ProcedureName();
+          EXPECT_TRUE(seen.empty() || std::find(names.begin(), names.end(), seen) != names.end())
+              << "torn name: " << seen;
+          errors.SetProcedureName();
+        }
+        errors.SetProcedureName(name);
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_NE(std::find(names.begin(), names.end(), errors.ProcedureName()), names.end());
+    errors.SetProcedureName("Qxhnt:BrwBat");
+    EXPECT_EQ(errors.ProcedureName(), "Qxhnt:BrwBat");
+    errors.Kill();
+    EXPECT_EQ(errors.ProcedureName(), "");
+  }
+  struct Case {
+    const char* what;
+    bool same_place;  // the second handler is made where the first was
+  };
+  for (const Case c : {Case{"one after the other at one address", true},
+                       Case{"two at once", false}}) {
+    std::optional<ErrorClass> first(std::in_place);
+    first->SetProcedureName("Qxdrm:TreeApp");
+    std::optional<ErrorClass> other;
+    if (c.same_place) {
+      first.reset();
+      first.emplace();
+    } else {
+      other.emplace();
+    }
+    ErrorClass& second = c.same_place ? *first : *other;
+    EXPECT_EQ(second.ProcedureName(), "") << c.what;
+    second.SetProcedureName("Qxdrm:TreeApp");
+    EXPECT_EQ(second.ProcedureName(), "Qxdrm:TreeApp") << c.what;
+    second.SetProcedureName("Pudr:Liquidación"_w1252);
+    if (!c.same_place) {
+      EXPECT_EQ(first->ProcedureName(), "Qxdrm:TreeApp") << c.what;
+    }
+    EXPECT_EQ(second.ProcedureName(), "Pudr:Liquidación"_w1252) << c.what;
+  }
 }
 
 TEST(FileManager, SetErrorsNamesTheTableAndTheHandler) {
