@@ -114,10 +114,24 @@ class ScriptRunner {
     return 0;
   }
 
+  // The script's focus in the window, as the terminal keeps its own: the window's focus once
+  // it moves it itself, in a snapshot made after the script's last input; snapshots made
+  // before that input was taken say nothing of where it leaves the focus.
   std::int32_t Focus(const WindowSnapshot& s) {
-    auto& [seen, focus] = focus_[s.window_id];
-    if (s.focus != seen) seen = focus = s.focus;
-    return focus;
+    KeptFocus& kept = focus_[s.window_id];
+    if (s.sequence > kept.posted_at && s.focus != kept.seen) {
+      kept.seen = s.focus;
+      if (s.focus != 0) kept.focus = s.focus;
+    }
+    return kept.focus;
+  }
+
+  // Input for `control` is being posted: it takes the window's focus, as a click or a key there
+  // does.
+  void FocusPosted(std::int32_t window, std::int32_t control) {
+    KeptFocus& kept = focus_[window];
+    kept.focus = kept.seen = control;
+    if (const auto latest = Latest(window)) kept.posted_at = latest->sequence;
   }
 
   static const ControlSnapshot* FindControl(const WindowSnapshot& s, const std::string& name) {
@@ -180,7 +194,7 @@ class ScriptRunner {
     const std::int32_t focus = Focus(s);
     if (name == "Tab" || name == "Shift+Tab") {
       if (const std::int32_t to = qx::front_end::NextFocus(s, focus, name == "Tab")) {
-        focus_[window].second = to;
+        focus_[window].focus = to;
       }
       return true;
     }
@@ -192,6 +206,8 @@ class ScriptRunner {
       Input input;
       input.kind = c->kind == ControlKind::kCheck ? Input::Kind::kToggle : Input::Kind::kAccept;
       input.control = c->number;
+      FocusPosted(window, c->number);
+      Acted(window);
       return Post(window, std::move(input));
     }
     // Up, Down, Home, End: the focused list's selection moves over the rows it shows.
@@ -209,7 +225,25 @@ class ScriptRunner {
     input.kind = Input::Kind::kSelect;
     input.control = c->number;
     input.row = *row;
+    FocusPosted(window, c->number);
     return Post(window, std::move(input)) && ShowsSelected(window, c->number, *row);
+  }
+
+  // An accept, toggle or branch posted, whose effect the window may not have shown yet: the
+  // next step on that window first waits (kSettle at most) for a snapshot made after it, as a
+  // key typed ahead waits at the terminal, so that it reads the rows and focus the input left.
+  void Acted(std::int32_t window) {
+    const auto latest = Latest(window);
+    acted_ = {window, latest != nullptr ? latest->sequence : 0};
+  }
+  void CatchUp(std::int32_t window) {
+    if (acted_.first != window) return;
+    const std::uint64_t after = acted_.second;
+    acted_ = {};
+    WaitUntil(kSettle, [&] {
+      const auto now = Latest(window);
+      return now == nullptr || now->sequence > after;
+    });
   }
 
   // Waits (a moment at most) for the window to show `row` selected in `list`, so that the next
@@ -256,6 +290,7 @@ class ScriptRunner {
     input.kind = step.kind == Kind::kExpand ? Input::Kind::kOpenBranch : Input::Kind::kCloseBranch;
     input.control = c.number;
     input.row = row;
+    Acted(window);
     return Post(window, std::move(input)) || Fail(step, "the window is not open");
   }
 
@@ -463,6 +498,7 @@ class ScriptRunner {
         break;
     }
     const std::int32_t window = Target();
+    CatchUp(window);
     const auto s = Latest(window);
     if (s == nullptr) return Fail(step, "no window is open");
     switch (step.kind) {
@@ -474,7 +510,7 @@ class ScriptRunner {
           c = s->Control(qx::front_end::FirstEntry(*s));
         }
         if (c == nullptr) return Fail(step, "the window has no entry to type into");
-        focus_[window].second = c->number;
+        FocusPosted(window, c->number);
         return headless_.Type(window, c->number, qx::FromUtf8(step.arguments[0])) ||
                Fail(step, "the window is not open");
       }
@@ -499,7 +535,8 @@ class ScriptRunner {
           return Fail(step, c->name + " " + why + ": a person could not work it");
         }
         if (step.kind == Kind::kClick) {
-          focus_[window].second = c->number;
+          FocusPosted(window, c->number);
+          Acted(window);
           return (c->kind == ControlKind::kCheck ? headless_.Toggle(window, c->number)
                                                  : headless_.Click(window, c->number)) ||
                  Fail(step, "the window is not open");
@@ -509,7 +546,8 @@ class ScriptRunner {
         if (step.kind == Kind::kExpand || step.kind == Kind::kCollapse) {
           return Branch(step, window, *c, row);
         }
-        focus_[window].second = c->number;
+        FocusPosted(window, c->number);
+        if (step.kind == Kind::kDoubleClick) Acted(window);
         const bool posted = step.kind == Kind::kSelect ? headless_.Choose(window, c->number, row)
                                                        : headless_.DoubleClick(window, c->number, row);
         return (posted && ShowsSelected(window, c->number, row)) ||
@@ -530,7 +568,13 @@ class ScriptRunner {
   HostCore& core_;
   qx::journal::Recorder journal_;
   std::int32_t target_ = 0;
-  std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> focus_;  // seen, script's own
+  struct KeptFocus {
+    std::int32_t focus = 0;         // the script's
+    std::int32_t seen = 0;          // the window's, as last followed
+    std::uint64_t posted_at = 0;    // the sequence of the snapshot the last input was posted on
+  };
+  std::map<std::int32_t, KeptFocus> focus_;
+  std::pair<std::int32_t, std::uint64_t> acted_;  // the window acted on last, and its sequence then
   int interrupted_ = 0;
   bool quit_ = false;
 };
