@@ -144,6 +144,7 @@ TEST(HotKey, TheScreenTheKeysAndTheKeyBarReadTheMarkAlike) {
     const qx::runtime::HotKeyText read = qx::runtime::StripHotKey(c.text);
     EXPECT_EQ(read.text, c.shown) << c.text;
     EXPECT_EQ(read.hot, c.hot) << c.text;
+    EXPECT_EQ(qx::runtime::ShownLength(c.text), std::string_view(c.shown).size()) << c.text;
 
     qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
     ControlOf(s, kButton).text = c.text;

@@ -15,7 +15,7 @@ constexpr std::int32_t kUnitsPerColumn = 4;
 
 // Characters a text takes on screen: its hot-key marks take none.
 std::int32_t VisibleLength(std::string_view text) {
-  return static_cast<std::int32_t>(StripHotKey(text).text.size());
+  return static_cast<std::int32_t>(ShownLength(text));
 }
 
 // "s255" holds 255 characters; a picture without a length counts as none.

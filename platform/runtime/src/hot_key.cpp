@@ -1,17 +1,38 @@
 #include "qx/runtime/hot_key.h"
 
 namespace qx::runtime {
+namespace {
 
-HotKeyText StripHotKey(std::string_view text) {
-  HotKeyText shown;
+// Hands each character as shown to `shown`, with whether it is the marked one.
+template <typename Shown>
+void EachShown(std::string_view text, Shown&& shown) {
+  bool marked = false;
   for (std::size_t at = 0; at < text.size(); ++at) {
+    bool hot = false;
     if (text[at] == '&' && at + 1 < text.size()) {
       ++at;
-      if (text[at] != '&' && shown.hot < 0) shown.hot = static_cast<int>(shown.text.size());
+      hot = text[at] != '&' && !marked;
+      marked = marked || hot;
     }
-    shown.text += text[at];
+    shown(text[at], hot);
   }
-  return shown;
+}
+
+}  // namespace
+
+HotKeyText StripHotKey(std::string_view text) {
+  HotKeyText out;
+  EachShown(text, [&out](char c, bool hot) {
+    if (hot) out.hot = static_cast<int>(out.text.size());
+    out.text += c;
+  });
+  return out;
+}
+
+std::size_t ShownLength(std::string_view text) {
+  std::size_t length = 0;
+  EachShown(text, [&length](char, bool) { ++length; });
+  return length;
 }
 
 }  // namespace qx::runtime

@@ -108,6 +108,7 @@ void Window::Select(std::int32_t control) {
 
 void Window::Alert(std::int32_t key_code) {
   std::vector<std::int32_t>& keys = state_->alert_keys;
+  if (keys.empty()) keys.reserve(4);  // a window alerts a key or two: one allocation
   const auto at = std::lower_bound(keys.begin(), keys.end(), key_code);
   if (at == keys.end() || *at != key_code) keys.insert(at, key_code);
   state_->stale = true;

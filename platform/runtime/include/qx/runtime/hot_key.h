@@ -14,5 +14,7 @@ struct HotKeyText {
 };
 
 HotKeyText StripHotKey(std::string_view text);
+// The length of StripHotKey(text).text, without making it: for sizing a control.
+std::size_t ShownLength(std::string_view text);
 
 }  // namespace qx::runtime

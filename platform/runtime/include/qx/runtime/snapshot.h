@@ -47,6 +47,7 @@ class PropertyList {
     return found->second;
   }
   std::string& operator[](key_type key) {
+    if (items_.empty()) items_.reserve(4);  // a control set at all is set a few: one allocation
     auto at = items_.begin() + (LowerBound(key) - items_.cbegin());
     if (at == items_.end() || at->first != key) at = items_.insert(at, {key, std::string()});
     return at->second;
