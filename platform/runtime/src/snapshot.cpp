@@ -2,11 +2,13 @@
 // property maps that did not change since the last snapshot are shared with it, not copied.
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "list_format.h"
 #include "presenter_slot.h"
 #include "snapshot_properties.h"
+#include "thread_state.h"
 #include "window_state.h"
 
 namespace qx::runtime {
@@ -31,6 +33,25 @@ SharedProperties Window::State::Properties(std::size_t index) {
   return c.snapshot_properties;
 }
 
+namespace {
+
+// Rows a window of this thread left when it went, held by nothing else: the next list's rows
+// are written over them, their texts into the room they have. A thread that opens its menu
+// again and again makes its rows without an allocation per row; it keeps one list's rows
+// between two windows, and none once it ends.
+using SpareRows = std::vector<RowSnapshot>;
+const ThreadVariable kSpareRows = {
+    sizeof(SpareRows), alignof(SpareRows),
+    [](void* instance, const void*) { new (instance) SpareRows(); },
+    [](void* instance) { static_cast<SpareRows*>(instance)->~SpareRows(); }, nullptr};
+
+SpareRows* ThreadSpareRows() {
+  detail::ThreadState* thread = detail::ThreadState::Current();
+  return thread == nullptr ? nullptr : static_cast<SpareRows*>(thread->InstanceOf(kSpareRows));
+}
+
+}  // namespace
+
 SharedRows Window::State::Rows(const ListSource& list) {
   const std::optional<std::uint64_t> revision = list.Revision();
   auto cached = std::find_if(rows_cache.begin(), rows_cache.end(),
@@ -38,10 +59,13 @@ SharedRows Window::State::Rows(const ListSource& list) {
   if (revision && cached != rows_cache.end() && cached->revision == *revision) {
     return cached->rows;
   }
-  const std::int32_t count = list.RowCount();
+  const std::int32_t count = std::max(list.RowCount(), 0);
   std::vector<RowSnapshot> rows;
-  rows.reserve(static_cast<std::size_t>(std::max(count, 0)));
-  for (std::int32_t row = 1; row <= count; ++row) rows.push_back(list.Row(row));
+  if (SpareRows* spare = ThreadSpareRows(); spare != nullptr) rows.swap(*spare);
+  rows.resize(static_cast<std::size_t>(count));
+  for (std::int32_t row = 1; row <= count; ++row) {
+    list.FillRow(row, rows[static_cast<std::size_t>(row - 1)]);
+  }
   SharedRows shared(std::move(rows));
   if (revision) {
     if (cached == rows_cache.end()) cached = rows_cache.insert(rows_cache.end(), {&list, 0, {}});
@@ -49,6 +73,17 @@ SharedRows Window::State::Rows(const ListSource& list) {
     cached->rows = shared;
   }
   return shared;
+}
+
+Window::State::~State() {
+  last_published.reset();  // the rows are the thread's to reuse only if no snapshot has them
+  SpareRows* spare = nullptr;
+  for (RowsCache& cached : rows_cache) {
+    std::optional<std::vector<RowSnapshot>> rows = cached.rows.TakeIfOnly();
+    if (!rows) continue;
+    if (spare == nullptr && (spare = ThreadSpareRows()) == nullptr) return;
+    if (rows->capacity() > spare->capacity()) spare->swap(*rows);
+  }
 }
 
 std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {

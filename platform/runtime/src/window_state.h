@@ -78,6 +78,9 @@ class Window::State final : public Publishable {
   // Throws std::invalid_argument, naming the window and the control, for a definition with a
   // control number twice or a binding that fits no control of it.
   State(const WindowDefinition& window, std::vector<Binding> bindings);
+  // Leaves the rows of its lists, when no snapshot still holds them, to the thread's next
+  // window.
+  ~State() override;
 
   ControlState* Find(std::int32_t control);
   const ControlState* Find(std::int32_t control) const;

@@ -2,6 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
 #include "qx/headless/headless_presenter.h"
 #include "qx/runtime/threads.h"
 #include "window_fixture.h"
@@ -130,6 +135,74 @@ TEST(WindowSnapshot, WindowsOfOneDefinitionShowOnlyTheirOwnChanges) {
     EXPECT_EQ(s->Control(4)->rect, (Rect{2, 4, 210, 52}));
     EXPECT_EQ(s->Control(4)->properties.at(prop::kWidth), "210");
   }
+}
+
+// Keeps, as values, the rows of control 2 that each window's last snapshot showed, and the
+// snapshot itself only while told to: the rows of a window gone are then nobody's but its
+// thread's, for the next window to write over.
+class RowsSeen : public Presenter {
+ public:
+  RowsSeen() { SetPresenter(this); }
+  ~RowsSeen() override { SetPresenter(nullptr); }
+  void Publish(std::shared_ptr<const WindowSnapshot> s) override {
+    const SharedRows& rows = s->Control(2)->rows;
+    seen[s->window_id].assign(rows.begin(), rows.end());
+    if (hold) held = std::move(s);
+  }
+  void Closed(std::int32_t) override {}
+  std::int32_t Ask(const MessageRequest&) override { return button::kOk; }
+
+  std::map<std::int32_t, std::vector<RowSnapshot>> seen;
+  bool hold = false;
+  std::shared_ptr<const WindowSnapshot> held;
+};
+
+void ExpectRows(const std::vector<RowSnapshot>& shown, const std::vector<RowSnapshot>& rows,
+                const char* what) {
+  ASSERT_EQ(shown.size(), rows.size()) << what;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const RowSnapshot& a = shown[i];
+    const RowSnapshot& b = rows[i];
+    EXPECT_EQ(a.text, b.text) << what << " row " << i;
+    EXPECT_EQ(std::tie(a.normal_fg, a.normal_bg, a.selected_fg, a.selected_bg, a.icon, a.level),
+              std::tie(b.normal_fg, b.normal_bg, b.selected_fg, b.selected_bg, b.icon, b.level))
+        << what << " row " << i;
+  }
+}
+
+// Rows that tell when they change, as the menu's list does, so that a window keeps them.
+class CountedRows : public TestList {
+ public:
+  using TestList::TestList;
+  std::optional<std::uint64_t> Revision() const override { return 1; }  // never changed
+};
+
+// Windows made one after another on a thread each show their own rows, whatever the one
+// before left; rows a snapshot still holds are never written over.
+TEST(WindowSnapshot, EachWindowOfAThreadShowsItsOwnRows) {
+  RowsSeen presenter;
+  const auto show = [&presenter](const std::vector<RowSnapshot>& rows, const char* what) {
+    CountedRows list(rows);
+    Window window(kDefinition, {{.control = 2, .list = &list}});
+    window.Open();
+    ExpectRows(presenter.seen[window.Id()], rows, what);
+  };
+  const std::vector<RowSnapshot> first = {
+      {.text = "Generaci\xF3n de Novedades de Suministros", .normal_fg = 0xFF, .normal_bg = 1,
+       .selected_fg = 2, .selected_bg = 3, .icon = 4, .level = -1},
+      {.text = "Liquidaci\xF3n de comisiones por vendedor", .level = 2},
+      {.text = "Fila", .icon = 3, .level = 3}};
+  presenter.hold = true;
+  show(first, "first, still held");
+  presenter.hold = false;
+  show({{.text = "Otra", .level = 1}}, "after a held one");
+  ExpectRows({presenter.held->Control(2)->rows.begin(), presenter.held->Control(2)->rows.end()},
+             first, "the held snapshot");
+  presenter.held.reset();
+  show(first, "a long list");
+  show({{.text = "Corta"}, {.text = "", .normal_fg = 9}}, "a shorter one after it");
+  show(TestList::WithRows(40).Rows(), "a longer one after that");
+  show({}, "none");
 }
 
 TEST(WindowSnapshot, AHiddenWindowIsPublishedHidden) {

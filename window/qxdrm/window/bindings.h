@@ -19,6 +19,7 @@ class MenuRows : public qx::runtime::ListSource {
   explicit MenuRows(menu::MenuList& list) : list_(list) {}
   std::int32_t RowCount() const override { return list_.Count(); }
   qx::runtime::RowSnapshot Row(std::int32_t row) const override;
+  void FillRow(std::int32_t row, qx::runtime::RowSnapshot& out) const override;
   bool SetLevel(std::int32_t row, std::int32_t level) override {
     return list_.SetLevel(row, level);
   }

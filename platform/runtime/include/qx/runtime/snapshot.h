@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -134,6 +135,14 @@ class Shared {
 
   // The contents to change, copied first when another snapshot shares them.
   Container& Edit() { return Own(); }
+
+  // The contents moved out, leaving this empty, when nothing else shares them; else nullopt.
+  std::optional<Container> TakeIfOnly() {
+    if (!contents_ || contents_.use_count() != 1) return std::nullopt;
+    std::optional<Container> out(std::move(*contents_));
+    contents_.reset();
+    return out;
+  }
 
   friend bool operator==(const Shared& a, const Shared& b) { return a.Get() == b.Get(); }
 

@@ -22,6 +22,9 @@ class ListSource {
   virtual ~ListSource() = default;
   virtual std::int32_t RowCount() const = 0;
   virtual RowSnapshot Row(std::int32_t row) const = 0;
+  // Row(row) written over `out`, which may hold another row: a source that can assigns the
+  // text into the room `out` has, so that rows made again on a thread reuse it.
+  virtual void FillRow(std::int32_t row, RowSnapshot& out) const { out = Row(row); }
   // A tree list's own change to a row: its level with the sign that opens (positive) or closes
   // (negative) its branch. False when the list keeps its levels to itself.
   virtual bool SetLevel(std::int32_t /*row*/, std::int32_t /*level*/) { return false; }
