@@ -1,11 +1,9 @@
 // KPZ71, the security service, answering from the policy in force.
 #include <map>
-#include <new>
 #include <string>
 #include <utility>
 
 #include "qx/runtime/journal.h"
-#include "qx/runtime/module.h"
 #include "qx/runtime/published.h"
 #include "qx/siblings/entries.h"
 #include "qx/siblings/kpz71.h"
@@ -29,18 +27,15 @@ auto Ask(Answer answer) {
   return TheCurrent().With(answer);
 }
 
-// How often each thread has read each procedure's switch: each menu counts its own. Kept in
-// the runtime's per-thread instance, which the runtime ends with the thread; a thread_local
-// map here would be destroyed, under mingw, after the thread's storage may have been freed.
+// How often each thread has read each procedure's switch: each menu counts its own.
 using Readings = std::map<std::string, int, std::less<>>;
-qx::runtime::ThreadVariable readings_per_thread = {
-    sizeof(Readings), alignof(Readings),
-    [](void* instance, const void*) { new (instance) Readings(); },
-    [](void* instance) { static_cast<Readings*>(instance)->~Readings(); }, nullptr};
 
 int NextReading(std::string_view procedimiento) {
-  auto* readings = static_cast<Readings*>(QxThrGetInstance(&readings_per_thread, nullptr));
-  if (readings == nullptr) return 1;  // a thread past its end (journalled by the runtime)
+  // A thread_local, whose end with its thread kpz71_test checks with threads that come and
+  // go; the runtime's per-thread instance in its place made the host hang at exit under Wine
+  // more often.
+  thread_local Readings readings_here;
+  Readings* readings = &readings_here;
   // The name's string is made the first time only.
   const qx::siblings::detail::NameKeyView name(procedimiento);
   auto counted = readings->find(name.View());
