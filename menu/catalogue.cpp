@@ -73,12 +73,14 @@ void Catalogue::CargarMenu() {
   // get, the same changes to the current record and a put would give it.
   const std::int32_t n = list_.Count();
   std::int32_t p = 0;
+  char digits[3] = {'0', '0', '0'};  // p's number, counted up rather than divided out
   for (ListEntry& entry : list_.InPlace()) {
     ++p;
     if (p < 1000) {
-      entry.ORDEN[0] = static_cast<char>('0' + p / 100);
-      entry.ORDEN[1] = static_cast<char>('0' + p / 10 % 10);
-      entry.ORDEN[2] = static_cast<char>('0' + p % 10);
+      for (int d = 2; d >= 0 && ++digits[d] > '9'; --d) digits[d] = '0';
+      entry.ORDEN[0] = digits[0];
+      entry.ORDEN[1] = digits[1];
+      entry.ORDEN[2] = digits[2];
     } else {
       char orden[12];
       std::snprintf(orden, sizeof orden, "%03d", static_cast<int>(p));
