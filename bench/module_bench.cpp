@@ -20,6 +20,7 @@
 #include "baseline.h"
 #include "closing_presenter.h"
 #include "qx/runtime/presenter.h"
+#include "qx/runtime/threads.h"
 
 namespace {
 
@@ -56,10 +57,18 @@ qx::bench::ClosingPresenter& Closing() {
   return presenter;
 }
 
+// Every menu tells thread 1 (the benchmark's main thread) that it opened; read those, as a
+// host does, once the timing has stopped, so that a run does not pile them up in memory.
+void ReadThreadOneNotifications() {
+  while (qx::runtime::TakeNotification()) {
+  }
+}
+
 void BM_TreeAppCycle(benchmark::State& state) {
   const TreeAppEntry tree_app = TreeApp();
   for (auto _ : state) tree_app();
   state.SetItemsProcessed(state.iterations());
+  ReadThreadOneNotifications();
 }
 
 // Each thread runs whole cycles of menus of its own; items/s is cycles per second in all.
@@ -67,6 +76,7 @@ void BM_TreeAppCyclesOnThreads(benchmark::State& state) {
   const TreeAppEntry tree_app = TreeApp();
   for (auto _ : state) tree_app();
   state.SetItemsProcessed(state.iterations());
+  ReadThreadOneNotifications();  // on the other threads, a box of their own that is empty
 }
 
 // INIT runs once per load, so each iteration loads the module afresh; only the call is timed.

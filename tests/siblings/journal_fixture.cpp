@@ -5,6 +5,8 @@
 #include <future>
 #include <thread>
 
+#include <unistd.h>
+
 #include "qx/siblings/hooks.h"
 #include "qx/siblings/kpz71.h"
 #include "qx/siblings/qxrb.h"
@@ -34,7 +36,8 @@ bool FinishesWithin(std::chrono::seconds limit, std::function<void()> work) {
 }
 
 TempFile::TempFile(const std::string& name, const std::string& content)
-    : path_(::testing::TempDir() + name) {
+    // The process id keeps runs of other builds at the same time off this run's files.
+    : path_(::testing::TempDir() + std::to_string(::getpid()) + "-" + name) {
   std::ofstream(path_, std::ios::binary) << content;
 }
 
