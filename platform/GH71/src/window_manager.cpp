@@ -157,7 +157,6 @@ void WindowManager::AddItem(ToolbarClass& toolbar) {
   if (qx::journal::Enabled()) {
     JournalObject("WindowManager AddItem", this, "toolbar=" + qx::journal::Pointer(&toolbar));
   }
-  toolbars_.push_back(&toolbar);
 }
 
 void WindowManager::AddItem(TranslatorClass& translator) {
@@ -165,7 +164,6 @@ void WindowManager::AddItem(TranslatorClass& translator) {
     JournalObject("WindowManager AddItem", this,
                   "translator=" + qx::journal::Pointer(&translator));
   }
-  translators_.push_back(&translator);
 }
 
 }  // namespace gh71

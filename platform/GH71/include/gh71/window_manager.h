@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "gh71/classes.h"
 #include "qx/runtime/window.h"
@@ -79,6 +78,8 @@ class WindowManager {
   void SetVCRRequest(std::uint8_t* vcr_request) { vcr_request_ = vcr_request; }
   ErrorClass* Errors() const { return errors_; }
   void SetErrors(ErrorClass* errors) { errors_ = errors; }
+  // Journalled only: this runtime has no toolbar buttons to keep in step and no texts to
+  // translate, so the manager holds on to neither.
   void AddItem(ToolbarClass& toolbar);
   void AddItem(TranslatorClass& translator);
 
@@ -92,8 +93,6 @@ class WindowManager {
   std::int32_t first_field_ = 0;
   std::uint8_t* vcr_request_ = nullptr;
   ErrorClass* errors_ = nullptr;
-  std::vector<ToolbarClass*> toolbars_;
-  std::vector<TranslatorClass*> translators_;
   bool dead_ = true;
 };
 
