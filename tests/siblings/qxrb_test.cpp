@@ -42,6 +42,12 @@ TEST_F(Qxrb, AnswersAndJournalsTheValueSet) {
                                             "QXRB LEERVSV DESCRIPCIÓN -> sí"));
   qxrb::SetVariable("MCH:MNJ_CONVENIO", "2");
   EXPECT_EQ(AskConvenio(), "2");
+  // An identifier past the 64 bytes a question's key is made in without allocating.
+  const std::string longer = "Glo:" + std::string(70, 'v');
+  qxrb::SetVariable(longer, "largo");
+  EXPECT_EQ(LEERVSV("GLO:" + std::string(70, 'V') + "  "), "largo");
+  EXPECT_EQ(LEERVSV("GLO:" + std::string(69, 'V'), std::nullopt, std::nullopt, std::nullopt, "no"),
+            "no");
   qxrb::ClearVariables();
   EXPECT_EQ(AskConvenio(), "0");
 }

@@ -1,4 +1,5 @@
 // QXRB, the reader of system variables, answering from the variables set or loaded.
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -17,20 +18,23 @@ using detail::NameKey;
 
 // Keyed by the identifier upper-cased and without trailing spaces.
 using Variables = std::map<std::string, std::string>;
+// The same, found by a key made on the reader's stack (std::less<>): LEERVSV is asked by every
+// menu that opens.
+using InForce = std::map<std::string, std::string, std::less<>>;
 
 // Read by every menu that opens, on many threads at once; written rarely.
-qx::runtime::Published<Variables>& TheCurrent() {
+qx::runtime::Published<InForce>& TheCurrent() {
   // Dies with the library: a module may be unloaded, and what it held must go with it.
-  static qx::runtime::Published<Variables> current;
+  static qx::runtime::Published<InForce> current;
   return current;
 }
 
 
 // The variable's value, or `defecto` ("" when left out) for one never set.
 std::string ValueOr(std::string_view identificador, std::optional<std::string_view> defecto) {
-  const std::string key = NameKey(identificador);
-  return TheCurrent().With([&](const Variables& variables) {
-    const auto it = variables.find(key);
+  const detail::NameKeyView key(identificador);
+  return TheCurrent().With([&](const InForce& variables) {
+    const auto it = variables.find(key.View());
     if (it != variables.end()) return it->second;
     return std::string(defecto.value_or(std::string_view()));
   });
@@ -40,11 +44,11 @@ std::string ValueOr(std::string_view identificador, std::optional<std::string_vi
 
 void SetVariable(std::string_view identificador, std::string_view value) {
   std::string key = NameKey(identificador);
-  TheCurrent().Change([&](Variables& variables) { variables[key] = std::string(value); });
+  TheCurrent().Change([&](InForce& variables) { variables[key] = std::string(value); });
 }
 
 void ClearVariables() {
-  TheCurrent().Replace(Variables());
+  TheCurrent().Replace(InForce());
 }
 
 std::optional<std::map<std::string, std::string>> ParseVariables(std::string_view utf8_text,
@@ -106,7 +110,8 @@ std::optional<std::map<std::string, std::string>> ReadVariables(const std::strin
 bool LoadVariables(const std::string& path, std::string& error) {
   std::optional<Variables> variables = ReadVariables(path, error);
   if (!variables) return false;
-  TheCurrent().Replace(std::move(*variables));
+  TheCurrent().Replace(InForce(std::make_move_iterator(variables->begin()),
+                               std::make_move_iterator(variables->end())));
   return true;
 }
 
