@@ -181,14 +181,16 @@ class ScriptRunner {
                                                      : qx::runtime::key::kAltF12) ||
              Fail(step, "the window is not open");
     }
-    if (name == "Escape") return headless_.CloseBox(window);
+    if (name == "Escape") return headless_.CloseBox(window) || Fail(step, "the window is not open");
     if (name == "F5") {
       for (const std::int32_t menu : core_.MenuWindows()) {
-        if (core_.IsHidden(menu)) return core_.PostShow(menu);
+        if (core_.IsHidden(menu)) return HostEvent(step, menu, kShow);
       }
       return true;  // nothing hidden: the key means nothing
     }
-    if (name == "F7" || name == "F8") return core_.PostUserEvent(MenuFor(window), name == "F7");
+    if (name == "F7" || name == "F8") {
+      return HostEvent(step, MenuFor(window), name == "F7" ? kUserTrigger : kUserNoTrigger);
+    }
     if (name == "F9") return OpenMenu(step);
     if (name == "F10") return Quit();
     const std::int32_t focus = Focus(s);
@@ -276,6 +278,16 @@ class ScriptRunner {
 
   std::int32_t MenuFor(std::int32_t window) const {
     return core_.IsMenu(window) ? window : core_.NewestMenu();
+  }
+
+  // The host's own events to a menu: 99999, 400h with or without its trigger.
+  enum HostEventKind { kShow, kUserTrigger, kUserNoTrigger };
+  // Posts one to `menu`; a menu gone fails the step by name, since the post alone says nothing.
+  bool HostEvent(const ScriptStep& step, std::int32_t menu, HostEventKind kind) {
+    if (menu == 0) return Fail(step, "no menu is open");
+    const bool posted = kind == kShow ? core_.PostShow(menu)
+                                      : core_.PostUserEvent(menu, kind == kUserTrigger);
+    return posted || Fail(step, "the menu is not open");
   }
 
   // Opens or closes a tree's branch; a row without children is a fault of the script, since
@@ -479,11 +491,11 @@ class ScriptRunner {
         return true;
       }
       case Kind::kEvent: {
-        const std::int32_t menu = MenuFor(Target());
-        if (menu == 0) return Fail(step, "no menu is open");
-        if (step.arguments[0] == "99999") return core_.PostShow(menu);
-        return core_.PostUserEvent(menu, step.arguments.size() == 2 &&
-                                             step.arguments[1] == "trigger");
+        const bool trigger = step.arguments.size() == 2 && step.arguments[1] == "trigger";
+        return HostEvent(step, MenuFor(Target()),
+                         step.arguments[0] == "99999" ? kShow
+                         : trigger                    ? kUserTrigger
+                                                      : kUserNoTrigger);
       }
       case Kind::kKey:
       case Kind::kType:

@@ -144,6 +144,25 @@ TEST(HostScript, AFailedStepNamesTheLineAndStillEndsCleanly) {
   }
 }
 
+// The host's keys and events need a menu to take them: with only a procedure's window left, each
+// fails naming its line, instead of the run ending with 1 and not a word of why.
+TEST(HostScript, AHostEventWithNoMenuLeftFailsNamingTheStep) {
+  const char* const steps[] = {"key F7", "key F8", "event 400h trigger", "event 99999"};
+  for (const char* step : steps) {
+    const TempFile script("no-menu.qxs", std::string("wait window Facturacion\n"
+                                                     "click ?BUTTON1\n"
+                                                     "wait window QXHNT:BRWBAT\n"
+                                                     "window Facturacion\n"
+                                                     "close\n"
+                                                     "expect closed\n"
+                                                     "window QXHNT:BRWBAT\n") +
+                                             step + "\n");
+    const Outcome outcome = Host({"--script", script.Path()});
+    EXPECT_EQ(outcome.exit_code, 1) << step << "\n" << outcome.output;
+    EXPECT_TRUE(Contains(outcome.output, script.Path() + ":8: no menu is open")) << outcome.output;
+  }
+}
+
 // A step on a control nobody could work (control security hid or disabled it) fails naming
 // it, instead of the window dropping the input and the run going on as if it had worked.
 TEST(HostScript, AStepOnAControlOutOfReachFails) {
