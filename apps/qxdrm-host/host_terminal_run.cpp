@@ -55,7 +55,6 @@ int RunHost(const HostOptions& options, const HostConfig& config) {
     opened = core.AnyMenuOpened();
     if (!CloseAndJoin(core)) Complain("some windows did not close within 10 seconds");
   }
-  lifetime->Finish();
   if (interrupted == 0 && terminal_gone) return lifetime->Conclude(ExitForSignal(SIGHUP));
   return lifetime->Conclude(Outcome(config, opened));
 }

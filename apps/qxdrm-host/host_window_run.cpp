@@ -67,7 +67,6 @@ int RunHost(const HostOptions& options, const HostConfig& config) {
     opened = core.AnyMenuOpened();
     if (!CloseAndJoin(core)) Complain("some windows did not close within 10 seconds");
   }
-  lifetime->Finish();
   return lifetime->Conclude(Outcome(config, opened));
 }
 

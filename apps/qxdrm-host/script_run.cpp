@@ -210,7 +210,7 @@ class ScriptRunner {
       input.control = c->number;
       FocusPosted(window, c->number);
       Acted(window);
-      return Post(window, std::move(input));
+      return Post(window, std::move(input)) || Fail(step, "the window is not open");
     }
     // Up, Down, Home, End: the focused list's selection moves over the rows it shows.
     if (c->kind != ControlKind::kList && c->kind != ControlKind::kDropList) {
@@ -228,7 +228,9 @@ class ScriptRunner {
     input.control = c->number;
     input.row = *row;
     FocusPosted(window, c->number);
-    return Post(window, std::move(input)) && ShowsSelected(window, c->number, *row);
+    if (!Post(window, std::move(input))) return Fail(step, "the window is not open");
+    ShowsSelected(window, c->number, *row);
+    return true;
   }
 
   // An accept, toggle or branch posted, whose effect the window may not have shown yet: the
@@ -249,14 +251,13 @@ class ScriptRunner {
   }
 
   // Waits (a moment at most) for the window to show `row` selected in `list`, so that the next
-  // step starts from it, as keys typed ahead do at the terminal; true either way.
-  bool ShowsSelected(std::int32_t window, std::int32_t list, std::int32_t row) {
+  // step starts from it, as keys typed ahead do at the terminal.
+  void ShowsSelected(std::int32_t window, std::int32_t list, std::int32_t row) {
     WaitUntil(kReach, [&] {
       const auto now = Latest(window);
       const ControlSnapshot* c = now != nullptr ? now->Control(list) : nullptr;
       return c == nullptr || c->selected_row == row;
     });
-    return true;
   }
 
   // Why the control cannot be worked ("is hidden", "is disabled"), "" when it can; a moment is
@@ -562,8 +563,9 @@ class ScriptRunner {
         if (step.kind == Kind::kDoubleClick) Acted(window);
         const bool posted = step.kind == Kind::kSelect ? headless_.Choose(window, c->number, row)
                                                        : headless_.DoubleClick(window, c->number, row);
-        return (posted && ShowsSelected(window, c->number, row)) ||
-               Fail(step, "the window is not open");
+        if (!posted) return Fail(step, "the window is not open");
+        ShowsSelected(window, c->number, row);
+        return true;
       }
       case Kind::kResize:
         return headless_.Resize(window, std::stoi(step.arguments[0]), std::stoi(step.arguments[1])) ||
@@ -630,7 +632,6 @@ int RunScript(const HostOptions& options, const HostConfig& config) {
     headless.StopAnswering();
     if (!CloseAndJoin(core)) Complain("some windows did not close within 10 seconds");
   }
-  lifetime->Finish();
   if (signal_number != 0) return lifetime->Conclude(ExitForSignal(signal_number));
   return lifetime->Conclude(passed ? kExitOk : kExitFailed);
 }
