@@ -246,11 +246,6 @@ void HostCore::CloseEverything() {
   }
 }
 
-std::string HostCore::Status() const {
-  std::lock_guard lock(mutex_);
-  return StatusLocked();
-}
-
 std::string HostCore::StatusLocked() const {
   for (const auto& [thread, menu] : menus_) {
     const auto window = windows_.find(menu.window);

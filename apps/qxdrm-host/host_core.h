@@ -60,12 +60,10 @@ class HostCore {
   // Asks every open window to close, menus last-to-first, procedures' windows too.
   void CloseEverything();
 
-  // Status line: what a hidden menu waits for; else what last started or ended, and what
-  // procedures still run.
-  std::string Status() const;
-  // The status line the front ends show and a script reads: Status(), or when that says
-  // nothing, what the runtime reported last (a menu's own start), or while no menu has
-  // opened yet, that one is opening; with more than one menu open, how many.
+  // The status line the front ends show and a script reads: what a hidden menu waits for;
+  // else what last started or ended, and what procedures still run; when that says nothing,
+  // what the runtime reported last (a menu's own start), or while no menu has opened yet, that
+  // one is opening; with more than one menu open, how many.
   std::string StatusLine() const;
 
  private:
@@ -75,7 +73,8 @@ class HostCore {
   // Posts 99999 to each hidden menu whose thread has ended; under the lock, returns whom.
   std::vector<std::int32_t> DueLocked();
   void PostDue(const std::vector<std::int32_t>& windows);
-  // Under the lock.
+  // Under the lock. StatusLocked: the host's own part of the status line (a hidden menu, what
+  // last started or ended, what still runs), "" when it has nothing to say.
   std::string StatusLocked() const;
   std::int32_t NewestMenuLocked() const;
   std::vector<std::int32_t> MenuWindowsLocked() const;
