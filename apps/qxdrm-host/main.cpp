@@ -1,7 +1,10 @@
 // The host application: loads the billing module and shows its tree menu in the terminal, or
 // runs it headless from a script; with --list-menu it answers instead what menu the
 // configuration's user will see.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +26,14 @@ int Complain(const std::string& message, int exit_code) {
   return exit_code;
 }
 
+// Writes an answer to standard output, flushed: a listing lost to a full disk or a closed pipe
+// is a failure, not the run's success.
+bool Print(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return true;
+  Complain(std::string("cannot write to standard output: ") + std::strerror(errno), kExitFailed);
+  return false;
+}
+
 int PrintMenu(const HostOptions& options, const HostConfig& config) {
   std::string error;
   // The security service's answers and the variables read are journalled as for the menu.
@@ -33,7 +44,7 @@ int PrintMenu(const HostOptions& options, const HostConfig& config) {
   if (!list) {
     return Complain("the user '" + qx::ToUtf8(config.user) + "' may not run the menu", kExitFailed);
   }
-  const bool printed = std::fputs(ListMenu(*list).c_str(), stdout) >= 0;
+  const bool printed = Print(ListMenu(*list));
   // The journal the user asked for is part of the answer: lines lost fail it too.
   return journal->Close() && printed ? kExitOk : kExitFailed;
 }
@@ -44,11 +55,14 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const CommandLine command_line = ParseCommandLine(arguments);
   if (!command_line.options) {
-    std::fputs(command_line.output.c_str(), command_line.exit_code == 0 ? stdout : stderr);
-    return command_line.exit_code;
+    if (command_line.exit_code != 0) {
+      std::fputs(command_line.output.c_str(), stderr);
+      return command_line.exit_code;
+    }
+    return Print(command_line.output) ? kExitOk : kExitFailed;
   }
   const HostOptions& options = *command_line.options;
-  if (options.keys) return std::fputs(KeyTable().c_str(), stdout) < 0 ? kExitFailed : kExitOk;
+  if (options.keys) return Print(KeyTable()) ? kExitOk : kExitFailed;
   std::string error;
   const std::optional<HostConfig> config = LoadConfig(options, error);
   if (!config) return Complain(error, kExitBadInput);

@@ -397,6 +397,18 @@ TEST(HostScript, AModuleThatCannotBeLoadedIsNamedWithTheReason) {
   fs::remove_all(root);
 }
 
+// An answer printed to a full disk is lost, and the run says so with 1 instead of 0.
+TEST(HostListing, AnAnswerThatCannotBeWrittenFailsTheRun) {
+  for (const char* option : {"--list-menu", "--keys", "--help"}) {
+    const Outcome outcome =
+        RunProgram({"/bin/sh", "-c", std::string("exec '") + QXDRM_HOST + "' " + option + " >/dev/full"},
+                   std::chrono::seconds(60));
+    EXPECT_EQ(outcome.exit_code, 1) << option << "\n" << outcome.output;
+    EXPECT_TRUE(Contains(outcome.output, "cannot write to standard output: No space left on device"))
+        << option << "\n" << outcome.output;
+  }
+}
+
 // What --list-menu prints is what the menu the same configuration opens shows: the same
 // entries, in order, at the same depth.
 TEST(HostListing, EqualsTheMenuThatOpensForTheSameProfile) {
