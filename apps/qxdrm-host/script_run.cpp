@@ -1,6 +1,7 @@
 #include "script_run.h"
 
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -383,7 +384,7 @@ class ScriptRunner {
         std::string rows;
         for (const ControlSnapshot& c : s->controls) {
           if (c.kind != ControlKind::kList || !qx::front_end::Shown(*s, c)) continue;
-          for (const std::int32_t row : qx::front_end::VisibleRows(c, c.selected_row)) {
+          for (const std::int32_t row : qx::front_end::VisibleRows(c)) {
             const std::string shown = Trim(c.rows[static_cast<std::size_t>(row) - 1].text);
             if (shown == cp1252) return true;
             rows += " " + Quoted(shown);
@@ -399,6 +400,14 @@ class ScriptRunner {
         const std::string selected =
             any ? Trim(list->rows[static_cast<std::size_t>(list->selected_row) - 1].text) : "";
         seen = any ? "selected " + Quoted(selected) : "nothing selected";
+        // As at the terminal: a selection inside a closed branch is not seen, nor marked.
+        if (any) {
+          const std::vector<std::int32_t> shown = qx::front_end::VisibleRows(*list);
+          if (std::find(shown.begin(), shown.end(), list->selected_row) == shown.end()) {
+            seen += ", inside a closed branch";
+            return false;
+          }
+        }
         return any && selected == cp1252;
       }
       case What::kText: {
@@ -408,7 +417,7 @@ class ScriptRunner {
           if (!qx::front_end::Shown(*s, c)) continue;
           if (c.text.find(cp1252) != std::string::npos) return true;
           if (c.value.find(cp1252) != std::string::npos) return true;
-          for (const std::int32_t row : qx::front_end::VisibleRows(c, c.selected_row)) {
+          for (const std::int32_t row : qx::front_end::VisibleRows(c)) {
             if (c.rows[static_cast<std::size_t>(row) - 1].text.find(cp1252) != std::string::npos) {
               return true;
             }

@@ -201,8 +201,8 @@ TEST(HostScript, AMenuRefusedIsNamedAsTheReasonAWaitFailed) {
 }
 
 // What a script sees and where its keys go are what a person sees at the terminal: a search
-// hit inside collapsed branches shows with the path to it open (levels untouched), the keys
-// move over those rows, Tab and Shift+Tab go round the controls that take the focus, and the
+// hit inside collapsed branches shows with the path to it open (levels untouched) until the
+// person works the tree or a button, the keys move over those rows, Tab and Shift+Tab go round the controls that take the focus, and the
 // status line is the one the terminal draws.
 TEST(HostScript, KeysAndRowsFollowWhatTheTerminalShows) {
   struct Case {
@@ -218,6 +218,15 @@ TEST(HostScript, KeysAndRowsFollowWhatTheTerminalShows) {
        "key Down\nexpect selected \"Impresión de Facturas\"\nkey Up\n"
        "expect selected \"Liquidación\"\nkey Up\nexpect selected \"Grabacion de Novedades\"\n",
        "Down and Up move over the revealed rows"},
+      {"type liqui\nclick 6\nexpect selected \"Liquidación\"\nclick ?BUTTON8\n"
+       "expect no row \"Transacciones\"\nexpect row \"Facturacion\"\nexpect no selected \"Liquidación\"\n",
+       "Contraer Todo after a hit leaves the roots only, the hidden hit unmarked"},
+      {"type liqui\nkey Enter\nclick ?BUTTON7\nexpect row \"Movimiento Liquidado\"\n"
+       "expect selected \"Liquidación\"\n",
+       "Expandir Todo after a hit opens every branch and keeps the hit"},
+      {"type liqui\nkey Enter\ncollapse ?LIST1 Transacciones\nexpect row Consultas\n"
+       "expect no row Cotizaciones\nexpect row Transacciones\n",
+       "closing a branch on the way to the hit closes that one, its parent stays open"},
       {"click ?BUTTON7\nselect ?LIST1 Administracion\nexpect selected Administracion\nkey End\n"
        "expect selected \"Generar Ayuda sobre...\"\nkey Home\nexpect selected Administracion\n",
        "Home and End over the rows shown"},

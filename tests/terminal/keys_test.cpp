@@ -123,6 +123,7 @@ TEST(DecodeKey, TurnsKeysIntoInputForTheFocusedControl) {
     qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
     ControlOf(s, kEntry).value = "ab";
     ControlOf(s, kTree).selected_row = c.tree_selected;
+    ControlOf(s, kTree).revealed_row = c.tree_selected;  // as a program's selection leaves it
     View view;
     view.focus = c.focus;
     EXPECT_EQ(Describe(DecodeKey(c.key, s, view), view), c.expected) << c.what;
@@ -164,6 +165,9 @@ TEST(DecodeKey, TreeKeysOpenAndCloseBranchesAndWalkTheTree) {
     std::int32_t selected;
     KeyPress key;
     const char* expected;
+    // False once the person worked another control (Contraer Todo): the selection inside a
+    // closed branch no longer shows, and the keys start from the first row shown.
+    bool revealed = true;
   };
   const std::vector<Row> tree = MixedTree();
   const std::vector<Row> closed_child = {{"a", 1}, {"b", -2}, {"c", 3}, {"d", 1}};
@@ -186,10 +190,15 @@ TEST(DecodeKey, TreeKeysOpenAndCloseBranchesAndWalkTheTree) {
       {"nothing selected: the first row", tree, 0, Fn(KEY_RIGHT), "open 2 row 1"},
       {"Down walks into a revealed branch", tree, 2, Fn(KEY_DOWN), "select 2 row 3"},
       {"Enter on a branch still accepts", tree, 1, Char('\r'), "accept 2"},
+      {"Down from a hidden selection", tree, 3, Fn(KEY_DOWN), "select 2 row 1", false},
+      {"Up from a hidden selection", tree, 3, Fn(KEY_UP), "select 2 row 1", false},
+      {"Right from a hidden selection opens the first row", tree, 3, Fn(KEY_RIGHT), "open 2 row 1", false},
+      {"Left from a hidden selection, on a closed root", tree, 3, Fn(KEY_LEFT), "-", false},
   };
   for (const Case& c : cases) {
     qx::runtime::WindowSnapshot s = TestWindow(c.rows);
     ControlOf(s, kTree).selected_row = c.selected;
+    ControlOf(s, kTree).revealed_row = c.revealed ? c.selected : 0;  // as a program's selection leaves it
     View view;
     view.focus = kTree;
     EXPECT_EQ(Describe(DecodeKey(c.key, s, view), view), c.expected) << c.what;

@@ -88,6 +88,7 @@ TEST(Mouse, APressWorksTheControlUnderItAndTakesTheFocus) {
 TEST(Mouse, TheSignOfARevealedBranchMovesTheSelectionUp) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   ControlOf(s, kTree).selected_row = 3;  // "Nieto", inside the closed "Raíz"
+  ControlOf(s, kTree).revealed_row = 3;  // as a program's selection leaves it
   EXPECT_EQ(Describe(Click(s, View{}, 3, 7)), "select 2 row 1; focus 2");
 }
 

@@ -100,6 +100,7 @@ TEST(Render, DimsDisabledControls) {
 TEST(Render, MarksTheFocusedControlAndTheSelectedRow) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   ControlOf(s, kTree).selected_row = 4;  // "Otra", the second row shown
+  ControlOf(s, kTree).revealed_row = 4;  // as a program's selection leaves it
   View view;
   view.focus = kButton;
   Grid grid = Render(s, 32, 17, view);
@@ -137,11 +138,13 @@ TEST(Render, ScrollsTheTreeSoTheSelectedRowShows) {
   for (const std::string& name : kNames) rows.push_back({name.c_str(), 1});
   qx::runtime::WindowSnapshot s = TestWindow(rows);
   ControlOf(s, kTree).selected_row = 10;
+  ControlOf(s, kTree).revealed_row = 10;  // as a program's selection leaves it
   const Grid grid = Render(s, 32, 17);  // the tree has 8 rows
   // Rows out of view are marked on the tree's right edge: above here, none below.
   EXPECT_EQ(grid.Line(7), "│    r3                   ▲    │");
   EXPECT_EQ(grid.Line(14), "│ ▸  r10                       │");
   ControlOf(s, kTree).selected_row = 1;
+  ControlOf(s, kTree).revealed_row = 1;  // as a program's selection leaves it
   const Grid top = Render(s, 32, 17);
   EXPECT_EQ(top.Line(7), "│ ▸  r1                        │");
   EXPECT_EQ(top.Line(14), "│    r8                   ▼    │");
@@ -173,6 +176,7 @@ TEST(Render, ClipsToATerminalSmallerThanTheWindow) {
 TEST(Render, RevealsTheSelectedRowInsideACollapsedBranchWithoutTouchingTheLevels) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   ControlOf(s, kTree).selected_row = 3;  // "Nieto", under the collapsed "Raíz"
+  ControlOf(s, kTree).revealed_row = 3;  // as a program's selection leaves it
   const Grid grid = Render(s, 32, 17);
   EXPECT_EQ(grid.Line(7), "│  - Raíz                      │");
   EXPECT_EQ(grid.Line(8), "│    - Hijo                    │");
@@ -183,6 +187,22 @@ TEST(Render, RevealsTheSelectedRowInsideACollapsedBranchWithoutTouchingTheLevels
   std::vector<std::int32_t> levels;
   for (const auto& row : ControlOf(s, kTree).rows) levels.push_back(row.level);
   EXPECT_EQ(levels, (std::vector<std::int32_t>{-1, 2, 3, 1, 2, 1}));
+}
+
+// The same selection once the tree shows its levels again (after Contraer Todo): the branch
+// shows closed and no hidden row is marked; the focus marks the first row, where keys start.
+TEST(Render, ASelectionInsideAClosedBranchIsNotMarked) {
+  qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  ControlOf(s, kTree).selected_row = 3;
+  View view;
+  view.focus = kTree;
+  const Grid grid = Render(s, 32, 17, view);
+  EXPECT_EQ(grid.Line(7), "│ ▸+ Raíz                      │");
+  EXPECT_EQ(grid.Line(8), "│  - Otra                      │");
+  for (int line = 7; line < 11; ++line) {
+    EXPECT_EQ(grid.At(8, line).attributes & attribute::kReverse, 0) << line;
+  }
+  EXPECT_NE(grid.At(8, 7).attributes & attribute::kUnderline, 0);
 }
 
 TEST(Render, AFocusedTreeWithNoSelectionStillShowsWhereTheKeysAre) {
@@ -216,6 +236,7 @@ TEST(Render, AnySnapshotValuesRenderWithinTheGrid) {
     s.rect = c.window;
     ControlOf(s, kTree).rect = c.tree;
     ControlOf(s, kTree).selected_row = c.selected;
+    ControlOf(s, kTree).revealed_row = c.selected;  // as a program's selection leaves it
     ControlOf(s, kEntry).rect = c.tree;
     ControlOf(s, kEntry).value = "abc";
     View view;
@@ -301,6 +322,7 @@ TEST(Render, TheSelectedRowKeepsItsColoursOrTurnsToAttributesWithout) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   auto& tree = ControlOf(s, kTree);
   tree.selected_row = 4;  // "Otra", drawn on row 8
+  tree.revealed_row = 4;  // as a program's selection leaves it
   for (auto& row : tree.rows.Edit()) {
     row.selected_fg = 0xFFFFFF;
     row.selected_bg = 0x2FAAFB;  // amber, blue-green-red

@@ -42,9 +42,17 @@ std::vector<std::int32_t> VisibleRows(const runtime::ControlSnapshot& list, std:
   return visible;
 }
 
+std::vector<std::int32_t> VisibleRows(const runtime::ControlSnapshot& list) {
+  return VisibleRows(list, list.revealed_row);
+}
+
+std::int32_t RevealedRow(const runtime::ControlSnapshot& list, std::int32_t current) {
+  return current != list.selected_row ? current : list.revealed_row;
+}
+
 std::optional<std::int32_t> MoveRow(const runtime::ControlSnapshot& list, std::int32_t from,
                                     RowMove move, int page) {
-  const std::vector<std::int32_t> rows = VisibleRows(list, from);
+  const std::vector<std::int32_t> rows = VisibleRows(list, RevealedRow(list, from));
   if (rows.empty()) return std::nullopt;
   const int last = static_cast<int>(rows.size()) - 1;
   const auto at = std::find(rows.begin(), rows.end(), from);

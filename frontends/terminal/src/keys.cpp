@@ -182,16 +182,16 @@ std::optional<Decoded> DecodeTreeKey(const KeyPress& key, const ControlSnapshot&
   const bool star = IsChar(key, '*');
   if (!right && !left && !plus && !minus && !star) return std::nullopt;
   std::int32_t row = CurrentRow(c, view);
-  if (row < 1 || static_cast<std::size_t>(row) > c.rows.size()) {
-    // Nothing selected: the keys work on the cursor row, the first shown.
-    const std::vector<std::int32_t> rows = VisibleRows(c);
-    if (rows.empty()) return Handled(view);
-    row = rows.front();
+  // A closed row on the path to the selection shows open: it is open as far as the keys go.
+  const std::vector<std::int32_t> shown = VisibleRows(c, RevealedRow(c, row));
+  if (std::find(shown.begin(), shown.end(), row) == shown.end()) {
+    // Nothing selected, or the selection inside a closed branch: the keys work on the cursor
+    // row, the first shown.
+    if (shown.empty()) return Handled(view);
+    row = shown.front();
   }
   const bool branch = HasChildren(c, row);
   const bool closed = c.rows[static_cast<std::size_t>(row - 1)].level < 0;
-  // A closed row on the path to the selection shows open: it is open as far as the keys go.
-  const std::vector<std::int32_t> shown = VisibleRows(c, CurrentRow(c, view));
   const bool shown_open =
       branch && (!closed || std::find(shown.begin(), shown.end(), row + 1) != shown.end());
   if (star) {
@@ -434,7 +434,7 @@ Decoded DecodeMouseReport(const KeyPress& key, const WindowSnapshot& s, const Vi
       if (hit.row == 0) return Handled(focused);
       if (hit.branch_sign) {
         const bool closed = c->rows[static_cast<std::size_t>(hit.row - 1)].level < 0;
-        const std::vector<std::int32_t> shown = VisibleRows(*c, CurrentRow(*c, view));
+        const std::vector<std::int32_t> shown = VisibleRows(*c, RevealedRow(*c, CurrentRow(*c, view)));
         const bool shown_open =
             !closed || std::find(shown.begin(), shown.end(), hit.row + 1) != shown.end();
         if (closed && shown_open) {

@@ -280,7 +280,7 @@ int DropRows(const runtime::ControlSnapshot& list) {
 ListPlacement PlaceList(const runtime::ControlSnapshot& list, const CellRect& area,
                         std::int32_t selected, int visible_height, int scroll) {
   ListPlacement placed;
-  placed.rows = VisibleRows(list, selected);
+  placed.rows = VisibleRows(list, RevealedRow(list, selected));
   placed.height = std::max(std::min(area.rows, visible_height), 1);
   const int count = static_cast<int>(placed.rows.size());
   if (scroll >= 0) {

@@ -11,14 +11,33 @@
 namespace qx::runtime {
 
 std::optional<CurrentEvent> Window::State::Take(const QueueItem& item) {
+  std::optional<CurrentEvent> taken;
   if (const auto* posted = std::get_if<PostedEvent>(&item)) {
     const std::int32_t accepted = posted->event == event::kAccepted ? posted->control : 0;
-    return CurrentEvent{posted->event, accepted, posted->control, 0};
+    taken = CurrentEvent{posted->event, accepted, posted->control, 0};
+  } else {
+    const std::int32_t focus_before = focus;
+    taken = Apply(std::get<Input>(item));
+    if (focus != focus_before) stale = true;
   }
-  const std::int32_t focus_before = focus;
-  std::optional<CurrentEvent> taken = Apply(std::get<Input>(item));
-  if (focus != focus_before) stale = true;
+  if (taken && taken->field != 0) ForgetRevealed(taken->field);
   return taken;
+}
+
+// An event of a button, check box or drop list may redraw the tree from its levels (collapse
+// all, expand all): the path a selection revealed is no longer kept open. An entry's (the
+// search) leaves the tree as it was unless it selects a row, which reveals that one.
+void Window::State::ForgetRevealed(std::int32_t field) {
+  const ControlState* worked = Find(field);
+  if (worked == nullptr || worked->definition == nullptr ||
+      worked->definition->kind == ControlKind::kEntry) {
+    return;
+  }
+  for (auto& [number, c] : controls) {
+    if (number == field || c.revealed == 0) continue;
+    c.revealed = 0;
+    stale = true;
+  }
 }
 
 // A control a person can reach: it exists, and is neither hidden nor disabled.
@@ -34,6 +53,13 @@ void Window::State::ChangeBranch(std::int32_t control, std::int32_t row, bool op
   if (c == nullptr || c->list == nullptr || !IsTreeFormat(c->definition->list_format)) return;
   const std::int32_t count = c->list->RowCount();
   if (row < 1 || row >= count) return;  // the last row has no children
+  // The person shapes the tree now: the branches a selection showed open become open in the
+  // list, as a desktop tree expands them, so that what the person saw stays as it was.
+  if (c->revealed != 0) {
+    OpenPathTo(*c, c->revealed);
+    c->revealed = 0;
+    stale = true;
+  }
   const std::int32_t level = c->list->Row(row).level;
   const std::int64_t depth = level < 0 ? -static_cast<std::int64_t>(level) : level;
   const std::int32_t next = c->list->Row(row + 1).level;
@@ -41,6 +67,21 @@ void Window::State::ChangeBranch(std::int32_t control, std::int32_t row, bool op
   if (next_depth <= depth || (level > 0) == open || depth > INT32_MAX) return;
   const std::int32_t wanted = static_cast<std::int32_t>(open ? depth : -depth);
   if (c->list->SetLevel(row, wanted)) stale = true;
+}
+
+void Window::State::OpenPathTo(ControlState& c, std::int32_t row) {
+  const auto depth = [&](std::int32_t r) {
+    const std::int32_t level = c.list->Row(r).level;
+    return level < 0 ? -static_cast<std::int64_t>(level) : level;
+  };
+  if (row < 1 || row > c.list->RowCount()) return;
+  std::int64_t below = depth(row);
+  for (std::int32_t r = row - 1; r >= 1 && below > 1; --r) {
+    const std::int64_t d = depth(r);
+    if (d >= below) continue;
+    below = d;
+    if (c.list->Row(r).level < 0 && d <= INT32_MAX) c.list->SetLevel(r, static_cast<std::int32_t>(d));
+  }
 }
 
 std::optional<CurrentEvent> Window::State::Apply(const Input& input) {

@@ -121,6 +121,7 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
     out.tree = c.IsList() && IsTreeFormat(c.definition->list_format);
     if (c.list != nullptr) out.rows = Rows(*c.list);
     out.selected_row = c.selected;
+    out.revealed_row = c.revealed;
     out.properties = Properties(index);
     out.definition = c.definition;
   }

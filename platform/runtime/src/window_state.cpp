@@ -190,6 +190,7 @@ bool Window::State::Flag(std::int32_t control, std::int32_t property) const {
 void Window::State::SetSelection(ControlState& list, std::int32_t row) {
   const std::int32_t count = list.list != nullptr ? list.list->RowCount() : 0;
   list.selected = row < 1 ? 0 : std::min(row, count);
+  list.revealed = list.selected;
   stale = true;
 }
 

@@ -26,6 +26,9 @@ struct ControlState {
   // The text while the program set none: the definition's (the window's title for control 0).
   std::string_view default_text;
   std::int32_t selected = 0;                      // lists: 0 for none
+  // Trees: the row whose path shows open whatever its levels say (0 for none): the row last
+  // selected, until the person opens or closes a branch or works another control.
+  std::int32_t revealed = 0;
   ListSource* list = nullptr;
   FieldBinding* field = nullptr;
   std::uint64_t properties_revision = 0;  // grows with every change of `properties`
@@ -133,6 +136,10 @@ class Window::State final : public Publishable {
   std::optional<CurrentEvent> Apply(const Input& input);
   ControlState* Usable(std::int32_t control);
   void ChangeBranch(std::int32_t control, std::int32_t row, bool open);
+  // Makes every closed ancestor of the tree row `row` open in the bound list.
+  void OpenPathTo(ControlState& c, std::int32_t row);
+  // Closes the revealed paths of the lists other than `field`, whose event is being taken.
+  void ForgetRevealed(std::int32_t field);
   SharedProperties Properties(std::size_t index);
   SharedRows Rows(const ListSource& list);
   bool BoundDataChanged() const;

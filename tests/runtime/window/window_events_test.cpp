@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "qx/front_end/list_rows.h"
 #include "qx/headless/headless_presenter.h"
 #include "window_fixture.h"
 
@@ -158,6 +159,85 @@ TEST_F(WindowEvents, BranchesOpenAndCloseInTheBoundListWithoutAnEvent) {
       return seen == c.expected;
     });
     EXPECT_NE(shown, nullptr) << "the window shows the change";
+  }
+}
+
+// A row the program selects inside closed branches (a search hit) shows with its path open,
+// the levels untouched, while the person moves among the rows shown; a branch opened or closed
+// makes that path open in the list, and working a button, check box or drop list (Contraer
+// Todo, Expandir Todo) lets the tree show its levels again.
+TEST_F(WindowEvents, AProgramsSelectionShowsItsPathOpenUntilThePersonShapesTheTree) {
+  enum class Module { kNothing, kCollapseAll, kExpandAll };
+  struct Case {
+    const char* what;
+    std::optional<Input> input;
+    std::int32_t posted_to;  // an event posted to this control instead, when no input
+    Module module;           // what the module does on the event
+    std::int32_t revealed;
+    std::vector<std::int32_t> levels;
+    std::vector<std::int32_t> shown;
+  };
+  using K = Input::Kind;
+  const auto in = [](K kind, std::int32_t control, std::int32_t row = 0) {
+    Input input = MakeInput(kind, control);
+    input.row = row;
+    return std::optional<Input>(input);
+  };
+  // Two roots, both closed; the hit is row 4, under rows 1 and 2.
+  const std::vector<std::int32_t> collapsed = {-1, -2, 3, 3, -1, 2};
+  const std::vector<std::int32_t> hit_path = {1, 2, 3, 4, 5};
+  const Case cases[] = {
+      {"the hit alone", {}, 0, Module::kNothing, 4, collapsed, hit_path},
+      {"the search's own new selection", {}, 2, Module::kNothing, 4, collapsed, hit_path},
+      {"Contraer Todo", in(K::kAccept, 1), 0, Module::kCollapseAll, 0, collapsed, {1, 5}},
+      {"Expandir Todo", in(K::kAccept, 8), 0, Module::kExpandAll, 0, {1, 2, 3, 3, 1, 2},
+       {1, 2, 3, 4, 5, 6}},
+      {"Down to a sibling on the path", in(K::kSelect, 2, 3), 0, Module::kNothing, 3, collapsed,
+       hit_path},
+      {"the search accepted again", in(K::kAccept, 6), 0, Module::kNothing, 4, collapsed, hit_path},
+      {"the check box toggled", in(K::kToggle, 5), 0, Module::kNothing, 0, collapsed, {1, 5}},
+      {"a revealed ancestor closed", in(K::kCloseBranch, 2, 2), 0, Module::kNothing, 0,
+       {1, -2, 3, 3, -1, 2}, {1, 2, 5}},
+      {"another branch opened", in(K::kOpenBranch, 2, 5), 0, Module::kNothing, 0,
+       {1, 2, 3, 3, 1, 2}, {1, 2, 3, 4, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tree = TestList::WithRows(static_cast<std::int32_t>(collapsed.size()));
+    for (std::size_t i = 0; i < collapsed.size(); ++i) tree.Rows()[i].level = collapsed[i];
+    WindowThread thread(kDefinition, Bindings());
+    const std::int32_t id = thread.Id();
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(thread.Do([](Window& w) { w.Select(2, 4); }));
+    if (c.input) {
+      ASSERT_TRUE(presenter.Post(id, *c.input));
+    } else if (c.posted_to != 0) {
+      thread.Post(event::kNewSelection, c.posted_to);
+    }
+    thread.Post(kMarker);
+    bool marked = false;  // the input's event, if it makes one, comes before the marker
+    for (std::size_t n = 2; n <= 3 && !marked; ++n) {
+      const std::optional<TakenEvent> e = thread.WaitEvent(n);
+      marked = e && e->event == kMarker;
+    }
+    ASSERT_TRUE(marked);
+    ASSERT_TRUE(thread.Do([&](Window& w) {
+      for (RowSnapshot& r : tree.Rows()) {
+        if (c.module == Module::kExpandAll) r.level = std::abs(r.level);
+      }
+      if (c.module == Module::kCollapseAll) {
+        for (std::size_t i = 0; i < collapsed.size(); ++i) tree.Rows()[i].level = collapsed[i];
+      }
+      w.Display();
+    }));
+    const auto shown = presenter.Latest(id);
+    ASSERT_NE(shown, nullptr);
+    const ControlSnapshot& list = *shown->Control(2);
+    std::vector<std::int32_t> levels;
+    for (const RowSnapshot& r : list.rows) levels.push_back(r.level);
+    EXPECT_EQ(levels, c.levels);
+    EXPECT_EQ(list.revealed_row, c.revealed);
+    EXPECT_EQ(front_end::VisibleRows(list), c.shown);
   }
 }
 

@@ -62,6 +62,7 @@ struct View {
 // end shares.
 using front_end::Depth;
 using front_end::HasChildren;
+using front_end::RevealedRow;
 using front_end::VisibleRows;
 // The rows a drop-down list shows when dropped, as its definition asks (8 when it does not).
 int DropRows(const runtime::ControlSnapshot& list);
