@@ -231,13 +231,13 @@ TEST(HostScript, KeysAndRowsFollowWhatTheTerminalShows) {
        "expect selected \"Generar Ayuda sobre...\"\nkey Home\nexpect selected Administracion\n",
        "Home and End over the rows shown"},
       {"click ?BUTTON7\nselect ?LIST1 1\nkey Down\nkey Down\nkey Down\n"
-       "expect selected Transacciones within 1s\n",
+       "expect selected Transacciones\n",
        "keys in a row each move on from where the last one went"},
       {"select ?LIST1 1\nclick ?BUTTON7\nselect ?LIST1 1\nkey Down\n"
-       "expect selected \"Modulo de Administracion\" within 1s\n",
+       "expect selected \"Modulo de Administracion\"\n",
        "a step after a click reads the rows the click left (Expandir Todo opened every branch)"},
       {"select ?LIST1 1\nclick ?BUTTON7\nexpect row \"Modulo de Administracion\"\nselect ?LIST1 1\nkey Down\n"
-       "expect selected \"Modulo de Administracion\" within 1s\n",
+       "expect selected \"Modulo de Administracion\"\n",
        "the focus is where the script put it last, not where an older snapshot said"},
       {"click ?BUTTON8\nkey Tab\nkey Enter\nexpect window QXHNT:BRWBAT\n",
        "Tab from the last control goes round to the first"},
