@@ -71,6 +71,23 @@ TEST_F(ConfigLines, BadTextsAreRefusedWithFileLineAndReason) {
   }
 }
 
+// A file named with a control character (it comes from the command line) is named escaped in
+// each message, so that the name cannot act on the terminal the message goes to.
+TEST_F(ConfigLines, TheFilesNameIsShownEscaped) {
+  const char* const contents[] = {
+      "deny A\ndeny \x07\n",  // a text the line files refuse
+      "deny A\nfrobnicate X\n",  // a rule the policy does not know
+  };
+  for (const char* content : contents) {
+    const TempFile file("named-\x1b[31m.policy", content);
+    std::string error;
+    EXPECT_FALSE(kpz71::LoadPolicy(file.Path(), error));
+    const std::string name = file.Path().substr(0, file.Path().find('\x1b')) + "\\x1B[31m.policy";
+    EXPECT_EQ(error.rfind(name + ":2: ", 0), 0u) << error;
+    EXPECT_EQ(error.find('\x1b'), std::string::npos) << error;
+  }
+}
+
 TEST_F(ConfigLines, AByteOrderMarkMayOpenTheFile) {
   const TempFile policy("bom.policy", "\xEF\xBB\xBF" "deny RVJEL\r\nallow A\r\n");
   std::string error;

@@ -81,7 +81,7 @@ std::optional<std::vector<ConfigLine>> ReadConfigLines(std::string_view utf8_tex
     std::string fault;
     const std::optional<std::string> text = ToCp1252(raw, fault);
     if (!text) {
-      error = std::string(source) + ":" + std::to_string(number) + ": " + fault + " in '" +
+      error = EchoName(source) + ":" + std::to_string(number) + ": " + fault + " in '" +
               Echo(raw) + "'";
       return std::nullopt;
     }
