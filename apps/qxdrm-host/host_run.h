@@ -52,7 +52,8 @@ class HostLifetime {
   // Calls KILL once every thread has ended; when some thread will not end, says so and ends
   // the process at once with `kExitFailed`, as unloading under it would crash.
   void Finish();
-  // The end of the run whose outcome is `exit_code`: Finish, the module unloaded, the journal
+  // The end of the run whose outcome is `exit_code`: Finish (when the run has not already, as
+  // it does before reading a signal into its outcome), the module unloaded, the journal
   // closed. A run otherwise good whose journal lost lines ends with kExitFailed instead, since
   // the journal the user asked for is not whole.
   int Conclude(int exit_code);

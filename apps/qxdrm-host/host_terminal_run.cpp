@@ -55,6 +55,8 @@ int RunHost(const HostOptions& options, const HostConfig& config) {
     opened = core.AnyMenuOpened();
     if (!CloseAndJoin(core)) Complain("some windows did not close within 10 seconds");
   }
+  // Finished before the outcome is read: a signal that comes while KILL is awaited counts.
+  lifetime->Finish();
   if (interrupted == 0 && terminal_gone) return lifetime->Conclude(ExitForSignal(SIGHUP));
   return lifetime->Conclude(Outcome(config, opened));
 }

@@ -67,6 +67,8 @@ int RunHost(const HostOptions& options, const HostConfig& config) {
     opened = core.AnyMenuOpened();
     if (!CloseAndJoin(core)) Complain("some windows did not close within 10 seconds");
   }
+  // Finished before the outcome is read: a signal that comes while KILL is awaited counts.
+  lifetime->Finish();
   return lifetime->Conclude(Outcome(config, opened));
 }
 

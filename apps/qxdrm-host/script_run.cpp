@@ -641,6 +641,7 @@ int RunScript(const HostOptions& options, const HostConfig& config) {
     headless.StopAnswering();
     if (!CloseAndJoin(core)) Complain("some windows did not close within 10 seconds");
   }
+  lifetime->Finish();
   if (signal_number != 0) return lifetime->Conclude(ExitForSignal(signal_number));
   return lifetime->Conclude(passed ? kExitOk : kExitFailed);
 }
