@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +113,19 @@ class TmuxHost {
     std::string out = RunProgram({"tmux", "-L", socket_, "display-message", "-p", "-t", "host", format}).output;
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
+  }
+  // Waits until the program has read every key sent so far: the pane's terminal holds no
+  // unread input. False after the timeout.
+  bool WaitForKeysRead() const {
+    const int tty = open(Pane("#{pane_tty}").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (tty < 0) return false;
+    int unread = 1;
+    for (auto deadline = std::chrono::steady_clock::now() + kTimeout;
+         std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(kPollEvery)) {
+      if (ioctl(tty, FIONREAD, &unread) != 0 || unread == 0) break;
+    }
+    close(tty);
+    return unread == 0;
   }
   // Sends a signal to the program, the child of the pane's shell; false when it is not found.
   bool Signal(int signal) const {
@@ -373,6 +387,8 @@ TEST(HostInTerminal, ATerminalTooSmallTakesNoKeysUntilItGrows) {
       << screen;
   EXPECT_TRUE(Contains(screen, "30x10")) << screen;
   host.Keys({"Tab", "Down", "Enter", "F9"});
+  // Read while the terminal is small; a busy machine could otherwise leave them to the new size.
+  ASSERT_TRUE(host.WaitForKeysRead());
   std::this_thread::sleep_for(300ms);
   host.Resize(60, 40);
   // ASCII frames for a locale without UTF-8, as wide as the terminal has become.
