@@ -23,4 +23,10 @@ int HeldSignal();
 // The interrupt held, 0 for none; taken, so that it is seen once.
 int TakeSignal();
 
+// Ends the process with `code` at once, whatever its other threads hold: no exit handlers,
+// and no library is told of the end (on Windows ExitProcess would first stop the other
+// threads wherever they are and then run every DLL's detach, which may wait for a lock one of
+// them held, or for the loader lock a stuck thread holds, for ever). Output is flushed first.
+[[noreturn]] void EndAtOnce(int code);
+
 }  // namespace qxdrm::apps

@@ -87,4 +87,9 @@ int TakeSignal() {
   return s > 0 ? s : 0;
 }
 
+void EndAtOnce(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
 }  // namespace qxdrm::apps

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include "host_platform.h"
 #include "host_run.h"
@@ -46,5 +47,11 @@ void RouteSignals() { SetConsoleCtrlHandler(&OnConsoleEvent, TRUE); }
 int HeldSignal() { return interrupted; }
 
 int TakeSignal() { return interrupted; }
+
+void EndAtOnce(int code) {
+  std::fflush(nullptr);
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+  for (;;) Sleep(INFINITE);  // the process is already ending
+}
 
 }  // namespace qxdrm::apps

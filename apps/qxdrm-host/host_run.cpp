@@ -1,14 +1,11 @@
 #include "host_run.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "host_core.h"
 #include "host_platform.h"
@@ -81,23 +78,10 @@ std::unique_ptr<HostLifetime> HostLifetime::Start(const HostOptions& options,
   return lifetime;
 }
 
+// No thread of its own: one made now may never run, and a stuck thread must not keep the
+// exit waiting past the time given.
 bool HostLifetime::JoinWithin(int seconds) {
-  struct Waiting {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool joined = false;
-  };
-  // Shared with the joiner, which may outlive this call when a thread never ends.
-  auto waiting = std::make_shared<Waiting>();
-  std::thread([waiting] {
-    qx::runtime::JoinStartedThreads();
-    std::lock_guard lock(waiting->mutex);
-    waiting->joined = true;
-    waiting->done.notify_all();
-  }).detach();
-  std::unique_lock lock(waiting->mutex);
-  return waiting->done.wait_for(lock, std::chrono::seconds(seconds),
-                                [&] { return waiting->joined; });
+  return qx::runtime::JoinStartedThreadsWithin(std::chrono::seconds(seconds));
 }
 
 void HostLifetime::Finish() {

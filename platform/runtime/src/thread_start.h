@@ -43,10 +43,13 @@ std::optional<std::string> MakeThread(std::unique_ptr<Launch>& launch, std::uint
                                       std::function<void()>& release);
 
 // Waits for every thread in `threads` but the caller's own, those started meanwhile too. A
-// started thread that asks cannot wait for itself; it stays in the list.
+// started thread that asks cannot wait for itself; it stays in the list. `wait` tells whether
+// the thread ended in time: when one did not, it and the rest go back on the list and the
+// answer is false.
 template <class Handle, class IsCaller, class Wait>
-void JoinAll(std::mutex& mutex, std::vector<Handle>& threads, IsCaller is_caller, Wait wait) {
+bool JoinAll(std::mutex& mutex, std::vector<Handle>& threads, IsCaller is_caller, Wait wait) {
   std::optional<Handle> caller;
+  bool all = true;
   for (;;) {
     std::vector<Handle> batch;
     {
@@ -59,12 +62,19 @@ void JoinAll(std::mutex& mutex, std::vector<Handle>& threads, IsCaller is_caller
       batch.erase(caller_at);
     }
     if (batch.empty()) break;
-    for (Handle thread : batch) wait(thread);
+    const auto left = std::find_if_not(batch.begin(), batch.end(), wait);
+    if (left != batch.end()) {
+      std::lock_guard lock(mutex);
+      threads.insert(threads.end(), left, batch.end());
+      all = false;
+      break;
+    }
   }
   if (caller) {
     std::lock_guard lock(mutex);
     threads.push_back(*caller);
   }
+  return all;
 }
 
 }  // namespace qx::runtime::detail

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <climits>
 #include <functional>
 #include <future>
@@ -128,7 +130,27 @@ void JoinStartedThreads() {
   const pthread_t self = pthread_self();
   detail::JoinAll(
       started.mutex, started.threads, [&](pthread_t t) { return pthread_equal(t, self) != 0; },
-      [](pthread_t t) { pthread_join(t, nullptr); });
+      [](pthread_t t) {
+        pthread_join(t, nullptr);
+        return true;
+      });
+}
+
+bool JoinStartedThreadsWithin(std::chrono::milliseconds timeout) {
+  timespec deadline{};
+  clock_gettime(CLOCK_MONOTONIC, &deadline);
+  const auto whole = std::chrono::duration_cast<std::chrono::seconds>(timeout);
+  deadline.tv_sec += static_cast<time_t>(whole.count());
+  deadline.tv_nsec += static_cast<long>(std::chrono::nanoseconds(timeout - whole).count());
+  if (deadline.tv_nsec >= 1'000'000'000L) {
+    deadline.tv_sec += 1;
+    deadline.tv_nsec -= 1'000'000'000L;
+  }
+  Started& started = TheStarted();
+  const pthread_t self = pthread_self();
+  return detail::JoinAll(
+      started.mutex, started.threads, [&](pthread_t t) { return pthread_equal(t, self) != 0; },
+      [&](pthread_t t) { return pthread_clockjoin_np(t, nullptr, CLOCK_MONOTONIC, &deadline) == 0; });
 }
 
 }  // namespace qx::runtime

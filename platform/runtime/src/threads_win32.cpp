@@ -9,6 +9,8 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -153,15 +155,32 @@ std::optional<std::string> MakeThread(std::unique_ptr<Launch>& launch, std::uint
 
 }  // namespace detail
 
-void JoinStartedThreads() {
+namespace {
+
+bool JoinUntil(std::optional<std::chrono::steady_clock::time_point> deadline) {
   Started& started = TheStarted();
   const DWORD self = GetCurrentThreadId();
-  detail::JoinAll(
+  return detail::JoinAll(
       started.mutex, started.threads, [&](HANDLE t) { return GetThreadId(t) == self; },
-      [](HANDLE t) {
-        WaitForSingleObject(t, INFINITE);
+      [&](HANDLE t) {
+        DWORD wait = INFINITE;
+        if (deadline) {
+          const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+              *deadline - std::chrono::steady_clock::now());
+          wait = static_cast<DWORD>(std::clamp<std::int64_t>(left.count(), 0, INFINITE - 1));
+        }
+        if (WaitForSingleObject(t, wait) == WAIT_TIMEOUT) return false;
         CloseHandle(t);
+        return true;
       });
+}
+
+}  // namespace
+
+void JoinStartedThreads() { JoinUntil(std::nullopt); }
+
+bool JoinStartedThreadsWithin(std::chrono::milliseconds timeout) {
+  return JoinUntil(std::chrono::steady_clock::now() + timeout);
 }
 
 }  // namespace qx::runtime

@@ -54,5 +54,8 @@ std::optional<Notification> WaitNotification(std::chrono::milliseconds timeout);
 // host's orderly shutdown and for tests. A started thread that calls it does not wait for
 // itself.
 void JoinStartedThreads();
+// The same, giving up once `timeout` has passed: true when every one ended, else the others
+// stay started. It makes no thread of its own, so it works even when no thread can start.
+bool JoinStartedThreadsWithin(std::chrono::milliseconds timeout);
 
 }  // namespace qx::runtime
