@@ -91,14 +91,12 @@ void HostLifetime::Finish() {
   if (!JoinWithin(kJoinSeconds)) {
     Complain("some threads did not end within " + std::to_string(kJoinSeconds) +
              " seconds; ending without unloading the module");
-    std::fflush(nullptr);
-    std::_Exit(kExitFailed);
+    EndAtOnce(kExitFailed);
   }
   module_->kill();
   if (!JoinWithin(kJoinSeconds)) {
     Complain("threads started by KILL did not end; ending without unloading the module");
-    std::fflush(nullptr);
-    std::_Exit(kExitFailed);
+    EndAtOnce(kExitFailed);
   }
 }
 
