@@ -5,12 +5,18 @@
 namespace qx::runtime::detail {
 namespace {
 
-// Trivially destructible, so still readable after the state itself is gone.
-thread_local bool t_ended = false;
+// Where the thread's state is, and whether its end has been handled. Trivially destructible,
+// so still readable after the state itself is gone; the one thread_local a call looks up once
+// the state is made.
+struct Here {
+  ThreadState* state;
+  bool ended;
+};
+thread_local constinit Here t_here{nullptr, false};
 
 // Destroyed after the state: marks the thread's end once the state has handled it.
 struct EndMark {
-  ~EndMark() { t_ended = true; }
+  ~EndMark() { t_here = {nullptr, true}; }
 };
 struct Holder {
   EndMark mark;
@@ -20,9 +26,11 @@ struct Holder {
 }  // namespace
 
 ThreadState* ThreadState::Current() {
-  if (t_ended) return nullptr;
+  if (t_here.state != nullptr) return t_here.state;
+  if (t_here.ended) return nullptr;
   thread_local Holder holder;
-  return &holder.state;
+  t_here.state = &holder.state;
+  return t_here.state;
 }
 
 }  // namespace qx::runtime::detail

@@ -30,11 +30,12 @@ class Published {
     std::shared_lock lock(writing_);
     return std::forward<Read>(read)(*current_);
 #else
-    if (SeenGone()) {  // the thread is ending and its copy has gone
+    Here& here = TheHere();
+    if (here.gone) {  // the thread is ending and its copy has gone
       const std::shared_ptr<const T> current = Current();
       return std::forward<Read>(read)(*current);
     }
-    Seen& seen = TheSeen();
+    Seen& seen = here.seen != nullptr ? *here.seen : FirstSeen();
     if (seen.owner != this || seen.version != version_.load(std::memory_order_acquire)) {
       std::shared_lock lock(writing_);
       seen.value = current_;
@@ -82,16 +83,23 @@ class Published {
     Seen() = default;
     Seen(const Seen&) = delete;
     Seen& operator=(const Seen&) = delete;
-    ~Seen() { SeenGone() = true; }
+    ~Seen() { TheHere() = {nullptr, true}; }
   };
-  static Seen& TheSeen() {
-    thread_local Seen seen;
-    return seen;
+  // Where the thread's copy is, and whether it has gone. Trivially destroyed, so still readable
+  // while the thread's other objects are destroyed; a read looks up this one thread_local, not
+  // the copy and its guard as well.
+  struct Here {
+    Seen* seen;
+    bool gone;
+  };
+  static Here& TheHere() {
+    thread_local constinit Here here{nullptr, false};
+    return here;
   }
-  // Trivially destroyed, so still readable while the thread's other objects are destroyed.
-  static bool& SeenGone() {
-    thread_local bool gone = false;
-    return gone;
+  static Seen& FirstSeen() {
+    thread_local Seen seen;
+    TheHere().seen = &seen;
+    return seen;
   }
 #endif
 
