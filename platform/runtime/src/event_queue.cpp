@@ -3,6 +3,9 @@
 #include <utility>
 
 namespace qx::runtime {
+namespace {
+constexpr std::size_t kFirstRoom = 4;
+}  // namespace
 
 bool EventQueue::Open() {
   std::lock_guard lock(mutex_);
@@ -34,6 +37,8 @@ bool EventQueue::Push(QueueItem item) {
   {
     std::lock_guard lock(mutex_);
     if (!open_) return false;
+    // Room for the event or two a window holds at once, made in one step rather than two.
+    if (items_.capacity() == 0) items_.reserve(kFirstRoom);
     items_.push_back(std::move(item));
   }
   arrived_.notify_one();

@@ -161,8 +161,13 @@ namespace {
 thread_local int t_deferring = 0;
 // Made when a window is first marked and freed once published, so that nothing is left for the
 // thread's exit: a thread_local with a destructor crashes there under mingw, whose thread-local
-// storage may be freed before such a destructor runs.
-thread_local std::vector<std::weak_ptr<Publishable>>* t_pending = nullptr;
+// storage may be freed before such a destructor runs. The first window marked is held in the
+// record itself: a thread marks one window at a time, and so makes one allocation, not two.
+struct Pending {
+  std::weak_ptr<Publishable> first;
+  std::vector<std::weak_ptr<Publishable>> more;
+};
+thread_local Pending* t_pending = nullptr;
 }  // namespace
 
 PublishAtNextWait::PublishAtNextWait() { ++t_deferring; }
@@ -173,21 +178,27 @@ PublishAtNextWait::~PublishAtNextWait() {
 bool PublishingDeferred() { return t_deferring > 0; }
 
 void PublishLater(const std::shared_ptr<Publishable>& window) {
-  if (t_pending == nullptr) t_pending = new std::vector<std::weak_ptr<Publishable>>();
-  for (const std::weak_ptr<Publishable>& marked : *t_pending) {
+  if (t_pending == nullptr) {
+    t_pending = new Pending{window, {}};
+    return;
+  }
+  if (t_pending->first.lock() == window) return;
+  for (const std::weak_ptr<Publishable>& marked : t_pending->more) {
     if (marked.lock() == window) return;
   }
-  t_pending->push_back(window);
+  t_pending->more.push_back(window);
 }
 
 void PublishPending() {
   // Taken whole first: publishing reaches the presenter, which may open or show a window.
-  const std::unique_ptr<std::vector<std::weak_ptr<Publishable>>> marked(t_pending);
+  const std::unique_ptr<Pending> marked(t_pending);
   t_pending = nullptr;
   if (marked == nullptr) return;
-  for (const std::weak_ptr<Publishable>& weak : *marked) {
+  const auto publish = [](const std::weak_ptr<Publishable>& weak) {
     if (const std::shared_ptr<Publishable> window = weak.lock()) window->PublishIfMarked();
-  }
+  };
+  publish(marked->first);
+  for (const std::weak_ptr<Publishable>& weak : marked->more) publish(weak);
 }
 
 void Window::State::PublishIfChanged() {
