@@ -50,18 +50,58 @@ bool IsOpen(std::int32_t id) {
 
 // The windows this thread opened, oldest first, less those found closed since: a message box
 // asks for the latest, and looking there takes one part's lock instead of every part's.
-// Made on the first open and freed once every one has closed, so that nothing is left for the
-// thread's exit: a thread_local with a destructor crashes there under mingw, whose thread-local
-// storage may be freed before such a destructor runs.
-thread_local std::vector<std::int32_t>* t_opened = nullptr;
+// The first few are held in the thread_local itself, which is trivially destroyed: a
+// thread_local with a destructor crashes at the thread's exit under mingw, whose thread-local
+// storage may be freed before such a destructor runs. The rest are made when a thread has that
+// many open and freed once it has fewer, so nothing is left for the thread's exit.
+class OpenedHere {
+ public:
+  bool Empty() const { return count_ == 0; }
+  std::int32_t Last() const { return At(count_ - 1); }
+  void Add(std::int32_t id) {
+    if (count_ < kFew) {
+      few_[count_] = id;
+    } else {
+      if (more_ == nullptr) more_ = new std::vector<std::int32_t>();
+      more_->push_back(id);
+    }
+    ++count_;
+  }
+  void DropLast() {
+    --count_;
+    if (count_ < kFew) return;
+    more_->pop_back();
+    if (more_->empty()) {
+      delete more_;
+      more_ = nullptr;
+    }
+  }
+  // The latest entry of `id`, if any, goes; those after it move down one.
+  void Drop(std::int32_t id) {
+    std::size_t index = count_;
+    while (index > 0 && At(index - 1) != id) --index;
+    if (index == 0) return;
+    for (; index < count_; ++index) At(index - 1) = At(index);
+    DropLast();
+  }
+
+ private:
+  static constexpr std::size_t kFew = 8;
+  std::int32_t& At(std::size_t index) {
+    return index < kFew ? few_[index] : (*more_)[index - kFew];
+  }
+  std::int32_t At(std::size_t index) const {
+    return index < kFew ? few_[index] : (*more_)[index - kFew];
+  }
+
+  std::array<std::int32_t, kFew> few_{};
+  std::size_t count_ = 0;
+  std::vector<std::int32_t>* more_ = nullptr;  // after `few_`, oldest first
+};
+thread_local constinit OpenedHere t_opened;
 
 void DropClosedFromTop() {
-  if (t_opened == nullptr) return;
-  while (!t_opened->empty() && !IsOpen(t_opened->back())) t_opened->pop_back();
-  if (t_opened->empty()) {
-    delete t_opened;
-    t_opened = nullptr;
-  }
+  while (!t_opened.Empty() && !IsOpen(t_opened.Last())) t_opened.DropLast();
 }
 
 }  // namespace
@@ -73,8 +113,7 @@ void RegisterOpenWindow(std::int32_t id, std::shared_ptr<EventQueue> queue) {
     shard.windows.push_back({id, std::move(queue)});
   }
   DropClosedFromTop();
-  if (t_opened == nullptr) t_opened = new std::vector<std::int32_t>();
-  t_opened->push_back(id);
+  t_opened.Add(id);
 }
 
 void UnregisterOpenWindow(std::int32_t id) {
@@ -84,11 +123,8 @@ void UnregisterOpenWindow(std::int32_t id) {
     std::erase_if(shard.windows, [id](const OpenWindow& w) { return w.id == id; });
   }
   // A window closes on its own thread, which knows it closed without asking its part again;
-  // the last one frees the list.
-  if (t_opened != nullptr) {
-    const auto found = std::find(t_opened->rbegin(), t_opened->rend(), id);
-    if (found != t_opened->rend()) t_opened->erase(std::next(found).base());
-  }
+  // its entry goes from this thread's list.
+  t_opened.Drop(id);
   DropClosedFromTop();
 }
 
@@ -104,7 +140,7 @@ std::shared_ptr<EventQueue> FindOpenWindow(std::int32_t id) {
 // up. Window numbers are never reused, so a number found open is that window.
 std::int32_t OpenWindowOfThisThread() {
   DropClosedFromTop();
-  return t_opened == nullptr ? 0 : t_opened->back();
+  return t_opened.Empty() ? 0 : t_opened.Last();
 }
 
 bool PostInput(std::int32_t window_id, Input input) {

@@ -61,6 +61,37 @@ TEST(Message, NamesTheWindowOfTheAskingThread) {
   EXPECT_EQ(asked[0].style, 2);
 }
 
+// A thread with more windows open than its list holds in place: each close, from the top, the
+// middle or across that boundary, leaves the latest still open named.
+TEST(Message, NamesTheLatestWindowStillOpenOfManyOnOneThread) {
+  HeadlessPresenter presenter;
+  struct Step {
+    std::vector<std::size_t> close;
+    std::size_t latest;  // index of the window the message names
+  };
+  const std::vector<Step> steps = {
+      {{}, 11}, {{11}, 10}, {{5}, 10}, {{10, 9, 8}, 7}, {{7, 6}, 4}, {{0, 1, 2, 3}, 4}};
+  std::vector<std::int32_t> ids, named;
+  std::thread([&] {
+    std::vector<std::unique_ptr<Window>> windows;
+    for (int i = 0; i < 12; ++i) {
+      windows.push_back(std::make_unique<Window>(kDefinition, std::vector<Binding>{}));
+      windows.back()->Open();
+      ids.push_back(windows.back()->Id());
+    }
+    for (const Step& step : steps) {
+      for (std::size_t index : step.close) windows[index]->Close();
+      presenter.AnswerNext(button::kOk);
+      Message("?", "", Icon::kNone, button::kOk, 0, 0);
+      named.push_back(presenter.Messages().back().window_id);
+    }
+  }).join();
+  ASSERT_EQ(named.size(), steps.size());
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(named[i], ids[steps[i].latest]) << "after step " << i;
+  }
+}
+
 TEST(Message, BlocksTheAskingThreadUntilAnswered) {
   HeadlessPresenter presenter;
   std::int32_t answer = 0;
