@@ -150,7 +150,21 @@ bool JoinStartedThreadsWithin(std::chrono::milliseconds timeout) {
   const pthread_t self = pthread_self();
   return detail::JoinAll(
       started.mutex, started.threads, [&](pthread_t t) { return pthread_equal(t, self) != 0; },
-      [&](pthread_t t) { return pthread_clockjoin_np(t, nullptr, CLOCK_MONOTONIC, &deadline) == 0; });
+      [&](pthread_t t) {
+        // Polled with a try-join, which every thread checker knows as a join, up to the
+        // deadline on the monotonic clock.
+        for (;;) {
+          if (pthread_tryjoin_np(t, nullptr) == 0) return true;
+          timespec now{};
+          clock_gettime(CLOCK_MONOTONIC, &now);
+          if (now.tv_sec > deadline.tv_sec ||
+              (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec)) {
+            return false;
+          }
+          const timespec pause{0, 1'000'000L};
+          nanosleep(&pause, nullptr);
+        }
+      });
 }
 
 }  // namespace qx::runtime
