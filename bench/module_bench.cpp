@@ -181,6 +181,12 @@ BENCHMARK(BM_TreeAppCycle)->Apply([](auto* b) { WithSpread(b); });
 BENCHMARK(BM_TreeAppCyclesOnThreads)
     ->Threads(1)->Threads(2)->Threads(4)->Threads(8)->Threads(16)
     ->UseRealTime()->Apply([](auto* b) { WithSpread(b); });
+// What the machine itself gives on many threads, for the row above to be read against: the
+// copy of the 39 rows on each thread at once, sharing nothing but the allocator and the caches.
+BENCHMARK(qx::bench::BM_Baseline_CopyCatalogueRows)
+    ->Name("BM_Baseline_CopyCatalogueRowsOnThreads")
+    ->Threads(1)->Threads(8)->Threads(16)
+    ->UseRealTime()->Apply([](auto* b) { WithSpread(b); });
 BENCHMARK(BM_Baseline_EmptyThread)->Apply([](auto* b) { WithSpread(b); });
 BENCHMARK(BM_InitWarmThread)->UseManualTime()->Iterations(300)->Apply([](auto* b) {
   WithSpread(b);
