@@ -24,14 +24,14 @@ void Window::Open() {
   s.owner_thread = ThreadNumber();
   s.current = {};
   s.queue->Push(PostedEvent{event::kOpenWindow, kWindowControl});
-  RegisterOpenWindow(s.id, s.queue);
+  s.registered_in = RegisterOpenWindow(s.id, s.queue);
   Display();
 }
 
 void Window::Close() {
   State& s = *state_;
   if (!s.queue->Close()) return;
-  UnregisterOpenWindow(s.id);
+  UnregisterOpenWindow(std::exchange(s.registered_in, nullptr), s.id);
   s.current = {};
   PresenterUse presenter;
   if (presenter) presenter->Closed(s.id);

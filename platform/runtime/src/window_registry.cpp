@@ -1,35 +1,40 @@
 #include "window_registry.h"
 
+#include "qx/runtime/module.h"
 #include "qx/runtime/window.h"
+#include "thread_state.h"
 
 #include <algorithm>
-#include <array>
-#include <atomic>
-#include <iterator>
 #include <mutex>
-#include <thread>
+#include <shared_mutex>
 #include <utility>
 #include <vector>
 
 namespace qx::runtime {
-namespace {
 
 struct OpenWindow {
   std::int32_t id;
   std::shared_ptr<EventQueue> queue;
 };
 
-// Split by window number, each part with its own lock, so menus opening and closing on many
-// threads at once do not queue behind one lock; a part holds few windows.
-constexpr std::size_t kShards = 64;
-
-struct alignas(64) Shard {
+// The windows one thread opened, oldest first. A menu opens and closes on its own thread, so
+// the part it writes stays in that thread's cache: menus on many threads write no line in
+// common. Its lock is for the other threads that look a window up.
+struct alignas(64) RegistryPart {
   std::mutex mutex;
   std::vector<OpenWindow> windows;
 };
 
+namespace {
+
 struct Registry {
-  std::array<Shard, kShards> shards;
+  std::shared_mutex mutex;  // over `parts` and `spare`
+  std::vector<std::unique_ptr<RegistryPart>> parts;
+  // Parts of threads that ended with none of their windows open, for the next thread.
+  std::vector<RegistryPart*> spare;
+  // For a thread whose end has been handled and that still opens a window (a destructor of
+  // some other library's thread_local): shared by all such threads, never any thread's own.
+  RegistryPart homeless;
 };
 
 Registry& TheRegistry() {
@@ -37,110 +42,90 @@ Registry& TheRegistry() {
   return *registry;
 }
 
-Shard& ShardOf(std::int32_t id) {
-  return TheRegistry().shards[static_cast<std::uint32_t>(id) % kShards];
-}
+// Trivially destroyed: a thread_local with a destructor crashes at the thread's exit under
+// mingw. The thread's end gives the part back through kPartLease instead.
+thread_local constinit RegistryPart* t_part = nullptr;
 
-bool IsOpen(std::int32_t id) {
-  Shard& shard = ShardOf(id);
-  std::lock_guard lock(shard.mutex);
-  return std::any_of(shard.windows.begin(), shard.windows.end(),
-                     [id](const OpenWindow& w) { return w.id == id; });
-}
+// A thread's hold on its part, ended with the thread: an empty part goes to the next thread;
+// one that still holds windows is kept where lookups find them.
+const ThreadVariable kPartLease = {
+    sizeof(RegistryPart*), alignof(RegistryPart*),
+    [](void* instance, const void*) { new (instance) RegistryPart*(t_part); },
+    [](void* instance) {
+      RegistryPart* part = *static_cast<RegistryPart**>(instance);
+      if (t_part == part) t_part = nullptr;
+      Registry& registry = TheRegistry();
+      std::lock_guard lock(registry.mutex);
+      std::lock_guard part_lock(part->mutex);
+      if (part->windows.empty()) registry.spare.push_back(part);
+    },
+    nullptr};
 
-// The windows this thread opened, oldest first, less those found closed since: a message box
-// asks for the latest, and looking there takes one part's lock instead of every part's.
-// The first few are held in the thread_local itself, which is trivially destroyed: a
-// thread_local with a destructor crashes at the thread's exit under mingw, whose thread-local
-// storage may be freed before such a destructor runs. The rest are made when a thread has that
-// many open and freed once it has fewer, so nothing is left for the thread's exit.
-class OpenedHere {
- public:
-  bool Empty() const { return count_ == 0; }
-  std::int32_t Last() const { return At(count_ - 1); }
-  void Add(std::int32_t id) {
-    if (count_ < kFew) {
-      few_[count_] = id;
+RegistryPart& OwnPart() {
+  if (t_part != nullptr) return *t_part;
+  Registry& registry = TheRegistry();
+  detail::ThreadState* thread = detail::ThreadState::Current();
+  if (thread == nullptr) return registry.homeless;
+  {
+    std::lock_guard lock(registry.mutex);
+    if (!registry.spare.empty()) {
+      t_part = registry.spare.back();
+      registry.spare.pop_back();
     } else {
-      if (more_ == nullptr) more_ = new std::vector<std::int32_t>();
-      more_->push_back(id);
-    }
-    ++count_;
-  }
-  void DropLast() {
-    --count_;
-    if (count_ < kFew) return;
-    more_->pop_back();
-    if (more_->empty()) {
-      delete more_;
-      more_ = nullptr;
+      t_part = registry.parts.emplace_back(std::make_unique<RegistryPart>()).get();
     }
   }
-  // The latest entry of `id`, if any, goes; those after it move down one.
-  void Drop(std::int32_t id) {
-    std::size_t index = count_;
-    while (index > 0 && At(index - 1) != id) --index;
-    if (index == 0) return;
-    for (; index < count_; ++index) At(index - 1) = At(index);
-    DropLast();
-  }
+  thread->InstanceOf(kPartLease);
+  return *t_part;
+}
 
- private:
-  static constexpr std::size_t kFew = 8;
-  std::int32_t& At(std::size_t index) {
-    return index < kFew ? few_[index] : (*more_)[index - kFew];
-  }
-  std::int32_t At(std::size_t index) const {
-    return index < kFew ? few_[index] : (*more_)[index - kFew];
-  }
-
-  std::array<std::int32_t, kFew> few_{};
-  std::size_t count_ = 0;
-  std::vector<std::int32_t>* more_ = nullptr;  // after `few_`, oldest first
-};
-thread_local constinit OpenedHere t_opened;
-
-void DropClosedFromTop() {
-  while (!t_opened.Empty() && !IsOpen(t_opened.Last())) t_opened.DropLast();
+std::shared_ptr<EventQueue> FindIn(RegistryPart& part, std::int32_t id) {
+  std::lock_guard lock(part.mutex);
+  const auto found = std::find_if(part.windows.begin(), part.windows.end(),
+                                  [id](const OpenWindow& w) { return w.id == id; });
+  return found == part.windows.end() ? nullptr : found->queue;
 }
 
 }  // namespace
 
-void RegisterOpenWindow(std::int32_t id, std::shared_ptr<EventQueue> queue) {
-  {
-    Shard& shard = ShardOf(id);
-    std::lock_guard lock(shard.mutex);
-    shard.windows.push_back({id, std::move(queue)});
-  }
-  DropClosedFromTop();
-  t_opened.Add(id);
+RegistryPart* RegisterOpenWindow(std::int32_t id, std::shared_ptr<EventQueue> queue) {
+  RegistryPart& part = OwnPart();
+  std::lock_guard lock(part.mutex);
+  part.windows.push_back({id, std::move(queue)});
+  return &part;
 }
 
-void UnregisterOpenWindow(std::int32_t id) {
-  {
-    Shard& shard = ShardOf(id);
-    std::lock_guard lock(shard.mutex);
-    std::erase_if(shard.windows, [id](const OpenWindow& w) { return w.id == id; });
-  }
-  // A window closes on its own thread, which knows it closed without asking its part again;
-  // its entry goes from this thread's list.
-  t_opened.Drop(id);
-  DropClosedFromTop();
-}
-
-std::shared_ptr<EventQueue> FindOpenWindow(std::int32_t id) {
-  Shard& shard = ShardOf(id);
-  std::lock_guard lock(shard.mutex);
-  const auto found = std::find_if(shard.windows.begin(), shard.windows.end(),
+void UnregisterOpenWindow(RegistryPart* part, std::int32_t id) {
+  if (part == nullptr) return;
+  std::lock_guard lock(part->mutex);
+  const auto found = std::find_if(part->windows.rbegin(), part->windows.rend(),
                                   [id](const OpenWindow& w) { return w.id == id; });
-  return found == shard.windows.end() ? nullptr : found->queue;
+  if (found != part->windows.rend()) part->windows.erase(std::next(found).base());
 }
 
-// The window this thread opened last that is still open; asked only when a message box comes
-// up. Window numbers are never reused, so a number found open is that window.
+// Mostly asked by the window's own thread (a front end posting to the menu it shows from
+// there), so that thread's part is looked at first.
+std::shared_ptr<EventQueue> FindOpenWindow(std::int32_t id) {
+  RegistryPart* own = t_part;
+  if (own != nullptr) {
+    if (std::shared_ptr<EventQueue> queue = FindIn(*own, id)) return queue;
+  }
+  Registry& registry = TheRegistry();
+  std::shared_lock lock(registry.mutex);
+  for (const std::unique_ptr<RegistryPart>& part : registry.parts) {
+    if (part.get() == own) continue;
+    if (std::shared_ptr<EventQueue> queue = FindIn(*part, id)) return queue;
+  }
+  return FindIn(registry.homeless, id);
+}
+
+// Asked only when a message box comes up. Window numbers are never reused, so a number
+// found open is that window.
 std::int32_t OpenWindowOfThisThread() {
-  DropClosedFromTop();
-  return t_opened.Empty() ? 0 : t_opened.Last();
+  RegistryPart* own = t_part;
+  if (own == nullptr) return 0;
+  std::lock_guard lock(own->mutex);
+  return own->windows.empty() ? 0 : own->windows.back().id;
 }
 
 bool PostInput(std::int32_t window_id, Input input) {

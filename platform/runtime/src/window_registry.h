@@ -9,9 +9,13 @@
 
 namespace qx::runtime {
 
-// Owned by the calling thread from now on.
-void RegisterOpenWindow(std::int32_t id, std::shared_ptr<EventQueue> queue);
-void UnregisterOpenWindow(std::int32_t id);
+// Where a window was registered; handed back to unregister it.
+struct RegistryPart;
+
+// Kept with the windows the calling thread opened; returns where, for UnregisterOpenWindow.
+RegistryPart* RegisterOpenWindow(std::int32_t id, std::shared_ptr<EventQueue> queue);
+// From any thread.
+void UnregisterOpenWindow(RegistryPart* part, std::int32_t id);
 // nullptr when no window of that id is open.
 std::shared_ptr<EventQueue> FindOpenWindow(std::int32_t id);
 // The window the calling thread opened last and has not closed, 0 for none.

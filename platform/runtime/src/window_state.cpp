@@ -14,7 +14,12 @@
 namespace qx::runtime {
 namespace {
 
-std::atomic<std::int32_t> next_window_id{1};
+// Alone on its cache line: every window on every thread takes its number here, and whatever
+// shared the line would miss the cache on every other core each time.
+struct alignas(64) WindowNumbers {
+  std::atomic<std::int32_t> next{1};
+};
+WindowNumbers window_numbers;
 
 std::string Describe(const WindowDefinition& window, std::int32_t control) {
   return "window " + JournalText(window.label) + " (" + JournalText(window.name) + "), control " +
@@ -50,7 +55,7 @@ std::optional<std::int32_t> ParseNumber(std::string_view text) {
 }
 
 Window::State::State(const WindowDefinition& window, std::vector<Binding> bindings)
-    : definition(window), id(next_window_id.fetch_add(1)) {
+    : definition(window), id(window_numbers.next.fetch_add(1, std::memory_order_relaxed)) {
   // Made in the definition's order (a parent comes before its children), then put in order
   // of number, which a definition usually is already.
   controls.reserve(window.controls.size() + 1);

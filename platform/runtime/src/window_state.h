@@ -17,6 +17,7 @@
 namespace qx::runtime {
 
 class InitialProperties;
+struct RegistryPart;
 
 // One control's state; control 0 is the window, with no definition of its own.
 struct ControlState {
@@ -131,6 +132,7 @@ class Window::State final : public Publishable {
   const InitialProperties* initial = nullptr;
   std::uint64_t sequence = 0;
   std::int32_t owner_thread = 0;
+  RegistryPart* registered_in = nullptr;  // while open
 
  private:
   std::optional<CurrentEvent> Apply(const Input& input);

@@ -57,9 +57,11 @@ class ErrorClass {
   // Every name ever set, each kept for the life of the handler, so that the current name is
   // one pointer that any thread may swap without a lock; null while no name is set.
   std::set<std::string, std::less<>> names_;
-  std::atomic<const std::string*> procedure_name_{nullptr};
   const std::uint64_t serial_;  // tells this handler from one made later at the same address
   ErrorStatusClass* status_ = nullptr;
+  // Last and on a cache line of its own: every menu on every thread writes it as it opens and
+  // closes, and whatever else lay on that line would miss the cache on the other cores.
+  alignas(64) std::atomic<const std::string*> procedure_name_{nullptr};
 };
 
 // A settings file in INI format. Every update rewrites the file atomically: a crash
