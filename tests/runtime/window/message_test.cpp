@@ -92,6 +92,41 @@ TEST(Message, NamesTheLatestWindowStillOpenOfManyOnOneThread) {
   }
 }
 
+// Each thread keeps its windows apart from the others': one left open by a thread that ended
+// is still reached and closed from elsewhere, and the thread after it, which may take over
+// where the first kept its windows, names only its own.
+TEST(Message, AWindowOutlivingItsThreadIsStillFoundAndNotTakenForTheNextThreads) {
+  HeadlessPresenter presenter;
+  std::unique_ptr<Window> left;
+  std::thread([&] {
+    left = std::make_unique<Window>(kDefinition, std::vector<Binding>{});
+    left->Open();
+  }).join();
+  const std::int32_t left_id = left->Id();
+  EXPECT_TRUE(PostEvent(left_id, event::kUser));
+  for (int round = 0; round < 3; ++round) {
+    std::int32_t own = 0;
+    std::vector<std::int32_t> named;
+    std::thread([&] {
+      const auto ask = [&] {
+        presenter.AnswerNext(button::kOk);
+        Message("?", "", Icon::kNone, button::kOk, 0, 0);
+        named.push_back(presenter.Messages().back().window_id);
+      };
+      Window window(kDefinition, {});
+      window.Open();
+      own = window.Id();
+      ask();
+      window.Close();
+      ask();
+    }).join();
+    EXPECT_THAT(named, ElementsAre(own, 0)) << "round " << round;
+    EXPECT_FALSE(PostEvent(own, event::kUser)) << "closed with its thread's end, round " << round;
+  }
+  left.reset();  // closed here, not on the thread that opened it
+  EXPECT_FALSE(PostEvent(left_id, event::kUser));
+}
+
 TEST(Message, BlocksTheAskingThreadUntilAnswered) {
   HeadlessPresenter presenter;
   std::int32_t answer = 0;
