@@ -15,6 +15,7 @@
 #include "host_run.h"
 #include "qx/cp1252.h"
 #include "qx/echo.h"
+#include "qx/front_end/drop_list.h"
 #include "qx/front_end/focus.h"
 #include "qx/front_end/list_rows.h"
 #include "qx/headless/headless_presenter.h"
@@ -206,6 +207,15 @@ class ScriptRunner {
     if (c != nullptr && !qx::front_end::TakesFocus(s, *c)) c = nullptr;
     if (c == nullptr) return Fail(step, "no control has the focus for '" + name + "'");
     if (name == "Enter" || name == "Space") {
+      // The row a drop-down list's box shows may be the tree's, not yet its own choice.
+      if (const std::int32_t shown = drop_rows_[window].Shown(*c);
+          c->kind == ControlKind::kDropList && shown != 0 && shown != c->selected_row) {
+        Input choice;
+        choice.kind = Input::Kind::kSelect;
+        choice.control = c->number;
+        choice.row = shown;
+        if (!Post(window, std::move(choice))) return Fail(step, "the window is not open");
+      }
       Input input;
       input.kind = c->kind == ControlKind::kCheck ? Input::Kind::kToggle : Input::Kind::kAccept;
       input.control = c->number;
@@ -222,7 +232,9 @@ class ScriptRunner {
                          : name == "Down" ? RowMove::kDown
                          : name == "Home" ? RowMove::kFirst
                                           : RowMove::kLast;
-    const std::optional<std::int32_t> row = qx::front_end::MoveRow(*c, c->selected_row, move);
+    const std::int32_t from =
+        c->kind == ControlKind::kDropList ? drop_rows_[window].Shown(*c) : c->selected_row;
+    const std::optional<std::int32_t> row = qx::front_end::MoveRow(*c, from, move);
     if (!row) return true;
     Input input;
     input.kind = Input::Kind::kSelect;
@@ -523,6 +535,7 @@ class ScriptRunner {
     CatchUp(window);
     const auto s = Latest(window);
     if (s == nullptr) return Fail(step, "no window is open");
+    drop_rows_[window].Follow(*s);
     switch (step.kind) {
       case Kind::kKey:
         return Key(step, window, *s);
@@ -597,6 +610,8 @@ class ScriptRunner {
     std::uint64_t posted_at = 0;    // the sequence of the snapshot the last input was posted on
   };
   std::map<std::int32_t, KeptFocus> focus_;
+  // What each window's drop-down lists show in their boxes, as at the terminal.
+  std::map<std::int32_t, qx::front_end::DropListRows> drop_rows_;
   std::pair<std::int32_t, std::uint64_t> acted_;  // the window acted on last, and its sequence then
   int interrupted_ = 0;
   bool quit_ = false;

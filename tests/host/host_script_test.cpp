@@ -221,6 +221,11 @@ TEST(HostScript, KeysAndRowsFollowWhatTheTerminalShows) {
       {"type liqui\nclick 6\nexpect selected \"Liquidación\"\nclick ?BUTTON8\n"
        "expect no row \"Transacciones\"\nexpect row \"Facturacion\"\nexpect no selected \"Liquidación\"\n",
        "Contraer Todo after a hit leaves the roots only, the hidden hit unmarked"},
+      {"type liqui\nkey Enter\nkey Tab\nkey Tab\nkey Tab\nkey Enter\nexpect row \"Movimiento Liquidado\"\n"
+       "expect selected \"Liquidación\"\n",
+       "the drop-down list's box shows the hit, and Enter there chooses it"},
+      {"type liqui\nkey Enter\nkey Tab\nkey Tab\nkey Tab\nkey Down\nkey Enter\nexpect selected \"Impresión de Facturas\"\n",
+       "Down on the drop-down list moves on from the hit its box shows"},
       {"type liqui\nkey Enter\nclick ?BUTTON7\nexpect row \"Movimiento Liquidado\"\n"
        "expect selected \"Liquidación\"\n",
        "Expandir Todo after a hit opens every branch and keeps the hit"},

@@ -180,6 +180,15 @@ std::string StyleBefore(const std::string& styled, const std::string& text) {
   return styled.substr(from, at - from);
 }
 
+// The line of the screen that holds `text`, "" for none.
+std::string LineWith(const std::string& screen, const std::string& text) {
+  std::istringstream in(screen);
+  for (std::string line; std::getline(in, line);) {
+    if (Contains(line, text)) return line;
+  }
+  return "";
+}
+
 TEST(HostInTerminal, ASearchHitInsideACollapsedBranchShowsHighlighted) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const TmuxHost host("search", 100, 40);
@@ -199,6 +208,8 @@ TEST(HostInTerminal, ASearchHitInsideACollapsedBranchShowsHighlighted) {
   const std::string styled = host.StyledScreen();
   EXPECT_NE(StyleBefore(styled, "Liquidación"), StyleBefore(styled, "Cotizaciones"))
       << "the hit is drawn apart from its neighbours\n" << styled;
+  EXPECT_TRUE(Contains(LineWith(screen, "▼"), "Liquidación"))
+      << "the drop-down list's box shows the menu's current entry\n" << screen;
 
   host.Keys({"Escape"});
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();

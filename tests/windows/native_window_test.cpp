@@ -13,6 +13,7 @@
 
 #include "native_window.h"
 #include "qx/runtime/constants.h"
+#include "qx/testing/drop_list_steps.h"
 #include "qxdrm/window/tree_app_definition.h"
 
 namespace {
@@ -376,20 +377,8 @@ TEST_F(NativeMenu, WhatAPersonDoesBecomesTheRuntimesInput) {
 // The drop-down list shows the menu's current entry: the tree's selection (a search moves
 // it), or its own choice when that is newer; Enter on it chooses the row it shows.
 TEST_F(NativeMenu, TheDropDownListShowsTheTreesSelectionOrItsOwnNewerChoice) {
-  struct Step {
-    const char* what;
-    std::int32_t tree_row, list_row, shown;
-  };
-  const Step steps[] = {
-      {"nothing selected yet", 0, 0, 0},
-      {"a search selects row 5 in the tree", 5, 0, 5},
-      {"the list's own choice, newer", 5, 2, 2},
-      {"a row picked in the list, which the tree then selects", 4, 4, 4},
-      {"the tree's selection moves again", 6, 4, 6},
-      {"the tree's selection gone: the row stays", 0, 4, 6},
-  };
   HWND drop = Child(kList2);
-  for (const Step& step : steps) {
+  for (const qx::testing::DropListStep& step : qx::testing::kDropListSteps) {
     Update([&](WindowSnapshot& s) {
       Control(s, kList1).selected_row = step.tree_row;
       Control(s, kList2).selected_row = step.list_row;

@@ -318,7 +318,15 @@ Decoded DecodeForControl(const KeyPress& key, const WindowSnapshot& s, const Con
       if (IsEnter(key)) {
         View next = view;
         next.dropped = false;
-        return Post(next, Make(Input::Kind::kAccept, c.number));
+        Decoded d = Handled(next);
+        // The row a drop-down list's box shows may be the tree's, not yet its own choice.
+        if (const std::int32_t shown = CurrentRow(c, view);
+            c.kind == ControlKind::kDropList && shown >= 1 &&
+            shown <= static_cast<std::int32_t>(c.rows.size()) && shown != c.selected_row) {
+          d.inputs.push_back(MakeRow(Input::Kind::kSelect, c.number, shown));
+        }
+        d.inputs.push_back(Make(Input::Kind::kAccept, c.number));
+        return d;
       }
       if (c.tree) {
         if (auto tree = DecodeTreeKey(key, c, view)) return std::move(*tree);

@@ -294,7 +294,9 @@ ListPlacement PlaceList(const runtime::ControlSnapshot& list, const CellRect& ar
 }
 
 std::int32_t CurrentRow(const runtime::ControlSnapshot& list, const View& view) {
-  return view.focus == list.number && view.choosing != 0 ? view.choosing : list.selected_row;
+  if (view.focus == list.number && view.choosing != 0) return view.choosing;
+  const auto shown = view.drop_shown.find(list.number);
+  return shown != view.drop_shown.end() ? shown->second : list.selected_row;
 }
 
 // The client rows drawn: the window's own; a resizable window taller than the grid (the
@@ -372,8 +374,7 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
                   EntryCover(snapshot, c, area, EntryText(c, focused, view)), grid, 1, 1);
         break;
       case ControlKind::kDropList:
-        DrawDropList(client, c, area, style, focused,
-                     focused && view.choosing != 0 ? view.choosing : c.selected_row);
+        DrawDropList(client, c, area, style, focused, CurrentRow(c, view));
         if (focused && view.dropped) {
           const CellRect dropped = DroppedArea(c, area, width, ListHeight(height, rows, area));
           Style frame_style = style;

@@ -171,6 +171,8 @@ void TerminalPresenter::Run(Session& session) {
     TakeFrontQuestion();
     const std::vector<Snapshot> stack = Stack();
     const Snapshot shown = stack.empty() ? nullptr : stack.back();
+    // Every window shown follows its drop-down lists, so that each box shows what it holds.
+    for (const Snapshot& w : stack) local_[w->window_id].drop_rows.Follow(*w);
     const Local* local = shown != nullptr ? &FollowWindow(*shown, screen) : nullptr;
     const bool too_small = shown != nullptr && !Fits(*shown, screen.Columns(), screen.Rows());
     screen.Draw(Compose(MakeFrame(stack, local, session), screen.Columns(), screen.Rows()));
@@ -216,6 +218,7 @@ TerminalPresenter::Local& TerminalPresenter::FollowWindow(const runtime::WindowS
     local.view = View{};
     local.view.focus = order.empty() ? 0 : order.front();
   }
+  local.view.drop_shown = local.drop_rows.All();
   // A resizable window takes the terminal's size, also while a question is open: the
   // window takes it when the answer lets it go on.
   const std::pair<int, int> size{screen.Columns(), screen.Rows()};
@@ -236,7 +239,11 @@ TerminalPresenter::Local& TerminalPresenter::FollowWindow(const runtime::WindowS
 Frame TerminalPresenter::MakeFrame(const std::vector<Snapshot>& stack, const Local* local,
                                    const Session& session) const {
   Frame frame;
-  for (const Snapshot& w : stack) frame.windows.push_back(w.get());
+  for (const Snapshot& w : stack) {
+    frame.windows.push_back(w.get());
+    const auto kept = local_.find(w->window_id);
+    if (w != stack.back() && kept != local_.end()) frame.drop_shown[w->window_id] = kept->second.drop_rows.All();
+  }
   if (local != nullptr) frame.view = local->view;
   // The program's, which knows what each report means to it (the host's HostCore).
   frame.status = session.Status();

@@ -429,27 +429,9 @@ void NativeWindow::FillList(const runtime::ControlSnapshot& c, Control& control,
   }
 }
 
-// A drop-down list over the same rows as a tree shows the entry selected in the tree, the
-// menu's current one (a search or a click moves it), unless the list's own choice is newer:
-// a closed box that showed nothing after a search looked empty.
+// The menu's current entry, as every front end shows it (front_end::DropListRow).
 std::int32_t NativeWindow::DropListRow(const runtime::ControlSnapshot& c, Control& control) const {
-  std::int32_t tree_row = 0;
-  for (const runtime::ControlSnapshot& other : snapshot_->controls) {
-    if (other.kind != ControlKind::kList || !other.tree || other.rows.size() != c.rows.size()) {
-      continue;
-    }
-    bool same = true;
-    for (std::size_t i = 0; same && i < c.rows.size(); ++i) same = other.rows[i].text == c.rows[i].text;
-    if (same) {
-      tree_row = other.selected_row;
-      break;
-    }
-  }
-  if (c.selected_row != control.seen_row) control.shown_row = c.selected_row;
-  if (tree_row != control.seen_tree_row && tree_row != 0) control.shown_row = tree_row;
-  control.seen_row = c.selected_row;
-  control.seen_tree_row = tree_row;
-  return control.shown_row;
+  return control.drop_row.Follow(*snapshot_, c);
 }
 
 void NativeWindow::Post(Input input) const { post_(snapshot_->window_id, std::move(input)); }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "qx/front_end/drop_list.h"
 #include "qx/runtime/presenter.h"
 #include "qx/runtime/snapshot.h"
 #include "qx/win32/dialog_units.h"
@@ -58,10 +59,7 @@ class NativeWindow {
     runtime::Rect rect{0, 0, 0, 0};  // as last placed
     std::string text;                // as last set
     bool placed = false;
-    // A drop-down list's row shown, and the selections it was last worked out from.
-    std::int32_t shown_row = 0;
-    std::int32_t seen_row = -1;
-    std::int32_t seen_tree_row = -1;
+    front_end::DropListRow drop_row;  // a drop-down list's row shown
   };
 
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,9 @@ struct Frame {
   // Open windows, bottom to top; the last one has the keys. Hidden windows are left out.
   std::vector<const runtime::WindowSnapshot*> windows;
   View view;                     // the top window's
+  // The windows below the top one: the row each drop-down list's box shows (View::drop_shown),
+  // by window.
+  std::map<std::int32_t, std::map<std::int32_t, std::int32_t>> drop_shown;
   std::string status;            // UTF-8: what was last started or ended, or the program's note
   bool some_window_hidden = false;  // F5 can bring a hidden menu back
   const runtime::MessageRequest* ask = nullptr;  // the box shown over its window

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,6 +57,9 @@ struct View {
   // The first row the focused list shows, where the wheel scrolled it (an index into the rows
   // shown); -1: wherever the selection needs.
   int scroll = -1;
+  // The row each drop-down list's box shows, by control (front_end::DropListRow): the tree's
+  // current entry unless the list's own choice is newer. A list not in it shows its selection.
+  std::map<std::int32_t, std::int32_t> drop_shown{};
 };
 
 // Which rows a list shows, the depth of a row, whether it has children: the rules every front
@@ -66,7 +70,8 @@ using front_end::RevealedRow;
 using front_end::VisibleRows;
 // The rows a drop-down list shows when dropped, as its definition asks (8 when it does not).
 int DropRows(const runtime::ControlSnapshot& list);
-// The row a list's keys start from: the one being moved to, else the selected one.
+// The row a list's keys start from: the one being moved to, else the one its box shows (a
+// drop-down list's, View::drop_shown), else the selected one.
 std::int32_t CurrentRow(const runtime::ControlSnapshot& list, const View& view);
 
 // Where a list's rows land: the rows it shows, the index of the first one in view, and how

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "qx/front_end/drop_list.h"
 #include "qx/runtime/presenter.h"
 #include "qx/runtime/questions.h"
 #include "qx/terminal/keys.h"
@@ -91,6 +92,7 @@ class TerminalPresenter : public runtime::Presenter {
     std::int32_t seen_focus = -1;  // the snapshot's focus when last looked at
     std::uint64_t posted_at = 0;   // the snapshot shown when the terminal last posted input
     std::pair<int, int> sized{0, 0};  // the terminal size last posted as the window's size
+    front_end::DropListRows drop_rows;  // what its drop-down lists' boxes show
   };
 
   // Run's steps, in the order it takes them each time round.

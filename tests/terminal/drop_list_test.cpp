@@ -1,0 +1,89 @@
+// What a drop-down list shows in its closed box and what its keys choose, as every front end
+// decides it (frontends/shared) and the terminal draws and decodes it.
+#include "qx/front_end/drop_list.h"
+
+#include <ncursesw/curses.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "qx/terminal/keys.h"
+#include "qx/testing/drop_list_steps.h"
+#include "qx/terminal/render.h"
+#include "test_window.h"
+
+namespace {
+
+using namespace qx::terminal;
+using namespace qx::terminal::testing;
+using qx::runtime::Input;
+
+// The box shows the menu's current entry: the tree's selection (a search moves it), or the
+// list's own choice when that is newer.
+TEST(DropListRow, ShowsTheTreesSelectionOrItsOwnNewerChoice) {
+  qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  qx::front_end::DropListRows rows;
+  for (const qx::testing::DropListStep& step : qx::testing::kDropListSteps) {
+    ControlOf(s, kTree).selected_row = step.tree_row;
+    ControlOf(s, kDrop).selected_row = step.list_row;
+    rows.Follow(s);
+    EXPECT_EQ(rows.Shown(ControlOf(s, kDrop)), step.shown) << step.what;
+  }
+  // A tree over other rows is no tree of the list's.
+  qx::runtime::WindowSnapshot other = TestWindow(MixedTree());
+  ControlOf(other, kTree).rows.Edit()[0].text = "Otro";
+  ControlOf(other, kTree).selected_row = 5;
+  qx::front_end::DropListRows apart;
+  apart.Follow(other);
+  EXPECT_EQ(apart.Shown(ControlOf(other, kDrop)), 0);
+}
+
+KeyPress Char(std::int32_t c) { return {c, false, false, {}}; }
+KeyPress Fn(std::int32_t code) { return {code, true, false, {}}; }
+
+std::string Inputs(const Decoded& d) {
+  std::string out;
+  for (const Input& i : d.inputs) {
+    if (!out.empty()) out += "; ";
+    out += i.kind == Input::Kind::kSelect ? "select " + std::to_string(i.row)
+           : i.kind == Input::Kind::kAccept ? std::string("accept")
+                                            : std::string("other");
+  }
+  return d.handled ? (out.empty() ? "-" : out) : "(unhandled)";
+}
+
+// The terminal draws the row the box shows, and its keys start from it: Enter chooses it, the
+// arrows move on from it, the dropped list opens on it.
+TEST(DropListRow, TheTerminalDrawsTheRowTheBoxShowsAndItsKeysStartThere) {
+  qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  ControlOf(s, kTree).selected_row = 5;  // "Hoja", a search's hit
+  View view;
+  view.focus = kEntry;
+  view.drop_shown[kDrop] = 5;
+  EXPECT_NE(Render(s, 32, 17, view).Line(4).find("Hoja"), std::string::npos)
+      << "the box shows the tree's entry while another control has the focus";
+
+  view.focus = kDrop;
+  struct Case {
+    const char* what;
+    KeyPress key;
+    bool dropped;
+    const char* inputs;
+  };
+  const Case cases[] = {
+      {"Enter chooses the row shown, then accepts", Char('\r'), false, "select 5; accept"},
+      {"so does Enter on the dropped list", Char('\r'), true, "select 5; accept"},
+      {"Down moves on from the row shown", Fn(KEY_DOWN), false, "select 6"},
+      {"Up too", Fn(KEY_UP), false, "select 4"},
+  };
+  for (const Case& c : cases) {
+    View v = view;
+    v.dropped = c.dropped;
+    EXPECT_EQ(Inputs(DecodeKey(c.key, s, v)), c.inputs) << c.what;
+  }
+  ControlOf(s, kDrop).selected_row = 5;
+  EXPECT_EQ(Inputs(DecodeKey(Char('\r'), s, view)), "accept") << "the row shown is already chosen";
+}
+
+}  // namespace
