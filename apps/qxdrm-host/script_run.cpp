@@ -246,6 +246,26 @@ class ScriptRunner {
     return true;
   }
 
+  // Letters typed on a drop-down list, as at the terminal: each moves its choice to the next
+  // row that starts with it, from the row its box shows; one no other row starts with does
+  // nothing.
+  bool TypeOnDropList(const ScriptStep& step, std::int32_t window, const ControlSnapshot& c) {
+    std::int32_t from = drop_rows_[window].Shown(c);
+    for (const char letter : qx::FromUtf8(step.arguments[0])) {
+      const std::optional<std::int32_t> row = qx::front_end::RowByLetter(c, from, letter);
+      if (!row) continue;
+      Input input;
+      input.kind = Input::Kind::kSelect;
+      input.control = c.number;
+      input.row = *row;
+      FocusPosted(window, c.number);
+      if (!Post(window, std::move(input))) return Fail(step, "the window is not open");
+      ShowsSelected(window, c.number, *row);
+      from = *row;
+    }
+    return true;
+  }
+
   // An accept, toggle or branch posted, whose effect the window may not have shown yet: the
   // next step on that window first waits (kSettle at most) for a snapshot made after it, as a
   // key typed ahead waits at the terminal, so that it reads the rows and focus the input left.
@@ -541,6 +561,9 @@ class ScriptRunner {
         return Key(step, window, *s);
       case Kind::kType: {
         const ControlSnapshot* c = s->Control(Focus(*s));
+        if (c != nullptr && c->kind == ControlKind::kDropList && qx::front_end::TakesFocus(*s, *c)) {
+          return TypeOnDropList(step, window, *c);
+        }
         if (c == nullptr || c->kind != ControlKind::kEntry || !qx::front_end::TakesFocus(*s, *c)) {
           c = s->Control(qx::front_end::FirstEntry(*s));
         }

@@ -226,6 +226,11 @@ TEST(HostScript, KeysAndRowsFollowWhatTheTerminalShows) {
        "the drop-down list's box shows the hit, and Enter there chooses it"},
       {"type liqui\nkey Enter\nkey Tab\nkey Tab\nkey Tab\nkey Down\nkey Enter\nexpect selected \"Impresión de Facturas\"\n",
        "Down on the drop-down list moves on from the hit its box shows"},
+      {"type liqui\nkey Enter\nkey Tab\nkey Tab\nkey Tab\ntype ii\nkey Enter\n"
+       "expect selected \"Impresión de Facturas por Formato\"\n",
+       "a letter on the drop-down list chooses the next row it starts, from the hit its box shows"},
+      {"type liqui\nkey Enter\nkey Tab\nkey Tab\nkey Tab\ntype aAa\nkey Enter\nexpect selected Administracion\n",
+       "the same letter again goes on, round past the last row, case aside"},
       {"type liqui\nkey Enter\nclick ?BUTTON7\nexpect row \"Movimiento Liquidado\"\n"
        "expect selected \"Liquidación\"\n",
        "Expandir Todo after a hit opens every branch and keeps the hit"},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "qx/terminal/keys.h"
@@ -84,6 +85,53 @@ TEST(DropListRow, TheTerminalDrawsTheRowTheBoxShowsAndItsKeysStartThere) {
   }
   ControlOf(s, kDrop).selected_row = 5;
   EXPECT_EQ(Inputs(DecodeKey(Char('\r'), s, view)), "accept") << "the row shown is already chosen";
+}
+
+// A letter moves a drop-down list's choice to the next row that starts with it, in the upper
+// case of the window's texts, round past the last row.
+TEST(RowByLetter, GoesToTheNextRowThatStartsWithTheLetter) {
+  qx::runtime::WindowSnapshot s =
+      TestWindow({{"Ra\xEDz", 1}, {"Hijo", 1}, {"\xD3rdenes", 1}, {"hoja", 1}, {"  \xF3sea", 1}, {"Sola", 1}});
+  const qx::runtime::ControlSnapshot& drop = ControlOf(s, kDrop);
+  struct Case {
+    const char* what;
+    std::int32_t from;
+    char letter;
+    std::optional<std::int32_t> row;
+  };
+  const Case cases[] = {
+      {"nothing chosen: the first that starts with it", 0, 'h', 2},
+      {"the same letter again: the next", 2, 'h', 4},
+      {"past the last: round to the first", 4, 'H', 2},
+      {"an accented letter finds its capital", 0, '\xF3', 3},
+      {"and the next, blanks before the text left out", 3, '\xD3', 5},
+      {"a bare letter is not its accented one", 0, 'o', std::nullopt},
+      {"only the row itself starts with it", 1, 'r', std::nullopt},
+      {"no row starts with it", 2, 'x', std::nullopt},
+      {"a blank chooses nothing", 2, ' ', std::nullopt},
+      {"from a row the list does not have", 99, 's', 6},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(qx::front_end::RowByLetter(drop, c.from, c.letter), c.row) << c.what;
+  }
+}
+
+// At the terminal a letter on the drop-down list, dropped or not, chooses as the arrows do,
+// from the row the box shows; letters faster than snapshots go on from the last.
+TEST(RowByLetter, TheTerminalsLettersChooseOnTheDropDownList) {
+  qx::runtime::WindowSnapshot s = TestWindow(MixedTree());  // Raíz Hijo Nieto Otra Hoja Sola
+  View view;
+  view.focus = kDrop;
+  view.drop_shown[kDrop] = 4;  // "Otra", the tree's current entry
+  for (const bool dropped : {false, true}) {
+    view.dropped = dropped;
+    const Decoded first = DecodeKey(Char('h'), s, view);
+    EXPECT_EQ(Inputs(first), "select 5") << "from the row the box shows; dropped " << dropped;
+    EXPECT_EQ(first.view.dropped, dropped);
+    EXPECT_EQ(Inputs(DecodeKey(Char('H'), s, first.view)), "select 2") << "round; dropped " << dropped;
+    EXPECT_EQ(Inputs(DecodeKey(Char('x'), s, view)), "-") << "a letter no row starts with";
+    EXPECT_EQ(Inputs(DecodeKey(Char(0x4E2D), s, view)), "-") << "a character Windows-1252 lacks";
+  }
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST(DecodeKey, TurnsKeysIntoInputForTheFocusedControl) {
       {"a letter on a button starts a search", Char('l'), kButton, 0, "text 6 'l'; focus 6"},
       {"a letter on the check box starts a search", Char('l'), kCheck, 0, "text 6 'l'; focus 6"},
       {"a letter with no focus starts a search", Char('l'), 0, 0, "text 6 'l'; focus 6"},
-      {"a letter in the drop list does not", Char('l'), kDrop, 0, "(unhandled)"},
+      {"a letter in the drop list chooses the next row it starts", Char('h'), kDrop, 0, "select 7 row 2"},
       {"a slash in the entry is typed", Char('/'), kEntry, 0, "text 6 'ab/'"},
       {"Alt and a button's hot letter", Alt(Char('a')), kTree, 0, "accept 1; focus 1"},
       {"Alt and a letter nobody marks", Alt(Char('z')), kTree, 0, "(unhandled)"},

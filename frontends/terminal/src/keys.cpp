@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "qx/cp1252.h"
+#include "qx/front_end/drop_list.h"
 #include "qx/front_end/focus.h"
 #include "qx/front_end/list_rows.h"
 #include "qx/runtime/hot_key.h"
@@ -159,6 +160,15 @@ Decoded Choose(const ControlSnapshot& c, const View& view, std::int32_t row) {
   next.choosing = row;
   next.scroll = -1;
   return Post(next, MakeRow(Input::Kind::kSelect, c.number, row));
+}
+
+// A letter on a drop-down list, dropped or not, moves its choice to the next row that starts
+// with it, as the arrows move it; a letter no other row starts with does nothing.
+Decoded ChooseByLetter(const KeyPress& key, const ControlSnapshot& c, const View& view) {
+  const int byte = cp1252::FromCodePoint(static_cast<char32_t>(key.code));
+  const std::optional<std::int32_t> row =
+      byte < 0 ? std::nullopt : front_end::RowByLetter(c, CurrentRow(c, view), static_cast<char>(byte));
+  return row ? Choose(c, view, *row) : Handled(view);
 }
 
 // The parent of a tree row: the nearest row before it that is less deep; 0 for a root.
@@ -332,6 +342,7 @@ Decoded DecodeForControl(const KeyPress& key, const WindowSnapshot& s, const Con
         if (auto tree = DecodeTreeKey(key, c, view)) return std::move(*tree);
       }
       if (const auto row = ListMove(key, c, CurrentRow(c, view))) return Choose(c, view, *row);
+      if (c.kind == ControlKind::kDropList && IsPrintable(key)) return ChooseByLetter(key, c, view);
       if (c.tree && IsPrintable(key)) return StartSearch(key, s, view);
       return {};
     }

@@ -160,6 +160,8 @@ const std::vector<HelpLine>& HelpKeys() {
       {"Espacio", "pulsa el botón, marca o desmarca Exactamente"},
       {"/ o una letra", "fuera del campo Buscar y de la lista desplegada: empieza una búsqueda "
                         "nueva en el campo Buscar"},
+      {"una letra", "en la lista desplegada: elige la siguiente opción que empieza por ella (la misma "
+                    "letra otra vez, la siguiente; tras la última vuelve a la primera)"},
       {"Izquierda, Derecha, Inicio, Fin, Retroceso, Supr, Ctrl+U",
        "editan el campo Buscar; al entrar con Tab su texto queda seleccionado y lo escrito lo reemplaza"},
       {"F4, Alt+Abajo", "despliega la lista de opciones; Enter elige, Esc la cierra"},
