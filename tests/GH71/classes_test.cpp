@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -190,6 +192,44 @@ TEST(ErrorClass, WithTheJournalOffTheNameSetLastHoldsOnEveryHandler) {
     }
     EXPECT_EQ(second.ProcedureName(), "Pudr:Liquidación"_w1252) << c.what;
   }
+}
+
+// Each thread keeps what it set apart from the others', by when it set it: the latest holds
+// whichever thread set it, after that thread has ended, on each of several handlers one thread
+// names, and until Kill ends it for all of them.
+TEST(ErrorClass, TheNameSetLastHoldsWhicheverThreadSetItAndAfterItEnded) {
+  const auto on_thread = [](const std::function<void()>& work) { std::thread(work).join(); };
+  ErrorClass errors;
+  on_thread([&] { errors.SetProcedureName("Qx1dr:BrwCNV"); });
+  EXPECT_EQ(errors.ProcedureName(), "Qx1dr:BrwCNV") << "set by a thread that has ended";
+  errors.SetProcedureName("Qxdrm:TreeApp");
+  EXPECT_EQ(errors.ProcedureName(), "Qxdrm:TreeApp");
+  on_thread([&] { errors.SetProcedureName(); });
+  EXPECT_EQ(errors.ProcedureName(), "") << "ended by a thread that has ended";
+  on_thread([&] { errors.SetProcedureName("Pudr:LiqCNV"); });
+  errors.SetProcedureName("Qxdrm:TreeApp");
+  EXPECT_EQ(errors.ProcedureName(), "Qxdrm:TreeApp") << "set again by this thread, after";
+
+  // One thread naming more handlers than it keeps room for: the oldest go elsewhere.
+  std::vector<std::unique_ptr<ErrorClass>> handlers;
+  for (int i = 0; i < 7; ++i) handlers.push_back(std::make_unique<ErrorClass>());
+  on_thread([&] {
+    for (std::size_t i = 0; i < handlers.size(); ++i) {
+      handlers[i]->SetProcedureName("Proc" + std::to_string(i));
+    }
+    handlers[0]->SetProcedureName();
+  });
+  EXPECT_EQ(handlers[0]->ProcedureName(), "");
+  for (std::size_t i = 1; i < handlers.size(); ++i) {
+    EXPECT_EQ(handlers[i]->ProcedureName(), "Proc" + std::to_string(i)) << "handler " << i;
+  }
+
+  std::thread holding([&] { handlers[3]->SetProcedureName("Qxhnt:BrwBat"); });
+  holding.join();
+  handlers[3]->Kill();
+  EXPECT_EQ(handlers[3]->ProcedureName(), "") << "Kill ends every thread's name";
+  handlers[3]->SetProcedureName("Qxdrm:TreeApp");
+  EXPECT_EQ(handlers[3]->ProcedureName(), "Qxdrm:TreeApp") << "and a name set after holds";
 }
 
 TEST(FileManager, SetErrorsNamesTheTableAndTheHandler) {

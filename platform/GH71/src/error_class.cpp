@@ -5,6 +5,7 @@
 
 #include "gh71/classes.h"
 #include "object_journal.h"
+#include "procedure_names.h"
 #include "qx/runtime/journal.h"
 #include "qx/utf8.h"
 
@@ -16,15 +17,6 @@ ErrorStatusClass::~ErrorStatusClass() { JournalObject("ErrorStatusClass destroy"
 namespace {
 
 std::atomic<std::uint64_t> next_serial{1};
-
-// The name this thread set last on a handler: a menu names itself with the same text every
-// time it opens, and finds that text's copy here without taking the handler's lock.
-struct LastName {
-  const ErrorClass* handler;
-  std::uint64_t serial;
-  const std::string* name;
-};
-thread_local constinit LastName t_last{};
 
 }  // namespace
 
@@ -45,7 +37,7 @@ void ErrorClass::Kill() {
   {
     std::lock_guard lock(mutex_);
     status_ = nullptr;
-    procedure_name_.store(nullptr, std::memory_order_release);
+    procedure_names::End(serial_);
   }
   JournalObject("ErrorClass Kill", this);
 }
@@ -53,36 +45,35 @@ void ErrorClass::Kill() {
 const std::string* ErrorClass::KeptName(std::string_view name) {
   auto found = names_.find(name);
   if (found == names_.end()) found = names_.emplace(name).first;
-  t_last = {this, serial_, &*found};
   return &*found;
 }
 
 void ErrorClass::SetProcedureName(std::optional<std::string_view> name) {
   // Every menu on every thread names itself on the one handler, as it opens and as it closes:
-  // with the journal off that is one store, no lock, once the thread has set that name before.
+  // with the journal off, each thread keeps what it set where no other thread writes, and
+  // takes the handler's lock only for a name it has not set before.
   if (!qx::journal::Enabled()) {
     const std::string* next = nullptr;
     if (name.has_value()) {
-      if (t_last.handler == this && t_last.serial == serial_ && *t_last.name == *name) {
-        next = t_last.name;
-      } else {
+      next = procedure_names::LastSetHere(serial_);
+      if (next == nullptr || *next != *name) {
         std::lock_guard lock(mutex_);
         next = KeptName(*name);
       }
     }
-    procedure_name_.store(next, std::memory_order_release);
+    procedure_names::Set(serial_, next);
     return;
   }
   // Journalled under the lock, so that the journal shows the names in the order they took
   // effect when several threads set them at once.
   std::lock_guard lock(mutex_);
-  procedure_name_.store(name.has_value() ? KeptName(*name) : nullptr, std::memory_order_release);
+  procedure_names::Set(serial_, name.has_value() ? KeptName(*name) : nullptr);
   JournalObject("ErrorClass SetProcedureName", this,
                 name.has_value() ? qx::ToUtf8(*name) : std::string("-"));
 }
 
 std::string ErrorClass::ProcedureName() const {
-  const std::string* name = procedure_name_.load(std::memory_order_acquire);
+  const std::string* name = procedure_names::Current(serial_);
   return name == nullptr ? std::string() : *name;
 }
 

@@ -54,14 +54,13 @@ class ErrorClass {
   const std::string* KeptName(std::string_view name);
 
   mutable std::mutex mutex_;
-  // Every name ever set, each kept for the life of the handler, so that the current name is
-  // one pointer that any thread may swap without a lock; null while no name is set.
+  // Every name ever set, each kept for the life of the handler, so that a thread's current
+  // name is a pointer that any thread may read without this lock.
   std::set<std::string, std::less<>> names_;
-  const std::uint64_t serial_;  // tells this handler from one made later at the same address
+  // Tells this handler from one made later at the same address; the threads' names are kept
+  // under it.
+  const std::uint64_t serial_;
   ErrorStatusClass* status_ = nullptr;
-  // Last and on a cache line of its own: every menu on every thread writes it as it opens and
-  // closes, and whatever else lay on that line would miss the cache on the other cores.
-  alignas(64) std::atomic<const std::string*> procedure_name_{nullptr};
 };
 
 // A settings file in INI format. Every update rewrites the file atomically: a crash
