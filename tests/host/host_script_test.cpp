@@ -218,6 +218,10 @@ TEST(HostScript, KeysAndRowsFollowWhatTheTerminalShows) {
        "key Down\nexpect selected \"Impresión de Facturas\"\nkey Up\n"
        "expect selected \"Liquidación\"\nkey Up\nexpect selected \"Grabacion de Novedades\"\n",
        "Down and Up move over the revealed rows"},
+      {"type liqui\nkey Enter\nselect ?LIST1 \"Actualizar EMPV\"\nkey Down\nexpect selected Consultas\n"
+       "expect row Cotizaciones\nexpect row \"Actualizar EMPV\"\nkey Up\nexpect selected \"Actualizar EMPV\"\n"
+       "click ?BUTTON8\nexpect no row Transacciones\n",
+       "Down off the hit's path keeps the branch it showed open; Contraer Todo still closes it"},
       {"type liqui\nclick 6\nexpect selected \"Liquidación\"\nclick ?BUTTON8\n"
        "expect no row \"Transacciones\"\nexpect row \"Facturacion\"\nexpect no selected \"Liquidación\"\n",
        "Contraer Todo after a hit leaves the roots only, the hidden hit unmarked"},

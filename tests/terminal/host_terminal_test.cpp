@@ -211,6 +211,12 @@ TEST(HostInTerminal, ASearchHitInsideACollapsedBranchShowsHighlighted) {
   EXPECT_TRUE(Contains(LineWith(screen, "▼"), "Liquidación"))
       << "the drop-down list's box shows the menu's current entry\n" << screen;
 
+  // Down past the branch's last entry, onto "Consultas": the branch the hit showed open stays.
+  host.Keys({"Down", "Down", "Down", "Down", "Down"});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "▸  + Consultas"); }, screen))
+      << screen;
+  EXPECT_TRUE(Contains(screen, "- Transacciones") && Contains(screen, "Cotizaciones")) << screen;
+
   host.Keys({"Escape"});
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
 }

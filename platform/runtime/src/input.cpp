@@ -2,6 +2,7 @@
 // window and yields the event a person's action makes, or is dropped.
 #include <algorithm>
 #include <climits>
+#include <vector>
 #include <variant>
 
 #include "list_format.h"
@@ -69,18 +70,47 @@ void Window::State::ChangeBranch(std::int32_t control, std::int32_t row, bool op
   if (c->list->SetLevel(row, wanted)) stale = true;
 }
 
-void Window::State::OpenPathTo(ControlState& c, std::int32_t row) {
+namespace {
+
+// The ancestors of tree row `row`, nearest first; none for a row the list does not have.
+std::vector<std::int32_t> Ancestors(const ListSource& list, std::int32_t row) {
   const auto depth = [&](std::int32_t r) {
-    const std::int32_t level = c.list->Row(r).level;
+    const std::int32_t level = list.Row(r).level;
     return level < 0 ? -static_cast<std::int64_t>(level) : level;
   };
-  if (row < 1 || row > c.list->RowCount()) return;
+  std::vector<std::int32_t> ancestors;
+  if (row < 1 || row > list.RowCount()) return ancestors;
   std::int64_t below = depth(row);
   for (std::int32_t r = row - 1; r >= 1 && below > 1; --r) {
     const std::int64_t d = depth(r);
     if (d >= below) continue;
     below = d;
-    if (c.list->Row(r).level < 0 && d <= INT32_MAX) c.list->SetLevel(r, static_cast<std::int32_t>(d));
+    ancestors.push_back(r);
+  }
+  return ancestors;
+}
+
+}  // namespace
+
+void Window::State::OpenPathTo(ControlState& c, std::int32_t row) {
+  for (const std::int32_t r : Ancestors(*c.list, row)) {
+    const std::int32_t level = c.list->Row(r).level;
+    if (level < 0 && level != INT32_MIN) c.list->SetLevel(r, -level);
+  }
+}
+
+void Window::State::KeepRevealedOpen(ControlState& c, std::int32_t row) {
+  if (c.revealed == 0 || row == c.revealed || c.list == nullptr ||
+      !IsTreeFormat(c.definition->list_format)) {
+    return;
+  }
+  const std::vector<std::int32_t> on_path = Ancestors(*c.list, row);
+  for (const std::int32_t r : Ancestors(*c.list, c.revealed)) {
+    if (c.list->Row(r).level < 0 && std::find(on_path.begin(), on_path.end(), r) == on_path.end()) {
+      OpenPathTo(c, c.revealed);
+      stale = true;
+      return;
+    }
   }
 }
 
@@ -97,6 +127,7 @@ std::optional<CurrentEvent> Window::State::Apply(const Input& input) {
     case Input::Kind::kSelect: {
       ControlState* c = Usable(n);
       if (c == nullptr || !c->IsList()) return std::nullopt;
+      KeepRevealedOpen(*c, input.row);
       SetSelection(*c, input.row);
       focus = n;
       return CurrentEvent{event::kNewSelection, 0, n, 0};

@@ -28,7 +28,8 @@ struct ControlState {
   std::string_view default_text;
   std::int32_t selected = 0;                      // lists: 0 for none
   // Trees: the row whose path shows open whatever its levels say (0 for none): the row last
-  // selected, until the person opens or closes a branch or works another control.
+  // selected, until the person opens or closes a branch or works another control; the person's
+  // move off that path makes it open in the list first.
   std::int32_t revealed = 0;
   ListSource* list = nullptr;
   FieldBinding* field = nullptr;
@@ -140,6 +141,10 @@ class Window::State final : public Publishable {
   void ChangeBranch(std::int32_t control, std::int32_t row, bool open);
   // Makes every closed ancestor of the tree row `row` open in the bound list.
   void OpenPathTo(ControlState& c, std::int32_t row);
+  // The person moves the selection to `row`: a revealed path that would close under it is
+  // made open in the list, as a desktop tree keeps open what it opened, so the tree does not
+  // jump. A move that keeps the path (to a sibling) leaves the levels as they are.
+  void KeepRevealedOpen(ControlState& c, std::int32_t row);
   // Closes the revealed paths of the lists other than `field`, whose event is being taken.
   void ForgetRevealed(std::int32_t field);
   SharedProperties Properties(std::size_t index);

@@ -163,9 +163,10 @@ TEST_F(WindowEvents, BranchesOpenAndCloseInTheBoundListWithoutAnEvent) {
 }
 
 // A row the program selects inside closed branches (a search hit) shows with its path open,
-// the levels untouched, while the person moves among the rows shown; a branch opened or closed
-// makes that path open in the list, and working a button, check box or drop list (Contraer
-// Todo, Expandir Todo) lets the tree show its levels again.
+// the levels untouched, while the person moves among the rows shown; a branch opened or closed,
+// or the selection moved where the path would close, makes that path open in the list, and
+// working a button, check box or drop list (Contraer Todo, Expandir Todo) lets the tree show its
+// levels again.
 TEST_F(WindowEvents, AProgramsSelectionShowsItsPathOpenUntilThePersonShapesTheTree) {
   enum class Module { kNothing, kCollapseAll, kExpandAll };
   struct Case {
@@ -194,6 +195,10 @@ TEST_F(WindowEvents, AProgramsSelectionShowsItsPathOpenUntilThePersonShapesTheTr
        {1, 2, 3, 4, 5, 6}},
       {"Down to a sibling on the path", in(K::kSelect, 2, 3), 0, Module::kNothing, 3, collapsed,
        hit_path},
+      {"Down off the path, onto the other root", in(K::kSelect, 2, 5), 0, Module::kNothing, 5,
+       {1, 2, 3, 3, -1, 2}, {1, 2, 3, 4, 5}},
+      {"Up onto the hit's own branch", in(K::kSelect, 2, 2), 0, Module::kNothing, 2,
+       {1, 2, 3, 3, -1, 2}, {1, 2, 3, 4, 5}},
       {"the search accepted again", in(K::kAccept, 6), 0, Module::kNothing, 4, collapsed, hit_path},
       {"the check box toggled", in(K::kToggle, 5), 0, Module::kNothing, 0, collapsed, {1, 5}},
       {"a revealed ancestor closed", in(K::kCloseBranch, 2, 2), 0, Module::kNothing, 0,

@@ -189,7 +189,8 @@ struct ControlSnapshot {
   SharedRows rows;                // shared with earlier snapshots while the list is unchanged
   std::int32_t selected_row = 0;  // 0 = none
   // A tree's row whose path shows open whatever the levels (0 = none): the selected row, from
-  // its selection until the person opens or closes a branch or works another control.
+  // its selection until the person opens or closes a branch or works another control (a move
+  // of the selection off the path opens that path in the list first).
   std::int32_t revealed_row = 0;
   SharedProperties properties;    // every property set, by number
   const ControlDefinition* definition = nullptr;   // the stored definition, for fonts and colours
