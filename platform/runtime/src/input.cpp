@@ -41,11 +41,18 @@ void Window::State::ForgetRevealed(std::int32_t field) {
   }
 }
 
-// A control a person can reach: it exists, and is neither hidden nor disabled.
+// A control a person can reach: it exists, and neither it nor a control that holds it (its
+// tab, the tab's sheet) is hidden or disabled, as the front ends show it.
 ControlState* Window::State::Usable(std::int32_t control) {
   ControlState* c = Find(control);
   if (c == nullptr || c->definition == nullptr) return nullptr;
-  if (Flag(control, prop::kHide) || Flag(control, prop::kDisable)) return nullptr;
+  // Bounded by the number of controls, so a definition whose parents go round cannot hang.
+  std::int32_t at = control;
+  for (std::size_t steps = 0; at != kWindowControl && steps <= controls.size(); ++steps) {
+    if (Flag(at, prop::kHide) || Flag(at, prop::kDisable)) return nullptr;
+    const ControlState* holder = Find(at);
+    at = holder != nullptr && holder->definition != nullptr ? holder->definition->parent : kWindowControl;
+  }
   return c;
 }
 
