@@ -17,6 +17,7 @@
 #include "qx/echo.h"
 #include "qx/front_end/drop_list.h"
 #include "qx/front_end/focus.h"
+#include "qx/front_end/followed_focus.h"
 #include "qx/front_end/list_rows.h"
 #include "qx/headless/headless_presenter.h"
 #include "qx/runtime/constants.h"
@@ -121,10 +122,7 @@ class ScriptRunner {
   // before that input was taken say nothing of where it leaves the focus.
   std::int32_t Focus(const WindowSnapshot& s) {
     KeptFocus& kept = focus_[s.window_id];
-    if (s.sequence > kept.posted_at && s.focus != kept.seen) {
-      kept.seen = s.focus;
-      if (s.focus != 0) kept.focus = s.focus;
-    }
+    if (const auto moved = kept.followed.Follow(s)) kept.focus = *moved;
     return kept.focus;
   }
 
@@ -132,8 +130,9 @@ class ScriptRunner {
   // does.
   void FocusPosted(std::int32_t window, std::int32_t control) {
     KeptFocus& kept = focus_[window];
-    kept.focus = kept.seen = control;
-    if (const auto latest = Latest(window)) kept.posted_at = latest->sequence;
+    kept.focus = control;
+    const auto latest = Latest(window);
+    kept.followed.Posted(control, latest != nullptr ? latest->sequence : 0);
   }
 
   static const ControlSnapshot* FindControl(const WindowSnapshot& s, const std::string& name) {
@@ -628,9 +627,8 @@ class ScriptRunner {
   qx::journal::Recorder journal_;
   std::int32_t target_ = 0;
   struct KeptFocus {
-    std::int32_t focus = 0;         // the script's
-    std::int32_t seen = 0;          // the window's, as last followed
-    std::uint64_t posted_at = 0;    // the sequence of the snapshot the last input was posted on
+    std::int32_t focus = 0;                    // the script's
+    qx::front_end::FollowedFocus followed;     // the window's own moves of its focus
   };
   std::map<std::int32_t, KeptFocus> focus_;
   // What each window's drop-down lists show in their boxes, as at the terminal.

@@ -199,14 +199,10 @@ void TerminalPresenter::TakeFrontQuestion() {
 TerminalPresenter::Local& TerminalPresenter::FollowWindow(const runtime::WindowSnapshot& shown,
                                                           const Screen& screen) {
   Local& local = local_[shown.window_id];
-  // The window moved its focus itself: the terminal follows. Snapshots made before the
-  // terminal's last input was taken say nothing of where that input leaves the focus.
-  if (shown.sequence > local.posted_at && shown.focus != local.seen_focus) {
-    local.seen_focus = shown.focus;
-    if (shown.focus != 0 && shown.focus != local.view.focus) {
-      local.view = View{};
-      local.view.focus = shown.focus;
-    }
+  // The window moved its focus itself: the terminal follows.
+  if (const auto moved = local.followed.Follow(shown); moved && *moved != local.view.focus) {
+    local.view = View{};
+    local.view.focus = *moved;
   }
   // The window has caught up with the keys.
   if (const runtime::ControlSnapshot* list = shown.Control(local.view.focus);
@@ -457,8 +453,7 @@ bool TerminalPresenter::PostInputs(const Decoded& decoded, const runtime::Window
     // The input's control takes the window's focus, as a click or a key there does.
     if (input.kind == K::kAccept || input.kind == K::kSelect || input.kind == K::kSetText ||
         input.kind == K::kToggle) {
-      l.seen_focus = input.control;
-      l.posted_at = target.sequence;
+      l.followed.Posted(input.control, target.sequence);
     }
   }
   return acts;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "qx/front_end/drop_list.h"
+#include "qx/front_end/followed_focus.h"
 #include "qx/runtime/presenter.h"
 #include "qx/runtime/questions.h"
 #include "qx/terminal/keys.h"
@@ -89,8 +90,7 @@ class TerminalPresenter : public runtime::Presenter {
   // What the terminal keeps of a window besides its snapshot.
   struct Local {
     View view;
-    std::int32_t seen_focus = -1;  // the snapshot's focus when last looked at
-    std::uint64_t posted_at = 0;   // the snapshot shown when the terminal last posted input
+    front_end::FollowedFocus followed;  // the window's own moves of its focus
     std::pair<int, int> sized{0, 0};  // the terminal size last posted as the window's size
     front_end::DropListRows drop_rows;  // what its drop-down lists' boxes show
   };
