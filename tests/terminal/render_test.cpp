@@ -277,6 +277,32 @@ TEST(VisibleRows, CollapsedBranchesHideTheirDescendantsInTreesOnly) {
   }
 }
 
+// A move the window has not taken yet shows the rows the window will show once it takes it:
+// a move off the revealed path keeps that path open, one onto a branch of it shows it closed.
+TEST(VisibleRows, AMoveNotYetTakenShowsWhatTheWindowWillShow) {
+  struct Case {
+    const char* what;
+    std::int32_t revealed, reveal;
+    std::vector<std::int32_t> visible;
+  };
+  // a (closed) > b (closed) > c; d. The window revealed c.
+  const Case cases[] = {
+      {"the revealed row itself", 3, 3, {1, 2, 3, 4}},
+      {"a move off the path, onto d", 3, 4, {1, 2, 3, 4}},
+      {"a move onto b, a branch of the path", 3, 2, {1, 2, 4}},
+      {"nothing revealed: the move's own path only", 0, 4, {1, 4}},
+  };
+  for (const Case& c : cases) {
+    qx::runtime::ControlSnapshot list;
+    list.tree = true;
+    for (const Row& r : std::vector<Row>{{"a", -1}, {"b", -2}, {"c", 3}, {"d", 1}}) {
+      list.rows.push_back({.text = r.text, .level = r.level});
+    }
+    list.revealed_row = c.revealed;
+    EXPECT_EQ(VisibleRows(list, c.reveal), c.visible) << c.what;
+  }
+}
+
 TEST(MessageBox, ShowsCaptionLinesAndButtonsWithTheChosenOneReversed) {
   Grid grid(40, 9);
   qx::runtime::MessageRequest request;

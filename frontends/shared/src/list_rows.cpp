@@ -16,19 +16,40 @@ bool HasChildren(const runtime::ControlSnapshot& list, std::int32_t row) {
   return Depth(list.rows[i + 1]) > Depth(list.rows[i]);
 }
 
+namespace {
+
+// Marks the ancestors of tree row `row` in `marks`, and says whether `ancestor` is one of them.
+bool MarkPath(const runtime::ControlSnapshot& list, std::int32_t row, std::vector<bool>& marks,
+              std::int32_t ancestor = 0) {
+  bool found = false;
+  if (!list.tree || row < 1 || static_cast<std::size_t>(row) > list.rows.size()) return found;
+  int depth = Depth(list.rows[static_cast<std::size_t>(row - 1)]);
+  for (std::size_t i = static_cast<std::size_t>(row - 1); i-- > 0 && depth > 1;) {
+    const int d = Depth(list.rows[i]);
+    if (d < depth) {
+      marks[i] = true;
+      found = found || static_cast<std::int32_t>(i + 1) == ancestor;
+      depth = d;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
 std::vector<std::int32_t> VisibleRows(const runtime::ControlSnapshot& list, std::int32_t reveal) {
   std::vector<std::int32_t> visible;
   visible.reserve(list.rows.size());
   // The rows on the path to `reveal`: its ancestors show open whatever their sign.
   std::vector<bool> on_path(list.rows.size(), false);
-  if (list.tree && reveal >= 1 && static_cast<std::size_t>(reveal) <= list.rows.size()) {
-    int depth = Depth(list.rows[static_cast<std::size_t>(reveal - 1)]);
-    for (std::size_t i = static_cast<std::size_t>(reveal - 1); i-- > 0 && depth > 1;) {
-      const int d = Depth(list.rows[i]);
-      if (d < depth) {
-        on_path[i] = true;
-        depth = d;
-      }
+  MarkPath(list, reveal, on_path);
+  // A move of the selection, not yet taken, off the window's revealed path: the window opens
+  // that path in the list when it takes the move, so it shows open meanwhile; a move onto a
+  // branch of the path shows it closed.
+  if (reveal != list.revealed_row && list.revealed_row != 0) {
+    std::vector<bool> revealed_path(list.rows.size(), false);
+    if (!MarkPath(list, list.revealed_row, revealed_path, reveal)) {
+      for (std::size_t i = 0; i < on_path.size(); ++i) on_path[i] = on_path[i] || revealed_path[i];
     }
   }
   int collapsed_at = 0;  // the depth of the collapsed row whose descendants are being skipped

@@ -111,8 +111,12 @@ void Window::State::KeepRevealedOpen(ControlState& c, std::int32_t row) {
       !IsTreeFormat(c.definition->list_format)) {
     return;
   }
+  const std::vector<std::int32_t> revealed_path = Ancestors(*c.list, c.revealed);
+  // A branch on the path itself: the selection moves up to it and it shows closed, as when its
+  // sign is clicked.
+  if (std::find(revealed_path.begin(), revealed_path.end(), row) != revealed_path.end()) return;
   const std::vector<std::int32_t> on_path = Ancestors(*c.list, row);
-  for (const std::int32_t r : Ancestors(*c.list, c.revealed)) {
+  for (const std::int32_t r : revealed_path) {
     if (c.list->Row(r).level < 0 && std::find(on_path.begin(), on_path.end(), r) == on_path.end()) {
       OpenPathTo(c, c.revealed);
       stale = true;

@@ -143,7 +143,8 @@ class Window::State final : public Publishable {
   void OpenPathTo(ControlState& c, std::int32_t row);
   // The person moves the selection to `row`: a revealed path that would close under it is
   // made open in the list, as a desktop tree keeps open what it opened, so the tree does not
-  // jump. A move that keeps the path (to a sibling) leaves the levels as they are.
+  // jump. A move that keeps the path (to a sibling) leaves the levels as they are, and so does
+  // one onto a branch of the path, which then shows closed (the gesture of its sign).
   void KeepRevealedOpen(ControlState& c, std::int32_t row);
   // Closes the revealed paths of the lists other than `field`, whose event is being taken.
   void ForgetRevealed(std::int32_t field);

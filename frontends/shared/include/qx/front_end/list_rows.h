@@ -17,7 +17,9 @@ bool HasChildren(const runtime::ControlSnapshot& list, std::int32_t row);
 // The rows a list shows, by their numbers in the list (from 1): every row of a flat list; of a
 // tree, every row but the descendants of a collapsed one, except that the path to `reveal`
 // (a row the program selected inside a collapsed branch, by a search) shows as if open. The
-// levels themselves are not touched. Without `reveal`, the list's revealed row.
+// levels themselves are not touched. Without `reveal`, the list's revealed row. A `reveal`
+// other than the list's revealed row is a move not yet taken: the revealed row's path stays
+// open with it, as the window keeps it, unless `reveal` is a branch on that path.
 std::vector<std::int32_t> VisibleRows(const runtime::ControlSnapshot& list, std::int32_t reveal);
 std::vector<std::int32_t> VisibleRows(const runtime::ControlSnapshot& list);
 
