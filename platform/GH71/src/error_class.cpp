@@ -55,8 +55,8 @@ void ErrorClass::SetProcedureName(std::optional<std::string_view> name) {
   if (!qx::journal::Enabled()) {
     const std::string* next = nullptr;
     if (name.has_value()) {
-      next = procedure_names::LastSetHere(serial_);
-      if (next == nullptr || *next != *name) {
+      next = procedure_names::LastSetHere(serial_, *name);
+      if (next == nullptr) {
         std::lock_guard lock(mutex_);
         next = KeptName(*name);
       }

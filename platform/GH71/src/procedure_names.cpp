@@ -43,7 +43,11 @@ class Slot {
   }
   // By the holder only.
   std::uint64_t Serial() const { return serial_.load(std::memory_order_relaxed); }
-  const std::string* LastName() const { return last_name_; }
+  // The handler's copy of the last name not ended, when it is `name`: compared with the
+  // holder's own copy, not the handler's, which lies among another thread's data.
+  const std::string* LastNameIf(std::string_view name) const {
+    return last_name_ != nullptr && last_text_ == name ? last_name_ : nullptr;
+  }
   void Write(const Setting& s) {
     const std::uint32_t version = version_.load(std::memory_order_relaxed);
     version_.store(version + 1, std::memory_order_relaxed);
@@ -54,8 +58,10 @@ class Slot {
     version_.store(version + 2, std::memory_order_release);
     if (s.serial == 0) {
       last_name_ = nullptr;
-    } else if (s.name != nullptr) {
+      last_text_.clear();
+    } else if (s.name != nullptr && s.name != last_name_) {
       last_name_ = s.name;
+      last_text_ = *s.name;
     }
   }
 
@@ -65,6 +71,7 @@ class Slot {
   std::atomic<const std::string*> name_{nullptr};
   std::atomic<std::uint64_t> when_{0};
   const std::string* last_name_ = nullptr;  // the last name not ended, kept across an end
+  std::string last_text_;                    // and its text
 };
 
 // One thread's settings, on lines no other thread writes.
@@ -188,11 +195,11 @@ const std::string* Current(std::uint64_t serial) {
   return latest.name;
 }
 
-const std::string* LastSetHere(std::uint64_t serial) {
+const std::string* LastSetHere(std::uint64_t serial, std::string_view name) {
   ThreadSettings* own = t_settings;
   if (own == nullptr) return nullptr;
   for (const Slot& slot : own->slots) {
-    if (slot.Serial() == serial) return slot.LastName();
+    if (slot.Serial() == serial) return slot.LastNameIf(name);
   }
   return nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace gh71::procedure_names {
 
@@ -16,8 +17,9 @@ void Set(std::uint64_t serial, const std::string* name);
 void End(std::uint64_t serial);
 // The name set last on the handler of `serial`; nullptr when none is set.
 const std::string* Current(std::uint64_t serial);
-// The last name, not ended, that the calling thread set on that handler, or nullptr: a
-// handler is named with the same text again and again, and finds its copy here.
-const std::string* LastSetHere(std::uint64_t serial);
+// The handler's copy of `name` when that is the last name, not ended, that the calling thread
+// set on it; else nullptr. A handler is named with the same text again and again, and finds
+// its copy here.
+const std::string* LastSetHere(std::uint64_t serial, std::string_view name);
 
 }  // namespace gh71::procedure_names

@@ -1,5 +1,6 @@
 #include "snapshot_properties.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <iterator>
@@ -43,6 +44,9 @@ std::array<std::atomic<const InitialProperties*>, 32> made_lists{};
 
 const InitialProperties* InitialProperties::For(
     std::span<const std::pair<std::int32_t, ControlState>> controls) {
+  for (const auto& [number, c] : controls) {
+    if (c.default_text.size() > Control::kText) return nullptr;
+  }
   for (std::atomic<const InitialProperties*>& slot : made_lists) {
     const InitialProperties* seen = slot.load(std::memory_order_acquire);
     if (seen == nullptr) {
@@ -57,6 +61,8 @@ const InitialProperties* InitialProperties::For(
   return nullptr;
 }
 
+static_assert(sizeof(InitialProperties) == 64);
+
 InitialProperties::InitialProperties(
     std::span<const std::pair<std::int32_t, ControlState>> controls) {
   controls_.reserve(controls.size());
@@ -64,9 +70,14 @@ InitialProperties::InitialProperties(
     // Counted by nobody, so that windows on many threads share it without writing to it: it
     // lives as long as the process.
     const auto* list = new PropertyList(SnapshotProperties(number, c));
-    controls_.push_back({number, c.IsList(), c.rect, std::string(c.default_text),
-                         SharedProperties(std::shared_ptr<const PropertyList>(
-                             std::shared_ptr<const void>(), list))});
+    Control& made = controls_.emplace_back();
+    made.number = number;
+    made.list = c.IsList();
+    made.text_size = static_cast<std::uint8_t>(c.default_text.size());
+    made.rect = c.rect;
+    std::copy(c.default_text.begin(), c.default_text.end(), made.text.begin());
+    made.properties =
+        SharedProperties(std::shared_ptr<const PropertyList>(std::shared_ptr<const void>(), list));
   }
 }
 
@@ -77,7 +88,7 @@ bool InitialProperties::Fits(
     const auto& [number, c] = controls[i];
     const Control& made = controls_[i];
     if (number != made.number || c.IsList() != made.list || c.rect != made.rect ||
-        c.default_text != made.text || !c.properties.empty() || c.selected != 0) {
+        c.default_text != made.Text() || !c.properties.empty() || c.selected != 0) {
       return false;
     }
   }

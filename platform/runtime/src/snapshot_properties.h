@@ -4,9 +4,11 @@
 // those lists are made once and shared by all of them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,12 +19,13 @@ namespace qx::runtime {
 PropertyList SnapshotProperties(std::int32_t number, const ControlState& control);
 
 // The lists of one definition's controls as a window makes them, before any change.
-class InitialProperties {
+class alignas(64) InitialProperties {
  public:
   // The lists for the controls of a window just made, found by what they are made of (a
   // definition of a module unloaded and loaded again may come back elsewhere). They never go
   // away, so a snapshot shares them without counting. nullptr when a few dozen different
-  // definitions took all the room: that window makes its own.
+  // definitions took all the room, or a control's text is too long to keep here: that window
+  // makes its own.
   static const InitialProperties* For(
       std::span<const std::pair<std::int32_t, ControlState>> controls);
 
@@ -30,13 +33,19 @@ class InitialProperties {
   const SharedProperties* Unchanged(std::size_t index, const ControlState& control) const;
 
  private:
-  struct Control {
+  // What every window of the definition checks, on every thread: on lines of their own, in
+  // one block that holds nothing else, so that no thread's own data shares them.
+  struct alignas(64) Control {
+    static constexpr std::size_t kText = 23;  // longer default texts are not shared
     std::int32_t number;
     bool list;
+    std::uint8_t text_size;
     Rect rect;
-    std::string text;
+    std::array<char, kText> text;
     SharedProperties properties;
+    std::string_view Text() const { return {text.data(), text_size}; }
   };
+  static_assert(sizeof(Control) == 64);
 
   explicit InitialProperties(std::span<const std::pair<std::int32_t, ControlState>> controls);
   bool Fits(std::span<const std::pair<std::int32_t, ControlState>> controls) const;

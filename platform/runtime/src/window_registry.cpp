@@ -71,6 +71,10 @@ RegistryPart& OwnPart() {
     if (!registry.spare.empty()) {
       t_part = registry.spare.back();
       registry.spare.pop_back();
+      // The list's room was made by the thread before, beside what it made: this thread
+      // makes its own, beside its own.
+      std::lock_guard part_lock(t_part->mutex);
+      std::vector<OpenWindow>().swap(t_part->windows);
     } else {
       t_part = registry.parts.emplace_back(std::make_unique<RegistryPart>()).get();
     }

@@ -1,6 +1,8 @@
-// A value read on many threads at once and written rarely. Each thread keeps the copy it last
-// saw and checks it against a version counter, so a read is one acquire load of a line that no
-// reader writes; a write publishes a new copy and then bumps the version.
+// A value read on many threads at once and written rarely. Each thread keeps a copy of its own
+// of the value it last saw, made in its own memory, and checks it against a version counter:
+// a read is one acquire load of a line that no reader writes, and then only the thread's own
+// lines (a copy shared by all readers lay beside what the thread that wrote it writes all
+// the time). A write publishes a new value and then bumps the version.
 //
 // Under mingw a thread_local with a destructor may run after the thread's storage is freed,
 // so there readers share a lock instead of keeping copies.
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <utility>
 
@@ -38,7 +41,7 @@ class Published {
     Seen& seen = here.seen != nullptr ? *here.seen : FirstSeen();
     if (seen.owner != this || seen.version != version_.load(std::memory_order_acquire)) {
       std::shared_lock lock(writing_);
-      seen.value = current_;
+      seen.value = *current_;
       seen.owner = this;
       seen.version = version_.load(std::memory_order_relaxed);
     }
@@ -79,7 +82,7 @@ class Published {
   struct Seen {
     const Published* owner = nullptr;
     std::uint64_t version = 0;
-    std::shared_ptr<const T> value;
+    std::optional<T> value;
     Seen() = default;
     Seen(const Seen&) = delete;
     Seen& operator=(const Seen&) = delete;
