@@ -1,5 +1,6 @@
 // A mailbox of notifications for each thread number.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,35 +11,50 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core_journal.h"
 #include "qx/runtime/journal.h"
+#include "qx/runtime/module.h"
 #include "qx/runtime/threads.h"
+#include "thread_state.h"
 
 namespace qx::runtime {
 namespace {
 
-// Notifications are posted without a lock: each is pushed onto the box's list of posted ones
-// with one compare-and-swap, so that the many menus that notify one thread (every menu tells
-// thread 1 as it opens) do not queue for a lock. The box's owner takes the posted ones over, in
-// the order they were posted, under the box's lock, which only the owner and a poster that
-// must wake it take.
+// Notifications are posted without a lock and, mostly, without writing a line that another
+// sender writes: every menu tells thread 1 as it opens, from threads of its own. Each sender
+// keeps a lane of its own to each box it posts to, and pushes onto it with one
+// compare-and-swap that stays in its own cache. The box's owner takes over what the lanes
+// hold, under the box's lock, in the order the notifications were posted (by the steady clock,
+// one for every thread; each sender's own always in the order it posted them).
 struct Posted {
   Notification notification;
-  Posted* next;  // the one posted before it
+  std::uint64_t when;
+  Posted* next;  // the one posted before it on the same lane
+};
+
+void FreePosted(Posted* newest) {
+  while (newest != nullptr) delete std::exchange(newest, newest->next);
+}
+
+struct alignas(64) Lane {
+  ~Lane() { FreePosted(posted.exchange(nullptr)); }
+  std::atomic<Posted*> posted{nullptr};  // newest first
 };
 
 struct Mailbox {
-  ~Mailbox() { FreePosted(posted.exchange(nullptr)); }
+  // Lanes are added, never removed: a lane whose sender ended goes to the next sender.
+  std::mutex lanes_mutex;
+  std::deque<Lane> lanes;
+  std::vector<Lane*> spare_lanes;
 
-  static void FreePosted(Posted* newest) {
-    while (newest != nullptr) delete std::exchange(newest, newest->next);
-  }
+  // For a sender whose thread's end has been handled: shared by all such senders.
+  Lane homeless;
 
-  alignas(64) std::atomic<Posted*> posted{nullptr};  // newest first
-  std::atomic<bool> sleeping{false};  // the owner waits: a poster must wake it
+  alignas(64) std::atomic<bool> sleeping{false};  // the owner waits: a poster must wake it
   alignas(64) std::mutex mutex;
-  std::deque<Notification> waiting;  // taken over from `posted`, oldest first
+  std::deque<Notification> waiting;  // taken over from the lanes, oldest first
   std::condition_variable arrived;
 };
 
@@ -73,14 +89,80 @@ PostOffice& ThePostOffice() {
   return *office;
 }
 
+// The lanes this thread posts on, by box. Trivially destroyed (under mingw a thread_local
+// with a destructor may run after the thread's storage has gone); the thread's end hands its
+// lanes on through kLanesHeld.
+struct HeldLane {
+  Mailbox* box;
+  Lane* lane;
+};
+struct LanesHeld {
+  static constexpr std::size_t kFew = 4;  // a thread posts to thread 1, and to one or two more
+  std::array<HeldLane, kFew> held{};
+  std::size_t count = 0;
+};
+thread_local constinit LanesHeld t_lanes{};
+
+const ThreadVariable kLanesHeld = {
+    sizeof(bool), alignof(bool), [](void* instance, const void*) { new (instance) bool(true); },
+    [](void*) {
+      for (std::size_t i = 0; i < t_lanes.count; ++i) {
+        const HeldLane& h = t_lanes.held[i];
+        std::lock_guard lock(h.box->lanes_mutex);
+        h.box->spare_lanes.push_back(h.lane);
+      }
+      t_lanes.count = 0;
+    },
+    nullptr};
+
+Lane& LaneTo(Mailbox& box) {
+  for (std::size_t i = 0; i < t_lanes.count; ++i) {
+    if (t_lanes.held[i].box == &box) return *t_lanes.held[i].lane;
+  }
+  detail::ThreadState* thread = detail::ThreadState::Current();
+  if (thread == nullptr || t_lanes.count == LanesHeld::kFew) return box.homeless;
+  Lane* lane = nullptr;
+  {
+    std::lock_guard lock(box.lanes_mutex);
+    if (!box.spare_lanes.empty()) {
+      lane = box.spare_lanes.back();
+      box.spare_lanes.pop_back();
+    } else {
+      lane = &box.lanes.emplace_back();
+    }
+  }
+  t_lanes.held[t_lanes.count++] = {&box, lane};
+  thread->InstanceOf(kLanesHeld);
+  return *lane;
+}
+
+std::uint64_t Now() {
+  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
 // Called with the box's lock held: what was posted since joins the waiting ones, in order.
 void TakeOverPosted(Mailbox& box) {
-  Posted* newest = box.posted.exchange(nullptr, std::memory_order_seq_cst);
-  if (newest == nullptr) return;
-  const auto end = box.waiting.size();
-  for (Posted* p = newest; p != nullptr; p = p->next) box.waiting.push_back(p->notification);
-  std::reverse(box.waiting.begin() + static_cast<std::ptrdiff_t>(end), box.waiting.end());
-  Mailbox::FreePosted(newest);
+  std::vector<Posted*> taken;
+  const auto take = [&taken](Lane& lane) {
+    if (lane.posted.load(std::memory_order_relaxed) == nullptr) return;
+    Posted* newest = lane.posted.exchange(nullptr, std::memory_order_seq_cst);
+    const std::size_t end = taken.size();
+    for (Posted* p = newest; p != nullptr; p = p->next) taken.push_back(p);
+    std::reverse(taken.begin() + static_cast<std::ptrdiff_t>(end), taken.end());
+  };
+  // Read under the lanes' lock: a deque does not move what it holds, but its index does.
+  {
+    std::lock_guard lock(box.lanes_mutex);
+    for (Lane& lane : box.lanes) take(lane);
+  }
+  take(box.homeless);
+  if (taken.empty()) return;
+  std::stable_sort(taken.begin(), taken.end(),
+                   [](const Posted* a, const Posted* b) { return a->when < b->when; });
+  for (Posted* p : taken) {
+    box.waiting.push_back(p->notification);
+    delete p;
+  }
 }
 
 // Called with the box's lock held.
@@ -107,9 +189,10 @@ void Notify(std::int32_t thread, std::uint32_t code, std::int32_t parameter) {
   }
   const Notification notification{code, ThreadNumber(), parameter};
   Mailbox& box = ThePostOffice().BoxOf(thread);
-  auto* posted = new Posted{notification, box.posted.load(std::memory_order_relaxed)};
-  while (!box.posted.compare_exchange_weak(posted->next, posted, std::memory_order_seq_cst,
-                                           std::memory_order_relaxed)) {
+  Lane& lane = LaneTo(box);
+  auto* posted = new Posted{notification, Now(), lane.posted.load(std::memory_order_relaxed)};
+  while (!lane.posted.compare_exchange_weak(posted->next, posted, std::memory_order_seq_cst,
+                                            std::memory_order_relaxed)) {
   }
   // The owner says it sleeps before it looks at the posted ones for the last time: either it
   // sees this one, or this sees it asleep. The lock makes sure it is waiting, not about to.

@@ -95,6 +95,54 @@ TEST_F(Mailbox, ManySendersAtOnceLoseNothingAndKeepEachSendersOrder) {
   for (const auto& [sender, parameters] : by_sender) EXPECT_EQ(parameters, in_order) << sender;
 }
 
+// Senders take turns, one thread after another (each ending with its mail still unread, so a
+// later one may post on what it left), and one sender writes to more boxes than it keeps its
+// own ways to: everything arrives once, in the order it was posted.
+TEST_F(Mailbox, MailArrivesInTheOrderPostedWhateverThreadsPostedIt) {
+  std::vector<std::int32_t> expected;
+  for (int round = 0; round < 6; ++round) {
+    std::thread([round] {
+      qx::runtime::Notify(1, 4, 2 * round);
+      qx::runtime::Notify(1, 4, 2 * round + 1);
+    }).join();
+    qx::runtime::Notify(1, 4, 100 + round);
+    expected.insert(expected.end(), {2 * round, 2 * round + 1, 100 + round});
+  }
+  std::vector<std::int32_t> got;
+  while (const auto n = qx::runtime::TakeNotification()) got.push_back(n->parameter);
+  EXPECT_EQ(got, expected);
+
+  // Six other threads' boxes and thread 1's, from one sender.
+  std::vector<std::int32_t> numbers(6);
+  std::vector<std::vector<std::int32_t>> received(6);
+  std::vector<std::thread> owners;
+  for (int i = 0; i < 6; ++i) {
+    owners.emplace_back([&, i] {
+      numbers[i] = qx::runtime::ThreadNumber();
+      qx::runtime::Notify(1, 5, i);  // ready
+      while (received[i].size() < 3) {
+        const auto n = qx::runtime::WaitNotification(5s);
+        if (!n) break;
+        received[i].push_back(n->parameter);
+      }
+    });
+  }
+  for (int ready = 0; ready < 6; ++ready) ASSERT_TRUE(qx::runtime::WaitNotification(5s));
+  std::thread([&] {
+    for (int k = 0; k < 3; ++k) {
+      for (int i = 0; i < 6; ++i) qx::runtime::Notify(numbers[i], 6, 10 * i + k);
+      qx::runtime::Notify(1, 6, k);
+    }
+  }).join();
+  for (std::thread& t : owners) t.join();
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_THAT(received[i], ::testing::ElementsAre(10 * i, 10 * i + 1, 10 * i + 2)) << i;
+  }
+  got.clear();
+  while (const auto n = qx::runtime::TakeNotification()) got.push_back(n->parameter);
+  EXPECT_THAT(got, ::testing::ElementsAre(0, 1, 2));
+}
+
 TEST_F(Mailbox, WaitingOnAnEmptyMailboxEndsEmptyHanded) {
   EXPECT_FALSE(qx::runtime::TakeNotification().has_value());
   EXPECT_FALSE(qx::runtime::WaitNotification(20ms).has_value());
