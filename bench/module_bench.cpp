@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -57,18 +58,13 @@ qx::bench::ClosingPresenter& Closing() {
   return presenter;
 }
 
-// Every menu tells thread 1 (the benchmark's main thread) that it opened; read those, as a
-// host does, once the timing has stopped, so that a run does not pile them up in memory.
-void ReadThreadOneNotifications() {
-  while (qx::runtime::TakeNotification()) {
-  }
-}
-
+// Every menu tells thread 1, the host's, that it opened. Here, as in a host, thread 1 is not
+// one of those that run menus: it reads its notifications while they run (see main), so that
+// a run neither piles them up in memory nor times their reading as the menus' work.
 void BM_TreeAppCycle(benchmark::State& state) {
   const TreeAppEntry tree_app = TreeApp();
   for (auto _ : state) tree_app();
   state.SetItemsProcessed(state.iterations());
-  ReadThreadOneNotifications();
 }
 
 // Each thread runs whole cycles of menus of its own; items/s is cycles per second in all.
@@ -76,7 +72,6 @@ void BM_TreeAppCyclesOnThreads(benchmark::State& state) {
   const TreeAppEntry tree_app = TreeApp();
   for (auto _ : state) tree_app();
   state.SetItemsProcessed(state.iterations());
-  ReadThreadOneNotifications();  // on the other threads, a box of their own that is empty
 }
 
 // INIT runs once per load, so each iteration loads the module afresh; only the call is timed.
@@ -202,7 +197,22 @@ int main(int argc, char** argv) {
   qx::runtime::SetPresenter(&Closing());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  // The benchmarks run on a thread of their own; this one is thread 1, which reads what the
+  // menus tell it as a host's first thread does, looking every little while rather than
+  // waiting, so that no menu pays for waking it.
+  std::atomic<bool> done{false};
+  std::thread runs([&done] {
+    benchmark::RunSpecifiedBenchmarks();
+    done.store(true);
+  });
+  while (!done.load()) {
+    while (qx::runtime::TakeNotification()) {
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  runs.join();
+  while (qx::runtime::TakeNotification()) {
+  }
   benchmark::Shutdown();
   qx::runtime::SetPresenter(nullptr);
   return 0;

@@ -22,25 +22,70 @@
 namespace qx::runtime {
 namespace {
 
-// Notifications are posted without a lock and, mostly, without writing a line that another
-// sender writes: every menu tells thread 1 as it opens, from threads of its own. Each sender
-// keeps a lane of its own to each box it posts to, and pushes onto it with one
-// compare-and-swap that stays in its own cache. The box's owner takes over what the lanes
-// hold, under the box's lock, in the order the notifications were posted (by the steady clock,
-// one for every thread; each sender's own always in the order it posted them).
-struct Posted {
+// Notifications are posted without a lock, without an allocation and, mostly, without writing
+// a line that another sender writes: every menu tells thread 1 as it opens, from threads of
+// its own. Each sender keeps a lane of its own to each box it posts to: a ring it alone writes
+// and the box's owner alone empties. The owner takes over what the lanes hold, under the box's
+// lock, in the order the notifications were posted (by the steady clock, one for every
+// thread; each sender's own always in the order it posted them). A full ring, and a sender
+// whose thread has ended, post on a list shared by its senders instead.
+struct Stamped {
   Notification notification;
   std::uint64_t when;
-  Posted* next;  // the one posted before it on the same lane
+};
+
+struct Posted {
+  Stamped stamped;
+  Posted* next;  // the one posted before it on the same list
 };
 
 void FreePosted(Posted* newest) {
   while (newest != nullptr) delete std::exchange(newest, newest->next);
 }
 
-struct alignas(64) Lane {
-  ~Lane() { FreePosted(posted.exchange(nullptr)); }
-  std::atomic<Posted*> posted{nullptr};  // newest first
+struct Lane {
+  static constexpr std::uint32_t kRing = 128;  // thread 1 of a host reads its box all the time
+
+  Lane() = default;
+  Lane(const Lane&) = delete;
+  Lane& operator=(const Lane&) = delete;
+  ~Lane() { FreePosted(overflow.exchange(nullptr)); }
+
+  // By the lane's one sender.
+  void Post(const Stamped& stamped) {
+    const std::uint32_t at = tail.load(std::memory_order_relaxed);
+    if (at - head.load(std::memory_order_acquire) < kRing) {
+      ring[at % kRing] = stamped;
+      tail.store(at + 1, std::memory_order_seq_cst);
+      return;
+    }
+    PostShared(stamped);
+  }
+  // By any number of senders at once.
+  void PostShared(const Stamped& stamped) {
+    auto* posted = new Posted{stamped, overflow.load(std::memory_order_relaxed)};
+    while (!overflow.compare_exchange_weak(posted->next, posted, std::memory_order_seq_cst,
+                                           std::memory_order_relaxed)) {
+    }
+  }
+  // By the box's owner: what was posted since, each sender's in the order posted.
+  void TakeInto(std::vector<Stamped>& taken) {
+    const std::uint32_t from = head.load(std::memory_order_relaxed);
+    const std::uint32_t to = tail.load(std::memory_order_seq_cst);
+    for (std::uint32_t at = from; at != to; ++at) taken.push_back(ring[at % kRing]);
+    if (to != from) head.store(to, std::memory_order_release);
+    if (overflow.load(std::memory_order_seq_cst) == nullptr) return;
+    Posted* newest = overflow.exchange(nullptr, std::memory_order_seq_cst);
+    const std::size_t end = taken.size();
+    for (Posted* p = newest; p != nullptr; p = p->next) taken.push_back(p->stamped);
+    std::reverse(taken.begin() + static_cast<std::ptrdiff_t>(end), taken.end());
+    FreePosted(newest);
+  }
+
+  alignas(64) std::atomic<std::uint32_t> tail{0};  // the sender's
+  std::array<Stamped, kRing> ring{};
+  alignas(64) std::atomic<std::uint32_t> head{0};  // the owner's
+  std::atomic<Posted*> overflow{nullptr};          // newest first
 };
 
 struct Mailbox {
@@ -49,7 +94,7 @@ struct Mailbox {
   std::deque<Lane> lanes;
   std::vector<Lane*> spare_lanes;
 
-  // For a sender whose thread's end has been handled: shared by all such senders.
+  // For senders with no lane of their own: only its shared list is used.
   Lane homeless;
 
   alignas(64) std::atomic<bool> sleeping{false};  // the owner waits: a poster must wake it
@@ -115,12 +160,14 @@ const ThreadVariable kLanesHeld = {
     },
     nullptr};
 
-Lane& LaneTo(Mailbox& box) {
+// This thread's own lane to `box`; nullptr when it has none and can have none (its end has
+// been handled, or it holds as many as it keeps).
+Lane* LaneTo(Mailbox& box) {
   for (std::size_t i = 0; i < t_lanes.count; ++i) {
-    if (t_lanes.held[i].box == &box) return *t_lanes.held[i].lane;
+    if (t_lanes.held[i].box == &box) return t_lanes.held[i].lane;
   }
   detail::ThreadState* thread = detail::ThreadState::Current();
-  if (thread == nullptr || t_lanes.count == LanesHeld::kFew) return box.homeless;
+  if (thread == nullptr || t_lanes.count == LanesHeld::kFew) return nullptr;
   Lane* lane = nullptr;
   {
     std::lock_guard lock(box.lanes_mutex);
@@ -133,7 +180,7 @@ Lane& LaneTo(Mailbox& box) {
   }
   t_lanes.held[t_lanes.count++] = {&box, lane};
   thread->InstanceOf(kLanesHeld);
-  return *lane;
+  return lane;
 }
 
 std::uint64_t Now() {
@@ -142,27 +189,16 @@ std::uint64_t Now() {
 
 // Called with the box's lock held: what was posted since joins the waiting ones, in order.
 void TakeOverPosted(Mailbox& box) {
-  std::vector<Posted*> taken;
-  const auto take = [&taken](Lane& lane) {
-    if (lane.posted.load(std::memory_order_relaxed) == nullptr) return;
-    Posted* newest = lane.posted.exchange(nullptr, std::memory_order_seq_cst);
-    const std::size_t end = taken.size();
-    for (Posted* p = newest; p != nullptr; p = p->next) taken.push_back(p);
-    std::reverse(taken.begin() + static_cast<std::ptrdiff_t>(end), taken.end());
-  };
-  // Read under the lanes' lock: a deque does not move what it holds, but its index does.
+  std::vector<Stamped> taken;
   {
+    // A deque does not move what it holds, but its index may change while one is added.
     std::lock_guard lock(box.lanes_mutex);
-    for (Lane& lane : box.lanes) take(lane);
+    for (Lane& lane : box.lanes) lane.TakeInto(taken);
   }
-  take(box.homeless);
-  if (taken.empty()) return;
+  box.homeless.TakeInto(taken);
   std::stable_sort(taken.begin(), taken.end(),
-                   [](const Posted* a, const Posted* b) { return a->when < b->when; });
-  for (Posted* p : taken) {
-    box.waiting.push_back(p->notification);
-    delete p;
-  }
+                   [](const Stamped& a, const Stamped& b) { return a.when < b.when; });
+  for (const Stamped& s : taken) box.waiting.push_back(s.notification);
 }
 
 // Called with the box's lock held.
@@ -189,10 +225,11 @@ void Notify(std::int32_t thread, std::uint32_t code, std::int32_t parameter) {
   }
   const Notification notification{code, ThreadNumber(), parameter};
   Mailbox& box = ThePostOffice().BoxOf(thread);
-  Lane& lane = LaneTo(box);
-  auto* posted = new Posted{notification, Now(), lane.posted.load(std::memory_order_relaxed)};
-  while (!lane.posted.compare_exchange_weak(posted->next, posted, std::memory_order_seq_cst,
-                                            std::memory_order_relaxed)) {
+  Lane* lane = LaneTo(box);
+  if (lane != nullptr) {
+    lane->Post({notification, Now()});
+  } else {
+    box.homeless.PostShared({notification, Now()});
   }
   // The owner says it sleeps before it looks at the posted ones for the last time: either it
   // sees this one, or this sees it asleep. The lock makes sure it is waiting, not about to.

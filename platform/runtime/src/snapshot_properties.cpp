@@ -81,6 +81,10 @@ InitialProperties::InitialProperties(
   }
 }
 
+InitialProperties::~InitialProperties() {
+  for (const Control& made : controls_) delete &made.properties.Get();
+}
+
 bool InitialProperties::Fits(
     std::span<const std::pair<std::int32_t, ControlState>> controls) const {
   if (controls.size() != controls_.size()) return false;

@@ -29,6 +29,11 @@ class alignas(64) InitialProperties {
   static const InitialProperties* For(
       std::span<const std::pair<std::int32_t, ControlState>> controls);
 
+  // Only one made and never published (another window's took its place) is destroyed.
+  ~InitialProperties();
+  InitialProperties(const InitialProperties&) = delete;
+  InitialProperties& operator=(const InitialProperties&) = delete;
+
   // Control `index`'s list while it is as the window made it; nullptr once it changed.
   const SharedProperties* Unchanged(std::size_t index, const ControlState& control) const;
 

@@ -14,12 +14,36 @@
 namespace qx::runtime {
 namespace {
 
-// Alone on its cache line: every window on every thread takes its number here, and whatever
-// shared the line would miss the cache on every other core each time.
+// Window numbers are unique, never reused, and grow on each thread. With the journal on (a
+// script, an audit) they are taken one at a time, so that they also count the windows in the
+// order they were made, as the journal names them; with it off each thread takes a block of
+// them at once, so that menus opening on many threads do not all write the one counter for
+// every window. Front ends stack windows in the order they first show them.
+constexpr std::int32_t kNumbersAtOnce = 64;
+
+// Alone on its cache line, so that nothing else misses the cache when it is written.
 struct alignas(64) WindowNumbers {
   std::atomic<std::int32_t> next{1};
 };
 WindowNumbers window_numbers;
+
+struct NumbersHere {
+  std::int32_t next = 0;
+  std::int32_t end = 0;  // the block taken ends before it
+};
+thread_local constinit NumbersHere t_numbers{};
+
+std::int32_t NextWindowNumber() {
+  if (journal::Enabled()) {
+    t_numbers = {};  // a block taken before would give numbers below those taken since
+    return window_numbers.next.fetch_add(1, std::memory_order_relaxed);
+  }
+  if (t_numbers.next == t_numbers.end) {
+    t_numbers.next = window_numbers.next.fetch_add(kNumbersAtOnce, std::memory_order_relaxed);
+    t_numbers.end = t_numbers.next + kNumbersAtOnce;
+  }
+  return t_numbers.next++;
+}
 
 std::string Describe(const WindowDefinition& window, std::int32_t control) {
   return "window " + JournalText(window.label) + " (" + JournalText(window.name) + "), control " +
@@ -55,7 +79,7 @@ std::optional<std::int32_t> ParseNumber(std::string_view text) {
 }
 
 Window::State::State(const WindowDefinition& window, std::vector<Binding> bindings)
-    : definition(window), id(window_numbers.next.fetch_add(1, std::memory_order_relaxed)) {
+    : definition(window), id(NextWindowNumber()) {
   // Made in the definition's order (a parent comes before its children), then put in order
   // of number, which a definition usually is already.
   controls.reserve(window.controls.size() + 1);

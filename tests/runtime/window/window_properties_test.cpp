@@ -3,7 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <set>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "qx/literal.h"
 #include "qx/runtime/journal.h"
@@ -225,6 +230,39 @@ TEST(WindowBindings, ADefinitionWithAControlNumberTwiceIsRefusedInAnyOrder) {
     EXPECT_EQ(window.Property(2, prop::kText), "B");
     EXPECT_EQ(window.Property(3, prop::kText), "C");
     EXPECT_EQ(window.Property(kWindowControl, prop::kText), "Prueba");
+  }
+}
+
+// Windows made on several threads at once: each number is given once and grows on each thread;
+// with the journal on, the numbers also count the windows in the order they were made.
+TEST(WindowNumbers, AreUniqueGrowOnEachThreadAndCountTheWindowsWithTheJournalOn) {
+  for (const bool journal_on : {false, true}) {
+    std::optional<journal::Recorder> journal;
+    if (journal_on) journal.emplace();
+    constexpr int kThreads = 6;
+    constexpr int kEach = 150;  // more than a thread takes at once with the journal off
+    std::vector<std::vector<std::int32_t>> numbers(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&numbers, t] {
+        for (int i = 0; i < kEach; ++i) numbers[t].push_back(Window(kDefinition, {}).Id());
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    std::set<std::int32_t> all;
+    for (const std::vector<std::int32_t>& on_thread : numbers) {
+      EXPECT_TRUE(std::is_sorted(on_thread.begin(), on_thread.end())) << journal_on;
+      all.insert(on_thread.begin(), on_thread.end());
+    }
+    EXPECT_EQ(all.size(), std::size_t{kThreads * kEach}) << "a number given twice, " << journal_on;
+    if (journal_on) {
+      EXPECT_EQ(*all.rbegin() - *all.begin() + 1, kThreads * kEach) << "numbers skipped";
+      std::thread([&] {
+        const std::int32_t first = Window(kDefinition, {}).Id();
+        EXPECT_EQ(Window(kDefinition, {}).Id(), first + 1);
+        EXPECT_GT(first, *all.rbegin());
+      }).join();
+    }
   }
 }
 
