@@ -1,7 +1,8 @@
 // The module through its exported entry points, loaded as a host loads it, with the journal
 // off: a whole TreeApp cycle (open, build, collapse, control security, close, the close given
 // by the menu's own thread), the same on 1 to 16 threads at once, INIT on a warm and on a fresh
-// thread, and what an open menu costs in memory with 1000 of them open.
+// thread, and what an open menu costs in memory with 1000 of them open. As in a host, the
+// menus run on threads of their own while thread 1 reads what they tell it.
 #include <dlfcn.h>
 #include <malloc.h>
 #include <unistd.h>

@@ -21,13 +21,16 @@ std::optional<CurrentEvent> Window::State::Take(const QueueItem& item) {
     taken = Apply(std::get<Input>(item));
     if (focus != focus_before) stale = true;
   }
-  if (taken && taken->field != 0) ForgetRevealed(taken->field);
+  if (taken && taken->field != 0 && taken->event != event::kNewSelection) {
+    ForgetRevealed(taken->field);
+  }
   return taken;
 }
 
-// An event of a button, check box or drop list may redraw the tree from its levels (collapse
+// A button, check box or drop list accepted may redraw the tree from its levels (collapse
 // all, expand all): the path a selection revealed is no longer kept open. An entry's (the
-// search) leaves the tree as it was unless it selects a row, which reveals that one.
+// search) leaves the tree as it was unless it selects a row, which reveals that one; so does
+// a row moved to in a list, the tree's own or the drop list's, which the menu does not act on.
 void Window::State::ForgetRevealed(std::int32_t field) {
   const ControlState* worked = Find(field);
   if (worked == nullptr || worked->definition == nullptr ||

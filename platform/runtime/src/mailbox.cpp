@@ -31,7 +31,8 @@ namespace {
 // whose thread has ended, post on a list shared by its senders instead.
 struct Stamped {
   Notification notification;
-  std::uint64_t when;
+  std::uint32_t seq = 0;  // its place among its lane's, counted by the lane's sender
+  std::uint64_t when = 0;
 };
 
 struct Posted {
@@ -51,10 +52,13 @@ struct Lane {
   Lane& operator=(const Lane&) = delete;
   ~Lane() { FreePosted(overflow.exchange(nullptr)); }
 
-  // By the lane's one sender.
-  void Post(const Stamped& stamped) {
+  // By the lane's one sender. Once the ring was full, what follows goes to the list too until
+  // the owner has taken the list.
+  void Post(Stamped stamped) {
+    stamped.seq = next_seq++;
     const std::uint32_t at = tail.load(std::memory_order_relaxed);
-    if (at - head.load(std::memory_order_acquire) < kRing) {
+    if (overflow.load(std::memory_order_acquire) == nullptr &&
+        at - head.load(std::memory_order_acquire) < kRing) {
       ring[at % kRing] = stamped;
       tail.store(at + 1, std::memory_order_seq_cst);
       return;
@@ -68,23 +72,36 @@ struct Lane {
                                            std::memory_order_relaxed)) {
     }
   }
-  // By the box's owner: what was posted since, each sender's in the order posted.
-  void TakeInto(std::vector<Stamped>& taken) {
+  // By the box's owner: what was posted since, in the order posted. The list first, then
+  // the ring: what either still holds afterwards was posted after all that was taken (a post
+  // goes to the ring only while the list is empty). The ring may hold ones posted before the
+  // list's and after it was taken: their counts put them in order.
+  void TakeInto(std::vector<Stamped>& taken, bool counted) {
+    const std::size_t start = taken.size();
+    if (overflow.load(std::memory_order_seq_cst) != nullptr) {
+      Posted* newest = overflow.exchange(nullptr, std::memory_order_seq_cst);
+      for (Posted* p = newest; p != nullptr; p = p->next) taken.push_back(p->stamped);
+      std::reverse(taken.begin() + static_cast<std::ptrdiff_t>(start), taken.end());
+      FreePosted(newest);
+    }
     const std::uint32_t from = head.load(std::memory_order_relaxed);
     const std::uint32_t to = tail.load(std::memory_order_seq_cst);
     for (std::uint32_t at = from; at != to; ++at) taken.push_back(ring[at % kRing]);
     if (to != from) head.store(to, std::memory_order_release);
-    if (overflow.load(std::memory_order_seq_cst) == nullptr) return;
-    Posted* newest = overflow.exchange(nullptr, std::memory_order_seq_cst);
-    const std::size_t end = taken.size();
-    for (Posted* p = newest; p != nullptr; p = p->next) taken.push_back(p->stamped);
-    std::reverse(taken.begin() + static_cast<std::ptrdiff_t>(end), taken.end());
-    FreePosted(newest);
+    if (!counted) return;  // the shared lane's list is in the order posted as it is
+    // The counts taken so far run without a gap, so the oldest here is `next_taken`.
+    std::sort(taken.begin() + static_cast<std::ptrdiff_t>(start), taken.end(),
+              [first = next_taken](const Stamped& a, const Stamped& b) {
+                return a.seq - first < b.seq - first;  // counts wrap round
+              });
+    next_taken += static_cast<std::uint32_t>(taken.size() - start);
   }
 
   alignas(64) std::atomic<std::uint32_t> tail{0};  // the sender's
+  std::uint32_t next_seq = 0;                      // the sender's
   std::array<Stamped, kRing> ring{};
   alignas(64) std::atomic<std::uint32_t> head{0};  // the owner's
+  std::uint32_t next_taken = 0;                    // the owner's: the next count to take
   std::atomic<Posted*> overflow{nullptr};          // newest first
 };
 
@@ -188,17 +205,33 @@ std::uint64_t Now() {
 }
 
 // Called with the box's lock held: what was posted since joins the waiting ones, in order.
+// Each lane's stay in the order posted; the lanes are merged by when each was posted.
 void TakeOverPosted(Mailbox& box) {
   std::vector<Stamped> taken;
+  std::vector<std::size_t> starts;  // where each lane's run begins in `taken`
+  const auto take = [&](Lane& lane, bool counted) {
+    const std::size_t start = taken.size();
+    lane.TakeInto(taken, counted);
+    if (taken.size() != start) starts.push_back(start);
+  };
   {
     // A deque does not move what it holds, but its index may change while one is added.
     std::lock_guard lock(box.lanes_mutex);
-    for (Lane& lane : box.lanes) lane.TakeInto(taken);
+    for (Lane& lane : box.lanes) take(lane, true);
   }
-  box.homeless.TakeInto(taken);
-  std::stable_sort(taken.begin(), taken.end(),
-                   [](const Stamped& a, const Stamped& b) { return a.when < b.when; });
-  for (const Stamped& s : taken) box.waiting.push_back(s.notification);
+  take(box.homeless, false);
+  std::vector<std::size_t> next = starts;  // each run's next, up to the following run's start
+  const auto end_of = [&](std::size_t run) {
+    return run + 1 < starts.size() ? starts[run + 1] : taken.size();
+  };
+  for (std::size_t left = taken.size(); left > 0; --left) {
+    std::size_t best = starts.size();
+    for (std::size_t run = 0; run < starts.size(); ++run) {
+      if (next[run] == end_of(run)) continue;
+      if (best == starts.size() || taken[next[run]].when < taken[next[best]].when) best = run;
+    }
+    box.waiting.push_back(taken[next[best]++].notification);
+  }
 }
 
 // Called with the box's lock held.
@@ -227,9 +260,9 @@ void Notify(std::int32_t thread, std::uint32_t code, std::int32_t parameter) {
   Mailbox& box = ThePostOffice().BoxOf(thread);
   Lane* lane = LaneTo(box);
   if (lane != nullptr) {
-    lane->Post({notification, Now()});
+    lane->Post({notification, 0, Now()});
   } else {
-    box.homeless.PostShared({notification, Now()});
+    box.homeless.PostShared({notification, 0, Now()});
   }
   // The owner says it sleeps before it looks at the posted ones for the last time: either it
   // sees this one, or this sees it asleep. The lock makes sure it is waiting, not about to.

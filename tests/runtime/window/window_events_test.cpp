@@ -205,6 +205,8 @@ TEST_F(WindowEvents, AProgramsSelectionShowsItsPathOpenUntilThePersonShapesTheTr
        Module::kNothing, 2, collapsed, {1, 2, 5}},
       {"the search accepted again", in(K::kAccept, 6), 0, Module::kNothing, 4, collapsed, hit_path},
       {"the check box toggled", in(K::kToggle, 5), 0, Module::kNothing, 0, collapsed, {1, 5}},
+      {"a row moved to in the drop list", in(K::kSelect, 7, 2), 0, Module::kNothing, 4,
+       collapsed, hit_path},
       {"a revealed ancestor closed", in(K::kCloseBranch, 2, 2), 0, Module::kNothing, 0,
        {1, -2, 3, 3, -1, 2}, {1, 2, 5}},
       {"another branch opened", in(K::kOpenBranch, 2, 5), 0, Module::kNothing, 0,
