@@ -57,8 +57,10 @@ struct Lane {
   void Post(Stamped stamped) {
     stamped.seq = next_seq++;
     const std::uint32_t at = tail.load(std::memory_order_relaxed);
-    if (overflow.load(std::memory_order_acquire) == nullptr &&
-        at - head.load(std::memory_order_acquire) < kRing) {
+    // The owner's place is read again only when the one last read says the ring is full: it
+    // lies on the owner's line, which this sender would otherwise fetch after every taking.
+    if (at - head_seen >= kRing) head_seen = head.load(std::memory_order_acquire);
+    if (overflow.load(std::memory_order_acquire) == nullptr && at - head_seen < kRing) {
       ring[at % kRing] = stamped;
       tail.store(at + 1, std::memory_order_seq_cst);
       return;
@@ -99,6 +101,7 @@ struct Lane {
 
   alignas(64) std::atomic<std::uint32_t> tail{0};  // the sender's
   std::uint32_t next_seq = 0;                      // the sender's
+  std::uint32_t head_seen = 0;                     // the sender's: `head` as last read
   std::array<Stamped, kRing> ring{};
   alignas(64) std::atomic<std::uint32_t> head{0};  // the owner's
   std::uint32_t next_taken = 0;                    // the owner's: the next count to take
