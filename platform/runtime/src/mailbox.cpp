@@ -45,7 +45,7 @@ void FreePosted(Posted* newest) {
 }
 
 struct Lane {
-  static constexpr std::uint32_t kRing = 128;  // thread 1 of a host reads its box all the time
+  static constexpr std::uint32_t kRing = 64;  // thread 1 of a host reads its box all the time
 
   Lane() = default;
   Lane(const Lane&) = delete;
