@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "native_window.h"
+#include "qx/win32/native_presenter.h"
+#include "qx/win32/wide.h"
 #include "qx/runtime/constants.h"
 #include "qx/testing/drop_list_steps.h"
 #include "qxdrm/window/tree_app_definition.h"
@@ -420,6 +422,37 @@ TEST_F(NativeMenu, HiddenAndDisabledControlsAndAHiddenWindowFollowTheSnapshot) {
   EXPECT_FALSE(IsWindowVisible(window_->Handle()));
   Update([](WindowSnapshot& s) { s.hidden = false; });
   EXPECT_TRUE(IsWindowVisible(window_->Handle()));
+}
+
+// Window numbers grow on each thread, not across threads: a new window of a definition opens a
+// step from the one of that definition made last, whatever their numbers.
+TEST(NativePresenterPlacement, ANewWindowCascadesFromTheOneMadeLastNotTheHighestNumbered) {
+  // Finishes at its first look, once the windows published so far are made.
+  class OneLook : public qx::win32::Session {
+   public:
+    void Update() override {}
+    bool Finished() const override { return true; }
+    bool TakeFunctionKey(int) override { return false; }
+  } one_look;
+  qx::win32::NativePresenter presenter(".");
+  const auto open = [&](std::int32_t id, const char* title) {
+    auto s = MenuSnapshot();
+    s->window_id = id;
+    s->title = title;
+    presenter.Publish(s);
+    presenter.Run(one_look);
+    RECT at{};
+    HWND window = FindWindowW(nullptr, qx::win32::WideFromUtf8(title).c_str());
+    EXPECT_NE(window, nullptr) << title;
+    GetWindowRect(window, &at);
+    return at;
+  };
+  const RECT first = open(70, "Primera");   // a thread's first window, in a later block
+  const RECT second = open(2, "Segunda");   // made after it, on a thread with lower numbers
+  const RECT third = open(71, "Tercera");
+  ASSERT_NE(second.left, first.left) << "the second did not cascade from the first";
+  EXPECT_EQ(third.left - second.left, second.left - first.left);
+  EXPECT_EQ(third.top - second.top, second.top - first.top);
 }
 
 }  // namespace

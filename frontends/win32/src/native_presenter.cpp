@@ -28,11 +28,12 @@ std::int32_t FirstChoice(const runtime::MessageRequest& request) {
 // window the person is in (or, when that is none of ours, the newest shown). A minimised
 // window lies nowhere on screen and counts as none.
 Beside BesideOf(const std::map<std::int32_t, std::unique_ptr<NativeWindow>>& windows,
-                const runtime::WindowSnapshot& opening) {
+                const std::vector<std::int32_t>& made, const runtime::WindowSnapshot& opening) {
   Beside beside;
   HWND foreground = GetForegroundWindow();
   foreground = foreground != nullptr ? GetAncestor(foreground, GA_ROOT) : nullptr;
-  for (const auto& [id, window] : windows) {  // oldest first: the newest is kept
+  for (const std::int32_t id : made) {  // oldest first: the newest is kept
+    const NativeWindow* window = windows.at(id).get();
     if (IsWindowVisible(window->Handle()) == FALSE || IsIconic(window->Handle()) != FALSE) continue;
     if (window->Latest().definition == opening.definition) beside.cascade_from = window->Handle();
     if (beside.owner != foreground) beside.owner = window->Handle();
@@ -55,6 +56,7 @@ NativePresenter::~NativePresenter() {
   questions_.Stop();
   runtime::SetPresenter(nullptr);  // returns once no call into us is in flight
   windows_.clear();
+  made_.clear();
   status_.reset();
   if (wake_ != nullptr) DestroyWindow(wake_);
 }
@@ -116,9 +118,13 @@ void NativePresenter::Sync() {
   for (auto& [id, snapshot] : changed) {
     const auto window = windows_.find(id);
     if (snapshot == nullptr) {
-      if (window != windows_.end()) windows_.erase(window);
+      if (window != windows_.end()) {
+        windows_.erase(window);
+        std::erase(made_, id);
+      }
     } else if (window == windows_.end()) {
-      const Beside beside = BesideOf(windows_, *snapshot);
+      const Beside beside = BesideOf(windows_, made_, *snapshot);
+      made_.push_back(id);
       windows_.emplace(id, std::make_unique<NativeWindow>(
                                snapshot, icons_,
                                [](std::int32_t window_id, runtime::Input input) {

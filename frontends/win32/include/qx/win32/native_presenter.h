@@ -87,6 +87,8 @@ class NativePresenter : public runtime::Presenter {
   Session* session_ = nullptr;
   bool in_question_ = false;
   std::map<std::int32_t, std::unique_ptr<NativeWindow>> windows_;
+  // Their numbers in the order they were made: numbers grow on each thread, not across them.
+  std::vector<std::int32_t> made_;
 };
 
 }  // namespace qx::win32
