@@ -27,8 +27,9 @@ namespace {
 // its own. Each sender keeps a lane of its own to each box it posts to: a ring it alone writes
 // and the box's owner alone empties. The owner takes over what the lanes hold, under the box's
 // lock, in the order the notifications were posted (by the steady clock, one for every
-// thread; each sender's own always in the order it posted them). A full ring, and a sender
-// whose thread has ended, post on a list shared by its senders instead.
+// thread; each sender's own always in the order it posted them). A full ring spills into a
+// list of the lane's own; a sender with no lane (its thread's end handled, or holding as many
+// as it keeps) posts on a list the box keeps for such senders.
 struct Stamped {
   Notification notification;
   std::uint32_t seq = 0;  // its place among its lane's, counted by the lane's sender
