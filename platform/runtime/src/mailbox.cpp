@@ -240,7 +240,9 @@ void TakeOverPosted(Mailbox& box) {
 
 // Called with the box's lock held.
 std::optional<Notification> TakeFrom(Mailbox& box) {
-  TakeOverPosted(box);
+  // The lanes are looked at only once the ones taken over are all read: what they hold was
+  // posted later, and looking fetches every sender's lines from its core.
+  if (box.waiting.empty()) TakeOverPosted(box);
   if (box.waiting.empty()) return std::nullopt;
   Notification first = box.waiting.front();
   box.waiting.pop_front();
@@ -292,7 +294,7 @@ std::optional<Notification> WaitNotification(std::chrono::milliseconds timeout) 
   Mailbox& box = ThePostOffice().BoxOf(self);
   std::unique_lock lock(box.mutex);
   const auto arrived = [&] {
-    TakeOverPosted(box);
+    if (box.waiting.empty()) TakeOverPosted(box);
     return !box.waiting.empty();
   };
   if (!arrived()) {
