@@ -9,18 +9,18 @@ constexpr std::size_t kFirstRoom = 4;
 
 bool EventQueue::Open() {
   std::lock_guard lock(mutex_);
-  if (open_) return false;
+  if (open_.load(std::memory_order_relaxed)) return false;
   items_.clear();
   next_ = 0;
-  open_ = true;
+  open_.store(true, std::memory_order_release);
   return true;
 }
 
 bool EventQueue::Close() {
   {
     std::lock_guard lock(mutex_);
-    if (!open_) return false;
-    open_ = false;
+    if (!open_.load(std::memory_order_relaxed)) return false;
+    open_.store(false, std::memory_order_release);
     items_.clear();
     next_ = 0;
   }
@@ -28,15 +28,12 @@ bool EventQueue::Close() {
   return true;
 }
 
-bool EventQueue::IsOpen() const {
-  std::lock_guard lock(mutex_);
-  return open_;
-}
+bool EventQueue::IsOpen() const { return open_.load(std::memory_order_acquire); }
 
 bool EventQueue::Push(QueueItem item) {
   {
     std::lock_guard lock(mutex_);
-    if (!open_) return false;
+    if (!open_.load(std::memory_order_relaxed)) return false;
     // Room for the event or two a window holds at once, made in one step rather than two.
     if (items_.capacity() == 0) items_.reserve(kFirstRoom);
     items_.push_back(std::move(item));
@@ -47,8 +44,10 @@ bool EventQueue::Push(QueueItem item) {
 
 std::optional<QueueItem> EventQueue::Wait() {
   std::unique_lock lock(mutex_);
-  arrived_.wait(lock, [this] { return !open_ || next_ < items_.size(); });
-  if (!open_) return std::nullopt;
+  arrived_.wait(lock, [this] {
+    return !open_.load(std::memory_order_relaxed) || next_ < items_.size();
+  });
+  if (!open_.load(std::memory_order_relaxed)) return std::nullopt;
   QueueItem item = std::move(items_[next_++]);
   if (next_ == items_.size()) {
     items_.clear();

@@ -2,6 +2,7 @@
 // Filled from any thread, emptied by the window's own thread, which blocks while it is empty.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +44,9 @@ class EventQueue {
   // a kilobyte.
   std::vector<QueueItem> items_;
   std::size_t next_ = 0;
-  bool open_ = false;
+  // Written under the lock, read without it: the window's own thread asks at every redisplay
+  // and every event.
+  std::atomic<bool> open_{false};
 };
 
 }  // namespace qx::runtime
