@@ -16,11 +16,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "baseline.h"
 #include "closing_presenter.h"
+#include "cycle_processes.h"
 #include "qx/runtime/presenter.h"
 #include "qx/runtime/threads.h"
 
@@ -183,6 +185,10 @@ BENCHMARK(qx::bench::BM_Baseline_CopyCatalogueRows)
     ->Name("BM_Baseline_CopyCatalogueRowsOnThreads")
     ->Threads(1)->Threads(8)->Threads(16)
     ->UseRealTime()->Apply([](auto* b) { WithSpread(b); });
+// The machine's own limit for the rows of threads: as many processes at once, sharing nothing.
+BENCHMARK(qx::bench::BM_Baseline_CyclesInProcesses)
+    ->ArgName("processes")->Arg(1)->Arg(8)->Arg(16)
+    ->Iterations(1)->UseManualTime()->Apply([](auto* b) { WithSpread(b); });
 BENCHMARK(BM_Baseline_EmptyThread)->Apply([](auto* b) { WithSpread(b); });
 BENCHMARK(BM_InitWarmThread)->UseManualTime()->Iterations(300)->Apply([](auto* b) {
   WithSpread(b);
@@ -196,6 +202,11 @@ BENCHMARK(BM_MemoryPerOpenMenu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   qx::runtime::SetPresenter(&Closing());
+  if (argc == 2 && std::string_view(argv[1]) == qx::bench::kCycleWorkerOption) {
+    const int status = qx::bench::CycleWorker(TreeApp());
+    qx::runtime::SetPresenter(nullptr);
+    return status;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // The benchmarks run on a thread of their own; this one is thread 1, which reads what the
