@@ -170,6 +170,7 @@ void TerminalPresenter::Run(Session& session) {
     if (session.Finished()) break;
     TakeFrontQuestion();
     const std::vector<Snapshot> stack = Stack();
+    ForgetClosed();
     const Snapshot shown = stack.empty() ? nullptr : stack.back();
     // Every window shown follows its drop-down lists, so that each box shows what it holds.
     for (const Snapshot& w : stack) local_[w->window_id].drop_rows.Follow(*w);
@@ -183,6 +184,11 @@ void TerminalPresenter::Run(Session& session) {
     TakeKeys(screen, session, too_small);
   }
   questions_.Stop();
+}
+
+void TerminalPresenter::ForgetClosed() {
+  std::lock_guard lock(mutex_);
+  std::erase_if(local_, [this](const auto& kept) { return !latest_.contains(kept.first); });
 }
 
 void TerminalPresenter::TakeFrontQuestion() {

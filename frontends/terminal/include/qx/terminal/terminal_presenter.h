@@ -97,6 +97,8 @@ class TerminalPresenter : public runtime::Presenter {
 
   // Run's steps, in the order it takes them each time round.
   static sigset_t WaitingMask();
+  // What the terminal kept of windows that have closed goes: a host opens menus all day.
+  void ForgetClosed();
   // The question to show: the first one waiting, its default button chosen when it is new.
   void TakeFrontQuestion();
   // The terminal's view of the window shown, brought up to what its latest snapshot says, and
