@@ -13,10 +13,32 @@
 
 namespace qx::runtime {
 
+namespace {
+
+// The property lists this thread's snapshots made last, by control index: the next window of
+// the same definition, set up the same way, shows the same lists and shares them instead of
+// making its own. A thread keeps one list per control index, and none once it ends.
+using MadeLists = std::vector<MadeProperties>;
+const ThreadVariable kMadeLists = {
+    sizeof(MadeLists), alignof(MadeLists),
+    [](void* instance, const void*) { new (instance) MadeLists(); },
+    [](void* instance) { static_cast<MadeLists*>(instance)->~MadeLists(); }, nullptr};
+
+}  // namespace
+
+MadeLists* Window::State::ThreadMadeLists::Get() {
+  if (!looked_) {
+    looked_ = true;
+    detail::ThreadState* thread = detail::ThreadState::Current();
+    if (thread != nullptr) lists_ = static_cast<MadeLists*>(thread->InstanceOf(kMadeLists));
+  }
+  return lists_;
+}
+
 // Every property Property() answers for: those set, plus position and size, plus a list's
 // selected row; while the control is as the window made it, the list every window of its
 // definition shares.
-SharedProperties Window::State::Properties(std::size_t index) {
+SharedProperties Window::State::Properties(std::size_t index, ThreadMadeLists& made) {
   auto& [number, c] = controls[index];
   if (initial != nullptr) {
     if (const SharedProperties* unchanged = initial->Unchanged(index, c)) return *unchanged;
@@ -25,7 +47,18 @@ SharedProperties Window::State::Properties(std::size_t index) {
       c.snapshot_rect == c.rect && c.snapshot_selected == c.selected) {
     return c.snapshot_properties;
   }
-  c.snapshot_properties = SharedProperties(SnapshotProperties(number, c));
+  MadeLists* lists = made.Get();
+  MadeProperties* last = lists != nullptr && index < lists->size() ? &(*lists)[index] : nullptr;
+  if (last != nullptr && last->Shows(number, c)) {
+    c.snapshot_properties = last->list;
+  } else {
+    MadeProperties now = MadeProperties::Make(number, c);
+    c.snapshot_properties = now.list;
+    if (lists != nullptr) {
+      if (last == nullptr) lists->resize(index + 1);
+      (*lists)[index] = std::move(now);
+    }
+  }
   c.snapshot_properties_revision = c.properties_revision;
   c.snapshot_rect = c.rect;
   c.snapshot_selected = c.selected;
@@ -99,6 +132,7 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
   snapshot->alert_keys = alert_keys;
   snapshot->definition = &definition;
 
+  ThreadMadeLists made;
   snapshot->controls.reserve(controls.size() - 1);
   for (std::size_t index = 0; index < controls.size(); ++index) {
     const auto& [number, c] = controls[index];
@@ -106,7 +140,7 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
       snapshot->title = std::string(Stored(c, prop::kText));
       snapshot->rect = c.rect;
       snapshot->hidden = flag(c, prop::kHide);
-      snapshot->properties = Properties(index);
+      snapshot->properties = Properties(index, made);
       continue;
     }
     ControlSnapshot& out = snapshot->controls.emplace_back();
@@ -122,7 +156,7 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
     if (c.list != nullptr) out.rows = Rows(*c.list);
     out.selected_row = c.selected;
     out.revealed_row = c.revealed;
-    out.properties = Properties(index);
+    out.properties = Properties(index, made);
     out.definition = c.definition;
   }
   return snapshot;

@@ -17,6 +17,7 @@
 namespace qx::runtime {
 
 class InitialProperties;
+class MadeProperties;
 struct RegistryPart;
 
 // One control's state; control 0 is the window, with no definition of its own.
@@ -148,7 +149,17 @@ class Window::State final : public Publishable {
   void KeepRevealedOpen(ControlState& c, std::int32_t row);
   // Closes the revealed paths of the lists other than `field`, whose event is being taken.
   void ForgetRevealed(std::int32_t field);
-  SharedProperties Properties(std::size_t index);
+  // The property lists the thread's snapshots made last, looked up once per snapshot and
+  // only when a control needs one made.
+  class ThreadMadeLists {
+   public:
+    std::vector<MadeProperties>* Get();
+
+   private:
+    std::vector<MadeProperties>* lists_ = nullptr;
+    bool looked_ = false;
+  };
+  SharedProperties Properties(std::size_t index, ThreadMadeLists& made);
   SharedRows Rows(const ListSource& list);
   bool BoundDataChanged() const;
 };

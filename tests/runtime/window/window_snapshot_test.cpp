@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -134,6 +135,41 @@ TEST(WindowSnapshot, WindowsOfOneDefinitionShowOnlyTheirOwnChanges) {
     EXPECT_EQ(s->Control(2)->properties.at(prop::kSelected), "0");
     EXPECT_EQ(s->Control(4)->rect, (Rect{2, 4, 210, 52}));
     EXPECT_EQ(s->Control(4)->properties.at(prop::kWidth), "210");
+  }
+}
+
+// Windows of one definition opened in turn on one thread, each changed its own way: each shows
+// its own properties, whatever the one before it showed.
+TEST(WindowSnapshot, WindowsOpenedInTurnShowTheirOwnProperties) {
+  struct Case { const char* k7cfd; std::int32_t selected; std::int32_t width; const char* text; };
+  const Case cases[] = {
+      {"10", 2, 30, ""},  {"10", 2, 30, ""},      {"11", 2, 30, ""},     {"11", 3, 30, ""},
+      {"11", 3, 31, ""},  {"11", 3, 31, nullptr}, {nullptr, 0, 210, nullptr},
+      {nullptr, 1, 210, "Otro"}, {"10", 2, 30, ""},
+  };
+  HeadlessPresenter presenter;
+  TestList tree = TestList::WithRows(3);
+  for (const Case& c : cases) {
+    Window window(kDefinition, {{.control = 2, .list = &tree}});
+    window.Open();
+    if (c.k7cfd != nullptr) window.SetProperty(2, prop::k7CFD, c.k7cfd);
+    if (c.selected != 0) window.Select(2, c.selected);
+    if (c.width != 210) window.SetPosition(4, {2, 4, c.width, 52});
+    if (c.text != nullptr) window.SetProperty(1, prop::kText, c.text);
+    window.Display();
+    const auto s = presenter.Latest(window.Id());
+    ASSERT_NE(s, nullptr);
+    const std::string at = std::string(c.k7cfd != nullptr ? c.k7cfd : "-") + " " +
+                           std::to_string(c.selected) + " " + std::to_string(c.width) + " " +
+                           (c.text != nullptr ? c.text : "-");
+    const PropertyList& list = s->Control(2)->properties;
+    EXPECT_EQ(list.contains(prop::k7CFD) ? list.at(prop::k7CFD) : "-",
+              c.k7cfd != nullptr ? c.k7cfd : "-")
+        << at;
+    EXPECT_EQ(list.at(prop::kSelected), std::to_string(c.selected)) << at;
+    EXPECT_EQ(s->Control(4)->properties.at(prop::kWidth), std::to_string(c.width)) << at;
+    EXPECT_EQ(s->Control(1)->properties.at(prop::kText), c.text != nullptr ? c.text : "&Aceptar")
+        << at;
   }
 }
 
