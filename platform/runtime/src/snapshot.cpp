@@ -87,11 +87,8 @@ SpareRows* ThreadSpareRows() {
 
 SharedRows Window::State::Rows(const ListSource& list) {
   const std::optional<std::uint64_t> revision = list.Revision();
-  auto cached = std::find_if(rows_cache.begin(), rows_cache.end(),
-                             [&list](const RowsCache& r) { return r.list == &list; });
-  if (revision && cached != rows_cache.end() && cached->revision == *revision) {
-    return cached->rows;
-  }
+  RowsCache* cached = rows_cache.Find(&list);
+  if (revision && cached != nullptr && cached->revision == *revision) return cached->rows;
   const std::int32_t count = std::max(list.RowCount(), 0);
   std::vector<RowSnapshot> rows;
   if (SpareRows* spare = ThreadSpareRows(); spare != nullptr) rows.swap(*spare);
@@ -101,7 +98,7 @@ SharedRows Window::State::Rows(const ListSource& list) {
   }
   SharedRows shared(std::move(rows));
   if (revision) {
-    if (cached == rows_cache.end()) cached = rows_cache.insert(rows_cache.end(), {&list, 0, {}});
+    if (cached == nullptr) cached = &rows_cache.Add(&list);
     cached->revision = *revision;
     cached->rows = shared;
   }
@@ -111,12 +108,17 @@ SharedRows Window::State::Rows(const ListSource& list) {
 Window::State::~State() {
   last_published.reset();  // the rows are the thread's to reuse only if no snapshot has them
   SpareRows* spare = nullptr;
-  for (RowsCache& cached : rows_cache) {
+  bool no_thread = false;
+  rows_cache.ForEach([&](RowsCache& cached) {
+    if (no_thread) return;
     std::optional<std::vector<RowSnapshot>> rows = cached.rows.TakeIfOnly();
-    if (!rows) continue;
-    if (spare == nullptr && (spare = ThreadSpareRows()) == nullptr) return;
+    if (!rows) return;
+    if (spare == nullptr && (spare = ThreadSpareRows()) == nullptr) {
+      no_thread = true;
+      return;
+    }
     if (rows->capacity() > spare->capacity()) spare->swap(*rows);
-  }
+  });
 }
 
 std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
@@ -172,10 +174,8 @@ bool Window::State::BoundDataChanged() const {
     if (c.list != nullptr) {
       const std::optional<std::uint64_t> revision = c.list->Revision();
       if (!revision) return true;
-      const auto* list = c.list;  // a structured binding is no variable to capture
-      const auto cached = std::find_if(rows_cache.begin(), rows_cache.end(),
-                                       [list](const RowsCache& r) { return r.list == list; });
-      if (cached == rows_cache.end() || cached->revision != *revision) return true;
+      const RowsCache* cached = rows_cache.Find(c.list);
+      if (cached == nullptr || cached->revision != *revision) return true;
     }
   }
   return false;

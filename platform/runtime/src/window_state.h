@@ -60,6 +60,38 @@ struct RowsCache {
   SharedRows rows;
 };
 
+// The rows cached for each list a window shows, the first list's held in place: a window
+// shows one list, or one list in two controls, and so keeps its cache without an allocation.
+class RowsCaches {
+ public:
+  RowsCache* Find(const ListSource* list) {
+    if (list == nullptr) return nullptr;
+    if (first_.list == list) return &first_;
+    for (RowsCache& cached : more_) {
+      if (cached.list == list) return &cached;
+    }
+    return nullptr;
+  }
+  const RowsCache* Find(const ListSource* list) const {
+    return const_cast<RowsCaches*>(this)->Find(list);
+  }
+  // One not found before.
+  RowsCache& Add(const ListSource* list) {
+    RowsCache& added = first_.list == nullptr ? first_ : more_.emplace_back();
+    added.list = list;
+    return added;
+  }
+  template <typename Each>
+  void ForEach(Each&& each) {
+    if (first_.list != nullptr) each(first_);
+    for (RowsCache& cached : more_) each(cached);
+  }
+
+ private:
+  RowsCache first_;
+  std::vector<RowsCache> more_;
+};
+
 // What NextEvent last returned.
 struct CurrentEvent {
   std::int32_t event = 0;
@@ -129,7 +161,7 @@ class Window::State final : public Publishable {
   bool event_taken = false;  // an event was handed out since; its handler may have changed
                              // bound variables or lists
   std::shared_ptr<const WindowSnapshot> last_published;
-  std::vector<RowsCache> rows_cache;
+  RowsCaches rows_cache;
   // The controls' properties as made, shared with every window of the same definition.
   const InitialProperties* initial = nullptr;
   std::uint64_t sequence = 0;
