@@ -83,6 +83,30 @@ SpareRows* ThreadSpareRows() {
   return thread == nullptr ? nullptr : static_cast<SpareRows*>(thread->InstanceOf(kSpareRows));
 }
 
+// What a snapshot shows of a control's text and flags, as Stored and Flag answer for them.
+struct Shown {
+  std::string_view text;
+  bool hidden = false;
+  bool disabled = false;
+};
+
+// One look at the properties set, which most controls have none of.
+Shown ShownOf(const ControlState& c) {
+  static_assert(prop::kText < prop::kDisable && prop::kDisable < prop::kHide);
+  Shown shown{c.default_text};
+  for (const auto& [property, value] : c.properties) {
+    if (property > prop::kHide) break;
+    if (property == prop::kText) {
+      shown.text = value;
+    } else if (property == prop::kDisable) {
+      shown.disabled = ParseNumber(value).value_or(0) != 0;
+    } else if (property == prop::kHide) {
+      shown.hidden = ParseNumber(value).value_or(0) != 0;
+    }
+  }
+  return shown;
+}
+
 }  // namespace
 
 SharedRows Window::State::Rows(const ListSource& list) {
@@ -123,9 +147,6 @@ Window::State::~State() {
 
 std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
   auto snapshot = std::make_shared<WindowSnapshot>();
-  const auto flag = [](const ControlState& c, std::int32_t property) {
-    return ParseNumber(Stored(c, property)).value_or(0) != 0;
-  };
   snapshot->window_id = id;
   snapshot->thread = owner_thread;
   snapshot->sequence = ++sequence;
@@ -138,10 +159,11 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
   snapshot->controls.reserve(controls.size() - 1);
   for (std::size_t index = 0; index < controls.size(); ++index) {
     const auto& [number, c] = controls[index];
+    const Shown shown = ShownOf(c);
     if (number == kWindowControl) {
-      snapshot->title = std::string(Stored(c, prop::kText));
+      snapshot->title = std::string(shown.text);
       snapshot->rect = c.rect;
-      snapshot->hidden = flag(c, prop::kHide);
+      snapshot->hidden = shown.hidden;
       snapshot->properties = Properties(index, made);
       continue;
     }
@@ -150,9 +172,9 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
     out.name = std::string(c.definition->name);
     out.kind = c.definition->kind;
     out.rect = c.rect;
-    out.text = std::string(Stored(c, prop::kText));
-    out.hidden = flag(c, prop::kHide);
-    out.disabled = flag(c, prop::kDisable);
+    out.text = std::string(shown.text);
+    out.hidden = shown.hidden;
+    out.disabled = shown.disabled;
     if (c.field != nullptr) out.value = c.field->Value();
     out.tree = c.IsList() && IsTreeFormat(c.definition->list_format);
     if (c.list != nullptr) out.rows = Rows(*c.list);
