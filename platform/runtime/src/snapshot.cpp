@@ -38,7 +38,7 @@ MadeLists* Window::State::ThreadMadeLists::Get() {
 // Every property Property() answers for: those set, plus position and size, plus a list's
 // selected row; while the control is as the window made it, the list every window of its
 // definition shares.
-SharedProperties Window::State::Properties(std::size_t index, ThreadMadeLists& made) {
+const SharedProperties& Window::State::Properties(std::size_t index, ThreadMadeLists& made) {
   auto& [number, c] = controls[index];
   if (initial != nullptr) {
     if (const SharedProperties* unchanged = initial->Unchanged(index, c)) return *unchanged;

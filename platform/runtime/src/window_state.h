@@ -191,7 +191,7 @@ class Window::State final : public Publishable {
     std::vector<MadeProperties>* lists_ = nullptr;
     bool looked_ = false;
   };
-  SharedProperties Properties(std::size_t index, ThreadMadeLists& made);
+  const SharedProperties& Properties(std::size_t index, ThreadMadeLists& made);
   SharedRows Rows(const ListSource& list);
   bool BoundDataChanged() const;
 };
