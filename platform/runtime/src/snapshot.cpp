@@ -150,7 +150,7 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
   snapshot->window_id = id;
   snapshot->thread = owner_thread;
   snapshot->sequence = ++sequence;
-  snapshot->label = std::string(definition.label);
+  snapshot->label.assign(definition.label);
   snapshot->focus = focus;
   snapshot->alert_keys = alert_keys;
   snapshot->definition = &definition;
@@ -161,7 +161,7 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
     const auto& [number, c] = controls[index];
     const Shown shown = ShownOf(c);
     if (number == kWindowControl) {
-      snapshot->title = std::string(shown.text);
+      snapshot->title.assign(shown.text);
       snapshot->rect = c.rect;
       snapshot->hidden = shown.hidden;
       snapshot->properties = Properties(index, made);
@@ -169,10 +169,10 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
     }
     ControlSnapshot& out = snapshot->controls.emplace_back();
     out.number = number;
-    out.name = std::string(c.definition->name);
+    out.name.assign(c.definition->name);
     out.kind = c.definition->kind;
     out.rect = c.rect;
-    out.text = std::string(shown.text);
+    out.text.assign(shown.text);
     out.hidden = shown.hidden;
     out.disabled = shown.disabled;
     if (c.field != nullptr) out.value = c.field->Value();
