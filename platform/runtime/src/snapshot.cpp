@@ -70,9 +70,9 @@ namespace {
 
 // Rows a window of this thread left when it went, held by nothing else: the next list's rows
 // are written over them, their texts into the room they have. A thread that opens its menu
-// again and again makes its rows without an allocation per row; it keeps one list's rows
-// between two windows, and none once it ends.
-using SpareRows = std::vector<RowSnapshot>;
+// again and again makes its rows without an allocation, not even for their block; it keeps
+// one list's rows between two windows, and none once it ends.
+using SpareRows = std::shared_ptr<std::vector<RowSnapshot>>;
 const ThreadVariable kSpareRows = {
     sizeof(SpareRows), alignof(SpareRows),
     [](void* instance, const void*) { new (instance) SpareRows(); },
@@ -114,11 +114,12 @@ SharedRows Window::State::Rows(const ListSource& list) {
   RowsCache* cached = rows_cache.Find(&list);
   if (revision && cached != nullptr && cached->revision == *revision) return cached->rows;
   const std::int32_t count = std::max(list.RowCount(), 0);
-  std::vector<RowSnapshot> rows;
-  if (SpareRows* spare = ThreadSpareRows(); spare != nullptr) rows.swap(*spare);
-  rows.resize(static_cast<std::size_t>(count));
+  std::shared_ptr<std::vector<RowSnapshot>> rows;
+  if (SpareRows* spare = ThreadSpareRows(); spare != nullptr) rows = std::move(*spare);
+  if (rows == nullptr) rows = std::make_shared<std::vector<RowSnapshot>>();
+  rows->resize(static_cast<std::size_t>(count));
   for (std::int32_t row = 1; row <= count; ++row) {
-    list.FillRow(row, rows[static_cast<std::size_t>(row - 1)]);
+    list.FillRow(row, (*rows)[static_cast<std::size_t>(row - 1)]);
   }
   SharedRows shared(std::move(rows));
   if (revision) {
@@ -135,13 +136,13 @@ Window::State::~State() {
   bool no_thread = false;
   rows_cache.ForEach([&](RowsCache& cached) {
     if (no_thread) return;
-    std::optional<std::vector<RowSnapshot>> rows = cached.rows.TakeIfOnly();
-    if (!rows) return;
+    std::shared_ptr<std::vector<RowSnapshot>> rows = cached.rows.TakeIfOnly();
+    if (rows == nullptr) return;
     if (spare == nullptr && (spare = ThreadSpareRows()) == nullptr) {
       no_thread = true;
       return;
     }
-    if (rows->capacity() > spare->capacity()) spare->swap(*rows);
+    if (*spare == nullptr || rows->capacity() > (*spare)->capacity()) *spare = std::move(rows);
   });
 }
 
