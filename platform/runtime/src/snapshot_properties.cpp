@@ -151,11 +151,4 @@ bool InitialProperties::Fits(
   return true;
 }
 
-const SharedProperties* InitialProperties::Unchanged(std::size_t index,
-                                                     const ControlState& c) const {
-  const Control& made = controls_[index];
-  if (!c.properties.empty() || c.selected != 0 || c.rect != made.rect) return nullptr;
-  return &made.properties;
-}
-
 }  // namespace qx::runtime

@@ -57,7 +57,8 @@ class alignas(64) InitialProperties {
   InitialProperties(const InitialProperties&) = delete;
   InitialProperties& operator=(const InitialProperties&) = delete;
 
-  // Control `index`'s list while it is as the window made it; nullptr once it changed.
+  // Control `index`'s list while it is as the window made it; nullptr once it changed. Asked
+  // for every control of every snapshot, so here where a caller can have it inline.
   const SharedProperties* Unchanged(std::size_t index, const ControlState& control) const;
 
  private:
@@ -80,5 +81,12 @@ class alignas(64) InitialProperties {
 
   std::vector<Control> controls_;
 };
+
+inline const SharedProperties* InitialProperties::Unchanged(std::size_t index,
+                                                            const ControlState& c) const {
+  const Control& made = controls_[index];
+  if (!c.properties.empty() || c.selected != 0 || c.rect != made.rect) return nullptr;
+  return &made.properties;
+}
 
 }  // namespace qx::runtime
