@@ -266,6 +266,9 @@ TEST(WindowSnapshot, ATreeIsAListWithTAmongItsModifiers) {
       {"80L(2)~Total~@s20@", false},      // and in a heading
       {"80L(2)@T5@", false},              // and in a picture
       {"80L(T)", false},                  // and in an argument
+      {"80L(2)#T#", false},               // and in a field number
+      {"80L(2)Q'Sin cerrar T", false},    // an unterminated text runs to the end
+      {"80L(2)Q(", false},
       {"", false},
   };
   HeadlessPresenter presenter;
