@@ -216,15 +216,20 @@ void Window::State::Publish() {
 
 namespace {
 thread_local int t_deferring = 0;
-// Made when a window is first marked and freed once published, so that nothing is left for the
-// thread's exit: a thread_local with a destructor crashes there under mingw, whose thread-local
-// storage may be freed before such a destructor runs. The first window marked is held in the
-// record itself: a thread marks one window at a time, and so makes one allocation, not two.
+// Made in the thread's own room when a window is first marked and ended once published, so
+// that nothing is left for the thread's exit: a thread_local with a destructor crashes there
+// under mingw, whose thread-local storage may be freed before such a destructor runs. The first
+// window marked is held in the record itself: a thread marks one window at a time, and so
+// makes no allocation for it.
 struct Pending {
   std::weak_ptr<Publishable> first;
   std::vector<std::weak_ptr<Publishable>> more;
 };
-thread_local Pending* t_pending = nullptr;
+struct PendingRoom {
+  alignas(Pending) unsigned char bytes[sizeof(Pending)];
+  Pending* held = nullptr;  // in `bytes`, while a window is marked
+};
+thread_local PendingRoom t_pending;
 }  // namespace
 
 PublishAtNextWait::PublishAtNextWait() { ++t_deferring; }
@@ -235,27 +240,30 @@ PublishAtNextWait::~PublishAtNextWait() {
 bool PublishingDeferred() { return t_deferring > 0; }
 
 void PublishLater(const std::shared_ptr<Publishable>& window) {
-  if (t_pending == nullptr) {
-    t_pending = new Pending{window, {}};
+  PendingRoom& room = t_pending;
+  if (room.held == nullptr) {
+    room.held = new (room.bytes) Pending{window, {}};
     return;
   }
-  if (t_pending->first.lock() == window) return;
-  for (const std::weak_ptr<Publishable>& marked : t_pending->more) {
+  if (room.held->first.lock() == window) return;
+  for (const std::weak_ptr<Publishable>& marked : room.held->more) {
     if (marked.lock() == window) return;
   }
-  t_pending->more.push_back(window);
+  room.held->more.push_back(window);
 }
 
 void PublishPending() {
+  PendingRoom& room = t_pending;
+  if (room.held == nullptr) return;
   // Taken whole first: publishing reaches the presenter, which may open or show a window.
-  const std::unique_ptr<Pending> marked(t_pending);
-  t_pending = nullptr;
-  if (marked == nullptr) return;
+  const Pending marked(std::move(*room.held));
+  room.held->~Pending();
+  room.held = nullptr;
   const auto publish = [](const std::weak_ptr<Publishable>& weak) {
     if (const std::shared_ptr<Publishable> window = weak.lock()) window->PublishIfMarked();
   };
-  publish(marked->first);
-  for (const std::weak_ptr<Publishable>& weak : marked->more) publish(weak);
+  publish(marked.first);
+  for (const std::weak_ptr<Publishable>& weak : marked.more) publish(weak);
 }
 
 void Window::State::PublishIfChanged() {
