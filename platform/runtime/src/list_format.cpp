@@ -1,26 +1,38 @@
 #include "list_format.h"
 
+#include <array>
 #include <cstddef>
 
 namespace qx::runtime {
 
+namespace {
+
+// For each character of a format: what closes the text it opens, kTree for a tree's modifier,
+// '\0' for any other.
+constexpr char kTree = 'T';
+constexpr std::array<char, 256> kOpening = [] {
+  std::array<char, 256> table{};
+  table['\''] = '\'';
+  table['~'] = '~';
+  table['@'] = '@';
+  table['#'] = '#';
+  table['('] = ')';
+  table['T'] = kTree;
+  table['t'] = kTree;
+  return table;
+}();
+
+}  // namespace
+
 bool IsTreeFormat(std::string_view format) {
   for (std::size_t at = 0; at < format.size(); ++at) {
-    const char c = format[at];
-    char closing = '\0';
-    switch (c) {
-      case '\'': closing = '\''; break;
-      case '~': closing = '~'; break;
-      case '@': closing = '@'; break;
-      case '#': closing = '#'; break;
-      case '(': closing = ')'; break;
-      case 'T':
-      case 't': return true;
-      default: continue;
-    }
-    const std::size_t end = format.find(closing, at + 1);
-    if (end == std::string_view::npos) return false;  // unterminated: the rest is its text
-    at = end;
+    const char closing = kOpening[static_cast<unsigned char>(format[at])];
+    if (closing == '\0') continue;
+    if (closing == kTree) return true;
+    // Looked for by hand: what is skipped is a few characters, fewer than a call costs.
+    do {
+      if (++at == format.size()) return false;  // unterminated: the rest is its text
+    } while (format[at] != closing);
   }
   return false;
 }

@@ -13,10 +13,32 @@
 
 namespace qx::runtime {
 
+namespace {
+
+// The property lists this thread's snapshots made last, by control index: the next window of
+// the same definition, set up the same way, shows the same lists and shares them instead of
+// making its own. A thread keeps one list per control index, and none once it ends.
+using MadeLists = std::vector<MadeProperties>;
+const ThreadVariable kMadeLists = {
+    sizeof(MadeLists), alignof(MadeLists),
+    [](void* instance, const void*) { new (instance) MadeLists(); },
+    [](void* instance) { static_cast<MadeLists*>(instance)->~MadeLists(); }, nullptr};
+
+}  // namespace
+
+MadeLists* Window::State::ThreadMadeLists::Get() {
+  if (!looked_) {
+    looked_ = true;
+    detail::ThreadState* thread = detail::ThreadState::Current();
+    if (thread != nullptr) lists_ = static_cast<MadeLists*>(thread->InstanceOf(kMadeLists));
+  }
+  return lists_;
+}
+
 // Every property Property() answers for: those set, plus position and size, plus a list's
 // selected row; while the control is as the window made it, the list every window of its
 // definition shares.
-SharedProperties Window::State::Properties(std::size_t index) {
+const SharedProperties& Window::State::Properties(std::size_t index, ThreadMadeLists& made) {
   auto& [number, c] = controls[index];
   if (initial != nullptr) {
     if (const SharedProperties* unchanged = initial->Unchanged(index, c)) return *unchanged;
@@ -25,7 +47,18 @@ SharedProperties Window::State::Properties(std::size_t index) {
       c.snapshot_rect == c.rect && c.snapshot_selected == c.selected) {
     return c.snapshot_properties;
   }
-  c.snapshot_properties = SharedProperties(SnapshotProperties(number, c));
+  MadeLists* lists = made.Get();
+  MadeProperties* last = lists != nullptr && index < lists->size() ? &(*lists)[index] : nullptr;
+  if (last != nullptr && last->Shows(number, c)) {
+    c.snapshot_properties = last->list;
+  } else {
+    MadeProperties now = MadeProperties::Make(number, c);
+    c.snapshot_properties = now.list;
+    if (lists != nullptr) {
+      if (last == nullptr) lists->resize(index + 1);
+      (*lists)[index] = std::move(now);
+    }
+  }
   c.snapshot_properties_revision = c.properties_revision;
   c.snapshot_rect = c.rect;
   c.snapshot_selected = c.selected;
@@ -37,9 +70,9 @@ namespace {
 
 // Rows a window of this thread left when it went, held by nothing else: the next list's rows
 // are written over them, their texts into the room they have. A thread that opens its menu
-// again and again makes its rows without an allocation per row; it keeps one list's rows
-// between two windows, and none once it ends.
-using SpareRows = std::vector<RowSnapshot>;
+// again and again makes its rows without an allocation, not even for their block; it keeps
+// one list's rows between two windows, and none once it ends.
+using SpareRows = std::shared_ptr<std::vector<RowSnapshot>>;
 const ThreadVariable kSpareRows = {
     sizeof(SpareRows), alignof(SpareRows),
     [](void* instance, const void*) { new (instance) SpareRows(); },
@@ -50,25 +83,47 @@ SpareRows* ThreadSpareRows() {
   return thread == nullptr ? nullptr : static_cast<SpareRows*>(thread->InstanceOf(kSpareRows));
 }
 
+// What a snapshot shows of a control's text and flags, as Stored and Flag answer for them.
+struct Shown {
+  std::string_view text;
+  bool hidden = false;
+  bool disabled = false;
+};
+
+// One look at the properties set, which most controls have none of.
+Shown ShownOf(const ControlState& c) {
+  static_assert(prop::kText < prop::kDisable && prop::kDisable < prop::kHide);
+  Shown shown{c.default_text};
+  for (const auto& [property, value] : c.properties) {
+    if (property > prop::kHide) break;
+    if (property == prop::kText) {
+      shown.text = value;
+    } else if (property == prop::kDisable) {
+      shown.disabled = ParseNumber(value).value_or(0) != 0;
+    } else if (property == prop::kHide) {
+      shown.hidden = ParseNumber(value).value_or(0) != 0;
+    }
+  }
+  return shown;
+}
+
 }  // namespace
 
 SharedRows Window::State::Rows(const ListSource& list) {
   const std::optional<std::uint64_t> revision = list.Revision();
-  auto cached = std::find_if(rows_cache.begin(), rows_cache.end(),
-                             [&list](const RowsCache& r) { return r.list == &list; });
-  if (revision && cached != rows_cache.end() && cached->revision == *revision) {
-    return cached->rows;
-  }
+  RowsCache* cached = rows_cache.Find(&list);
+  if (revision && cached != nullptr && cached->revision == *revision) return cached->rows;
   const std::int32_t count = std::max(list.RowCount(), 0);
-  std::vector<RowSnapshot> rows;
-  if (SpareRows* spare = ThreadSpareRows(); spare != nullptr) rows.swap(*spare);
-  rows.resize(static_cast<std::size_t>(count));
+  std::shared_ptr<std::vector<RowSnapshot>> rows;
+  if (SpareRows* spare = ThreadSpareRows(); spare != nullptr) rows = std::move(*spare);
+  if (rows == nullptr) rows = std::make_shared<std::vector<RowSnapshot>>();
+  rows->resize(static_cast<std::size_t>(count));
   for (std::int32_t row = 1; row <= count; ++row) {
-    list.FillRow(row, rows[static_cast<std::size_t>(row - 1)]);
+    list.FillRow(row, (*rows)[static_cast<std::size_t>(row - 1)]);
   }
   SharedRows shared(std::move(rows));
   if (revision) {
-    if (cached == rows_cache.end()) cached = rows_cache.insert(rows_cache.end(), {&list, 0, {}});
+    if (cached == nullptr) cached = &rows_cache.Add(&list);
     cached->revision = *revision;
     cached->rows = shared;
   }
@@ -78,51 +133,55 @@ SharedRows Window::State::Rows(const ListSource& list) {
 Window::State::~State() {
   last_published.reset();  // the rows are the thread's to reuse only if no snapshot has them
   SpareRows* spare = nullptr;
-  for (RowsCache& cached : rows_cache) {
-    std::optional<std::vector<RowSnapshot>> rows = cached.rows.TakeIfOnly();
-    if (!rows) continue;
-    if (spare == nullptr && (spare = ThreadSpareRows()) == nullptr) return;
-    if (rows->capacity() > spare->capacity()) spare->swap(*rows);
-  }
+  bool no_thread = false;
+  rows_cache.ForEach([&](RowsCache& cached) {
+    if (no_thread) return;
+    std::shared_ptr<std::vector<RowSnapshot>> rows = cached.rows.TakeIfOnly();
+    if (rows == nullptr) return;
+    if (spare == nullptr && (spare = ThreadSpareRows()) == nullptr) {
+      no_thread = true;
+      return;
+    }
+    if (*spare == nullptr || rows->capacity() > (*spare)->capacity()) *spare = std::move(rows);
+  });
 }
 
 std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
   auto snapshot = std::make_shared<WindowSnapshot>();
-  const auto flag = [](const ControlState& c, std::int32_t property) {
-    return ParseNumber(Stored(c, property)).value_or(0) != 0;
-  };
   snapshot->window_id = id;
   snapshot->thread = owner_thread;
   snapshot->sequence = ++sequence;
-  snapshot->label = std::string(definition.label);
+  snapshot->label.assign(definition.label);
   snapshot->focus = focus;
   snapshot->alert_keys = alert_keys;
   snapshot->definition = &definition;
 
+  ThreadMadeLists made;
   snapshot->controls.reserve(controls.size() - 1);
   for (std::size_t index = 0; index < controls.size(); ++index) {
     const auto& [number, c] = controls[index];
+    const Shown shown = ShownOf(c);
     if (number == kWindowControl) {
-      snapshot->title = std::string(Stored(c, prop::kText));
+      snapshot->title.assign(shown.text);
       snapshot->rect = c.rect;
-      snapshot->hidden = flag(c, prop::kHide);
-      snapshot->properties = Properties(index);
+      snapshot->hidden = shown.hidden;
+      snapshot->properties = Properties(index, made);
       continue;
     }
     ControlSnapshot& out = snapshot->controls.emplace_back();
     out.number = number;
-    out.name = std::string(c.definition->name);
+    out.name.assign(c.definition->name);
     out.kind = c.definition->kind;
     out.rect = c.rect;
-    out.text = std::string(Stored(c, prop::kText));
-    out.hidden = flag(c, prop::kHide);
-    out.disabled = flag(c, prop::kDisable);
+    out.text.assign(shown.text);
+    out.hidden = shown.hidden;
+    out.disabled = shown.disabled;
     if (c.field != nullptr) out.value = c.field->Value();
     out.tree = c.IsList() && IsTreeFormat(c.definition->list_format);
     if (c.list != nullptr) out.rows = Rows(*c.list);
     out.selected_row = c.selected;
     out.revealed_row = c.revealed;
-    out.properties = Properties(index);
+    out.properties = Properties(index, made);
     out.definition = c.definition;
   }
   return snapshot;
@@ -138,10 +197,8 @@ bool Window::State::BoundDataChanged() const {
     if (c.list != nullptr) {
       const std::optional<std::uint64_t> revision = c.list->Revision();
       if (!revision) return true;
-      const auto* list = c.list;  // a structured binding is no variable to capture
-      const auto cached = std::find_if(rows_cache.begin(), rows_cache.end(),
-                                       [list](const RowsCache& r) { return r.list == list; });
-      if (cached == rows_cache.end() || cached->revision != *revision) return true;
+      const RowsCache* cached = rows_cache.Find(c.list);
+      if (cached == nullptr || cached->revision != *revision) return true;
     }
   }
   return false;
@@ -159,15 +216,20 @@ void Window::State::Publish() {
 
 namespace {
 thread_local int t_deferring = 0;
-// Made when a window is first marked and freed once published, so that nothing is left for the
-// thread's exit: a thread_local with a destructor crashes there under mingw, whose thread-local
-// storage may be freed before such a destructor runs. The first window marked is held in the
-// record itself: a thread marks one window at a time, and so makes one allocation, not two.
+// Made in the thread's own room when a window is first marked and ended once published, so
+// that nothing is left for the thread's exit: a thread_local with a destructor crashes there
+// under mingw, whose thread-local storage may be freed before such a destructor runs. The first
+// window marked is held in the record itself: a thread marks one window at a time, and so
+// makes no allocation for it.
 struct Pending {
   std::weak_ptr<Publishable> first;
   std::vector<std::weak_ptr<Publishable>> more;
 };
-thread_local Pending* t_pending = nullptr;
+struct PendingRoom {
+  alignas(Pending) unsigned char bytes[sizeof(Pending)];
+  Pending* held = nullptr;  // in `bytes`, while a window is marked
+};
+thread_local PendingRoom t_pending;
 }  // namespace
 
 PublishAtNextWait::PublishAtNextWait() { ++t_deferring; }
@@ -178,27 +240,30 @@ PublishAtNextWait::~PublishAtNextWait() {
 bool PublishingDeferred() { return t_deferring > 0; }
 
 void PublishLater(const std::shared_ptr<Publishable>& window) {
-  if (t_pending == nullptr) {
-    t_pending = new Pending{window, {}};
+  PendingRoom& room = t_pending;
+  if (room.held == nullptr) {
+    room.held = new (room.bytes) Pending{window, {}};
     return;
   }
-  if (t_pending->first.lock() == window) return;
-  for (const std::weak_ptr<Publishable>& marked : t_pending->more) {
+  if (room.held->first.lock() == window) return;
+  for (const std::weak_ptr<Publishable>& marked : room.held->more) {
     if (marked.lock() == window) return;
   }
-  t_pending->more.push_back(window);
+  room.held->more.push_back(window);
 }
 
 void PublishPending() {
+  PendingRoom& room = t_pending;
+  if (room.held == nullptr) return;
   // Taken whole first: publishing reaches the presenter, which may open or show a window.
-  const std::unique_ptr<Pending> marked(t_pending);
-  t_pending = nullptr;
-  if (marked == nullptr) return;
+  const Pending marked(std::move(*room.held));
+  room.held->~Pending();
+  room.held = nullptr;
   const auto publish = [](const std::weak_ptr<Publishable>& weak) {
     if (const std::shared_ptr<Publishable> window = weak.lock()) window->PublishIfMarked();
   };
-  publish(marked->first);
-  for (const std::weak_ptr<Publishable>& weak : marked->more) publish(weak);
+  publish(marked.first);
+  for (const std::weak_ptr<Publishable>& weak : marked.more) publish(weak);
 }
 
 void Window::State::PublishIfChanged() {

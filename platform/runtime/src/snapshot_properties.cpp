@@ -5,36 +5,88 @@
 #include <atomic>
 #include <iterator>
 #include <memory>
+#include <string>
 
 namespace qx::runtime {
 
-PropertyList SnapshotProperties(std::int32_t number, const ControlState& c) {
-  // Those kept apart, in order of number, merged in one pass with those set.
+namespace {
+
+// Calls `each(property, value)` for every property of the snapshot's list, in order of number:
+// those kept apart (the definition's text while none was set, then position, size and a
+// list's selected row, as numbers) merged in one pass with those set, a kept one winning over
+// one set with its number. Stops at the first `each` that returns false, and says so.
+template <typename Each>
+bool ForEachSnapshotProperty(std::int32_t number, const ControlState& c, Each&& each) {
   const Rect rect = WithFrame(number, c.rect);
-  const std::pair<std::int32_t, std::int32_t> kept[] = {{prop::kX, rect.x},
-                                                        {prop::kY, rect.y},
-                                                        {prop::kWidth, rect.width},
-                                                        {prop::kHeight, rect.height},
-                                                        {prop::kSelected, c.selected}};
-  static_assert(prop::kX < prop::kY && prop::kY < prop::kWidth && prop::kWidth < prop::kHeight &&
-                prop::kHeight < prop::kSelected);
-  const std::size_t kept_count = c.IsList() ? std::size(kept) : std::size(kept) - 1;
-  const bool default_text = !c.default_text.empty() && !c.properties.contains(prop::kText);
-  PropertyList out;
-  out.reserve(c.properties.size() + kept_count + (default_text ? 1 : 0));
+  constexpr std::int32_t kNumbered[] = {prop::kX, prop::kY, prop::kWidth, prop::kHeight,
+                                        prop::kSelected};
+  const std::int32_t numbers[] = {rect.x, rect.y, rect.width, rect.height, c.selected};
+  static_assert(prop::kText < prop::kX && prop::kX < prop::kY && prop::kY < prop::kWidth &&
+                prop::kWidth < prop::kHeight && prop::kHeight < prop::kSelected);
+  const std::size_t texts = !c.default_text.empty() && !c.properties.contains(prop::kText);
+  const std::size_t kept_count = texts + (c.IsList() ? std::size(numbers) : std::size(numbers) - 1);
+  const auto kept = [&](std::size_t k) { return k < texts ? prop::kText : kNumbered[k - texts]; };
   auto set = c.properties.begin();
   for (std::size_t k = 0; k < kept_count || set != c.properties.end();) {
-    if (k < kept_count && (set == c.properties.end() || kept[k].first <= set->first)) {
-      if (set != c.properties.end() && set->first == kept[k].first) ++set;  // kept one wins
-      out.AppendInOrder(kept[k].first, std::to_string(kept[k].second));
+    if (k < kept_count && (set == c.properties.end() || kept(k) <= set->first)) {
+      if (set != c.properties.end() && set->first == kept(k)) ++set;  // kept one wins
+      const bool going = k < texts ? each(prop::kText, c.default_text)
+                                   : each(kept(k), numbers[k - texts]);
+      if (!going) return false;
       ++k;
     } else {
-      out.AppendInOrder(set->first, set->second);
+      if (!each(set->first, std::string_view(set->second))) return false;
       ++set;
     }
   }
-  if (default_text) out[prop::kText] = std::string(c.default_text);
+  return true;
+}
+
+// Each value as the snapshot's text.
+struct AppendTo {
+  PropertyList& out;
+  bool operator()(std::int32_t property, std::string_view value) const {
+    out.AppendInOrder(property, std::string(value));
+    return true;
+  }
+  bool operator()(std::int32_t property, std::int32_t value) const {
+    out.AppendInOrder(property, std::to_string(value));
+    return true;
+  }
+};
+
+}  // namespace
+
+PropertyList SnapshotProperties(std::int32_t number, const ControlState& c) {
+  PropertyList out;
+  out.reserve(c.properties.size() + 6);  // at most six kept apart
+  ForEachSnapshotProperty(number, c, AppendTo{out});
   return out;
+}
+
+MadeProperties MadeProperties::Make(std::int32_t number, const ControlState& c) {
+  return {SharedProperties(SnapshotProperties(number, c)), c.rect, number, c.selected,
+          c.IsList()};
+}
+
+bool MadeProperties::Shows(std::int32_t number, const ControlState& c) const {
+  // The same numbers, in the same places: what they were formatted into is the same too.
+  if (number != number_ || c.rect != rect_ || c.selected != selected_ || c.IsList() != list_) {
+    return false;
+  }
+  struct Compare {
+    PropertyList::const_iterator at, end;
+    bool Next(std::int32_t property) {
+      return at != end && (at++)->first == property;
+    }
+    bool operator()(std::int32_t property, std::string_view value) {
+      const PropertyList::const_iterator item = at;
+      return Next(property) && item->second == value;
+    }
+    bool operator()(std::int32_t property, std::int32_t) { return Next(property); }
+  };
+  Compare compare{list.begin(), list.end()};
+  return ForEachSnapshotProperty(number, c, compare) && compare.at == compare.end;
 }
 
 namespace {
@@ -97,13 +149,6 @@ bool InitialProperties::Fits(
     }
   }
   return true;
-}
-
-const SharedProperties* InitialProperties::Unchanged(std::size_t index,
-                                                     const ControlState& c) const {
-  const Control& made = controls_[index];
-  if (!c.properties.empty() || c.selected != 0 || c.rect != made.rect) return nullptr;
-  return &made.properties;
 }
 
 }  // namespace qx::runtime

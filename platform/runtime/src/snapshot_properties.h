@@ -18,6 +18,29 @@ namespace qx::runtime {
 
 PropertyList SnapshotProperties(std::int32_t number, const ControlState& control);
 
+// A list a snapshot carried, with the numbers it was made from: another window's control set
+// up the same way shows the same list, and can share it.
+class MadeProperties {
+ public:
+  MadeProperties() = default;
+  static MadeProperties Make(std::int32_t number, const ControlState& control);
+
+  // Whether SnapshotProperties(number, control) would make `list` now, found without making it.
+  bool Shows(std::int32_t number, const ControlState& control) const;
+
+  SharedProperties list;
+
+ private:
+  MadeProperties(SharedProperties made, Rect rect, std::int32_t number, std::int32_t selected,
+                 bool is_list)
+      : list(std::move(made)), rect_(rect), number_(number), selected_(selected), list_(is_list) {}
+
+  Rect rect_;
+  std::int32_t number_ = 0;
+  std::int32_t selected_ = 0;
+  bool list_ = false;
+};
+
 // The lists of one definition's controls as a window makes them, before any change.
 class alignas(64) InitialProperties {
  public:
@@ -34,7 +57,8 @@ class alignas(64) InitialProperties {
   InitialProperties(const InitialProperties&) = delete;
   InitialProperties& operator=(const InitialProperties&) = delete;
 
-  // Control `index`'s list while it is as the window made it; nullptr once it changed.
+  // Control `index`'s list while it is as the window made it; nullptr once it changed. Asked
+  // for every control of every snapshot, so here where a caller can have it inline.
   const SharedProperties* Unchanged(std::size_t index, const ControlState& control) const;
 
  private:
@@ -57,5 +81,12 @@ class alignas(64) InitialProperties {
 
   std::vector<Control> controls_;
 };
+
+inline const SharedProperties* InitialProperties::Unchanged(std::size_t index,
+                                                            const ControlState& c) const {
+  const Control& made = controls_[index];
+  if (!c.properties.empty() || c.selected != 0 || c.rect != made.rect) return nullptr;
+  return &made.properties;
+}
 
 }  // namespace qx::runtime

@@ -17,6 +17,7 @@
 namespace qx::runtime {
 
 class InitialProperties;
+class MadeProperties;
 struct RegistryPart;
 
 // One control's state; control 0 is the window, with no definition of its own.
@@ -57,6 +58,38 @@ struct RowsCache {
   const ListSource* list = nullptr;
   std::uint64_t revision = 0;
   SharedRows rows;
+};
+
+// The rows cached for each list a window shows, the first list's held in place: a window
+// shows one list, or one list in two controls, and so keeps its cache without an allocation.
+class RowsCaches {
+ public:
+  RowsCache* Find(const ListSource* list) {
+    if (list == nullptr) return nullptr;
+    if (first_.list == list) return &first_;
+    for (RowsCache& cached : more_) {
+      if (cached.list == list) return &cached;
+    }
+    return nullptr;
+  }
+  const RowsCache* Find(const ListSource* list) const {
+    return const_cast<RowsCaches*>(this)->Find(list);
+  }
+  // One not found before.
+  RowsCache& Add(const ListSource* list) {
+    RowsCache& added = first_.list == nullptr ? first_ : more_.emplace_back();
+    added.list = list;
+    return added;
+  }
+  template <typename Each>
+  void ForEach(Each&& each) {
+    if (first_.list != nullptr) each(first_);
+    for (RowsCache& cached : more_) each(cached);
+  }
+
+ private:
+  RowsCache first_;
+  std::vector<RowsCache> more_;
 };
 
 // What NextEvent last returned.
@@ -128,7 +161,7 @@ class Window::State final : public Publishable {
   bool event_taken = false;  // an event was handed out since; its handler may have changed
                              // bound variables or lists
   std::shared_ptr<const WindowSnapshot> last_published;
-  std::vector<RowsCache> rows_cache;
+  RowsCaches rows_cache;
   // The controls' properties as made, shared with every window of the same definition.
   const InitialProperties* initial = nullptr;
   std::uint64_t sequence = 0;
@@ -148,7 +181,17 @@ class Window::State final : public Publishable {
   void KeepRevealedOpen(ControlState& c, std::int32_t row);
   // Closes the revealed paths of the lists other than `field`, whose event is being taken.
   void ForgetRevealed(std::int32_t field);
-  SharedProperties Properties(std::size_t index);
+  // The property lists the thread's snapshots made last, looked up once per snapshot and
+  // only when a control needs one made.
+  class ThreadMadeLists {
+   public:
+    std::vector<MadeProperties>* Get();
+
+   private:
+    std::vector<MadeProperties>* lists_ = nullptr;
+    bool looked_ = false;
+  };
+  const SharedProperties& Properties(std::size_t index, ThreadMadeLists& made);
   SharedRows Rows(const ListSource& list);
   bool BoundDataChanged() const;
 };

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -137,6 +138,41 @@ TEST(WindowSnapshot, WindowsOfOneDefinitionShowOnlyTheirOwnChanges) {
   }
 }
 
+// Windows of one definition opened in turn on one thread, each changed its own way: each shows
+// its own properties, whatever the one before it showed.
+TEST(WindowSnapshot, WindowsOpenedInTurnShowTheirOwnProperties) {
+  struct Case { const char* k7cfd; std::int32_t selected; std::int32_t width; const char* text; };
+  const Case cases[] = {
+      {"10", 2, 30, ""},  {"10", 2, 30, ""},      {"11", 2, 30, ""},     {"11", 3, 30, ""},
+      {"11", 3, 31, ""},  {"11", 3, 31, nullptr}, {nullptr, 0, 210, nullptr},
+      {nullptr, 1, 210, "Otro"}, {"10", 2, 30, ""},
+  };
+  HeadlessPresenter presenter;
+  TestList tree = TestList::WithRows(3);
+  for (const Case& c : cases) {
+    Window window(kDefinition, {{.control = 2, .list = &tree}});
+    window.Open();
+    if (c.k7cfd != nullptr) window.SetProperty(2, prop::k7CFD, c.k7cfd);
+    if (c.selected != 0) window.Select(2, c.selected);
+    if (c.width != 210) window.SetPosition(4, {2, 4, c.width, 52});
+    if (c.text != nullptr) window.SetProperty(1, prop::kText, c.text);
+    window.Display();
+    const auto s = presenter.Latest(window.Id());
+    ASSERT_NE(s, nullptr);
+    const std::string at = std::string(c.k7cfd != nullptr ? c.k7cfd : "-") + " " +
+                           std::to_string(c.selected) + " " + std::to_string(c.width) + " " +
+                           (c.text != nullptr ? c.text : "-");
+    const PropertyList& list = s->Control(2)->properties;
+    EXPECT_EQ(list.contains(prop::k7CFD) ? list.at(prop::k7CFD) : "-",
+              c.k7cfd != nullptr ? c.k7cfd : "-")
+        << at;
+    EXPECT_EQ(list.at(prop::kSelected), std::to_string(c.selected)) << at;
+    EXPECT_EQ(s->Control(4)->properties.at(prop::kWidth), std::to_string(c.width)) << at;
+    EXPECT_EQ(s->Control(1)->properties.at(prop::kText), c.text != nullptr ? c.text : "&Aceptar")
+        << at;
+  }
+}
+
 // Keeps, as values, the rows of control 2 that each window's last snapshot showed, and the
 // snapshot itself only while told to: the rows of a window gone are then nobody's but its
 // thread's, for the next window to write over.
@@ -230,6 +266,9 @@ TEST(WindowSnapshot, ATreeIsAListWithTAmongItsModifiers) {
       {"80L(2)~Total~@s20@", false},      // and in a heading
       {"80L(2)@T5@", false},              // and in a picture
       {"80L(T)", false},                  // and in an argument
+      {"80L(2)#T#", false},               // and in a field number
+      {"80L(2)Q'Sin cerrar T", false},    // an unterminated text runs to the end
+      {"80L(2)Q(", false},
       {"", false},
   };
   HeadlessPresenter presenter;

@@ -83,6 +83,8 @@ class Shared {
       : contents_(std::make_shared<Container>(std::move(contents))) {}
   explicit Shared(std::shared_ptr<const Container> contents)
       : contents_(std::const_pointer_cast<Container>(std::move(contents))) {}
+  // Contents a builder filled, held by nothing else: taken over with their block.
+  explicit Shared(std::shared_ptr<Container> contents) : contents_(std::move(contents)) {}
 
   const Container& Get() const { return contents_ ? *contents_ : Empty(); }
   operator const Container&() const { return Get(); }  // NOLINT
@@ -136,12 +138,11 @@ class Shared {
   // The contents to change, copied first when another snapshot shares them.
   Container& Edit() { return Own(); }
 
-  // The contents moved out, leaving this empty, when nothing else shares them; else nullopt.
-  std::optional<Container> TakeIfOnly() {
-    if (!contents_ || contents_.use_count() != 1) return std::nullopt;
-    std::optional<Container> out(std::move(*contents_));
-    contents_.reset();
-    return out;
+  // The contents with their block, leaving this empty, when nothing else shares them; else
+  // nullptr.
+  std::shared_ptr<Container> TakeIfOnly() {
+    if (!contents_ || contents_.use_count() != 1) return nullptr;
+    return std::move(contents_);
   }
 
   friend bool operator==(const Shared& a, const Shared& b) { return a.Get() == b.Get(); }
