@@ -63,6 +63,8 @@ Rect InitialRect(const ControlDefinition& control, const Rect* parent) {
                                  unsized(control.rect.width) && unsized(control.rect.height);
   if (takes_parent_area) return *parent;
   Rect rect = control.rect;
+  // Most controls give both sizes: their content is not measured at all.
+  if (rect.width != kDefaultSize && rect.height != kDefaultSize) return rect;
   const Size content = ContentSize(control);
   if (rect.width == kDefaultSize) rect.width = content.width;
   if (rect.height == kDefaultSize) rect.height = content.height;
