@@ -4,6 +4,7 @@
 #include <atomic>
 #include <charconv>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "control_geometry.h"
@@ -87,7 +88,14 @@ Window::State::State(const WindowDefinition& window, std::vector<Binding> bindin
     return std::find_if(controls.begin(), controls.end(),
                         [number](const auto& entry) { return entry.first == number; });
   };
-  ControlState& self = controls.emplace_back(kWindowControl, ControlState{}).second;
+  // Each made where it stays: a ControlState is large, and moving one in costs a copy.
+  const auto make = [this](std::int32_t number) -> ControlState& {
+    return controls
+        .emplace_back(std::piecewise_construct, std::forward_as_tuple(number),
+                      std::forward_as_tuple())
+        .second;
+  };
+  ControlState& self = make(kWindowControl);
   self.rect = InitialRect(window);
   self.default_text = window.title;
 
@@ -105,7 +113,7 @@ Window::State::State(const WindowDefinition& window, std::vector<Binding> bindin
     const auto parent = c.parent == kWindowControl ? controls.end() : made(c.parent);
     const Rect* parent_rect = parent != controls.end() ? &parent->second.rect : nullptr;
     // Room reserved: parent_rect holds.
-    ControlState& state = controls.emplace_back(c.number, ControlState{}).second;
+    ControlState& state = make(c.number);
     state.definition = &c;
     state.rect = InitialRect(c, parent_rect);
     state.default_text = c.text;
