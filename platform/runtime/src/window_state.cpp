@@ -63,11 +63,6 @@ Rect WithoutFrame(std::int32_t control, const Rect& seen) {
   return {seen.x, seen.y, seen.width - kFrameWidth, seen.height - kFrameHeight};
 }
 
-bool ControlState::IsList() const {
-  return definition != nullptr &&
-         (definition->kind == ControlKind::kList || definition->kind == ControlKind::kDropList);
-}
-
 std::optional<std::int32_t> ParseNumber(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return std::nullopt;
@@ -144,11 +139,7 @@ Window::State::State(const WindowDefinition& window, std::vector<Binding> bindin
   initial = InitialProperties::For(controls);
 }
 
-ControlState* Window::State::Find(std::int32_t control) {
-  return const_cast<ControlState*>(std::as_const(*this).Find(control));
-}
-
-const ControlState* Window::State::Find(std::int32_t control) const {
+const ControlState* Window::State::Search(std::int32_t control) const {
   const auto found = std::lower_bound(
       controls.begin(), controls.end(), control,
       [](const auto& entry, std::int32_t number) { return entry.first < number; });
@@ -170,12 +161,6 @@ std::string Window::State::Property(std::int32_t control, std::int32_t property)
     default: break;
   }
   return std::string(Stored(*c, property));
-}
-
-std::string_view Window::State::Stored(const ControlState& c, std::int32_t property) {
-  const auto found = c.properties.find(property);
-  if (found != c.properties.end()) return found->second;
-  return property == prop::kText ? c.default_text : std::string_view();
 }
 
 std::optional<std::string> Window::State::Store(std::int32_t control, std::int32_t property,
@@ -202,7 +187,7 @@ std::optional<std::string> Window::State::Store(std::int32_t control, std::int32
       c->rect = WithoutFrame(control, rect);
     }
   } else {
-    c->properties[property] = std::string(value);
+    c->properties[property].assign(value);
     ++c->properties_revision;
   }
   stale = true;

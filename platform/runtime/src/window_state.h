@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "event_queue.h"
@@ -43,7 +44,10 @@ struct ControlState {
   std::int32_t snapshot_selected = 0;
   bool snapshot_properties_made = false;
 
-  bool IsList() const;
+  bool IsList() const {
+    return definition != nullptr &&
+           (definition->kind == ControlKind::kList || definition->kind == ControlKind::kDropList);
+  }
 };
 
 // A control's rectangle as a program sees it, from the one kept in ControlState::rect, and
@@ -87,12 +91,25 @@ class Window::State final : public Publishable {
   // window.
   ~State() override;
 
-  ControlState* Find(std::int32_t control);
-  const ControlState* Find(std::int32_t control) const;
+  ControlState* Find(std::int32_t control) {
+    return const_cast<ControlState*>(std::as_const(*this).Find(control));
+  }
+  const ControlState* Find(std::int32_t control) const {
+    // Numbered 0, 1, 2, ... as definitions are: the control is at its number.
+    const auto at = static_cast<std::size_t>(control);
+    if (at < controls.size() && controls[at].first == control) return &controls[at].second;
+    return Search(control);
+  }
 
   std::string Property(std::int32_t control, std::int32_t property) const;
   // A property other than 7C02h..7C05h and a list's 7C8Fh, as stored; "" when unset.
-  static std::string_view Stored(const ControlState& control, std::int32_t property);
+  static std::string_view Stored(const ControlState& control, std::int32_t property) {
+    if (!control.properties.empty()) {  // most controls have none set: nothing to look up
+      const auto found = control.properties.find(property);
+      if (found != control.properties.end()) return found->second;
+    }
+    return property == prop::kText ? control.default_text : std::string_view();
+  }
   // Nullopt when stored; otherwise why the value was refused, and nothing changed.
   std::optional<std::string> Store(std::int32_t control, std::int32_t property,
                                    std::string_view value);
@@ -136,6 +153,8 @@ class Window::State final : public Publishable {
   RegistryPart* registered_in = nullptr;  // while open
 
  private:
+  // Find for a control that is not at its number.
+  const ControlState* Search(std::int32_t control) const;
   std::optional<CurrentEvent> Apply(const Input& input);
   ControlState* Usable(std::int32_t control);
   void ChangeBranch(std::int32_t control, std::int32_t row, bool open);
