@@ -1,6 +1,7 @@
 #include "qx/runtime/window.h"
 
 #include <algorithm>
+#include <charconv>
 #include <thread>
 #include <utility>
 
@@ -52,7 +53,9 @@ void Window::SetProperty(std::int32_t control, std::int32_t property, std::strin
 }
 
 void Window::SetProperty(std::int32_t control, std::int32_t property, std::int32_t value) {
-  SetProperty(control, property, std::to_string(value));
+  char digits[12];  // "-2147483648"
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  SetProperty(control, property, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 std::string Window::Property(std::int32_t control, std::int32_t property) const {
