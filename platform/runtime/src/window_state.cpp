@@ -80,6 +80,11 @@ Window::State::State(const WindowDefinition& window, std::vector<Binding> bindin
   // of number, which a definition usually is already.
   controls.reserve(window.controls.size() + 1);
   const auto made = [this](std::int32_t number) {
+    // At its number while the numbers so far are 0, 1, 2, ...
+    const auto at = static_cast<std::size_t>(number);
+    if (at < controls.size() && controls[at].first == number) {
+      return controls.begin() + static_cast<std::ptrdiff_t>(at);
+    }
     return std::find_if(controls.begin(), controls.end(),
                         [number](const auto& entry) { return entry.first == number; });
   };
