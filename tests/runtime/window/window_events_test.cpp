@@ -444,6 +444,28 @@ TEST(WindowLoop, NextEventIsFalseOnceClosedAndTheEventIsCleared) {
   EXPECT_EQ(window.Accepted(), 0);
 }
 
+// However many wait at once, and however they come while others wait, events are taken in
+// the order they were posted.
+TEST(WindowLoop, EventsAreTakenInTheOrderPostedHoweverManyWait) {
+  struct Step {
+    int post;
+    int take;
+  };
+  const Step steps[] = {{2, 2}, {4, 1}, {3, 2}, {1, 4}, {9, 9}, {70, 70}};
+  Window window(kDefinition, {});
+  window.Open();
+  ASSERT_TRUE(window.NextEvent());  // kOpenWindow
+  int posted = 0;
+  int taken = 0;
+  for (const Step& step : steps) {
+    for (int i = 0; i < step.post; ++i) window.Post(event::kUser, posted++);
+    for (int i = 0; i < step.take; ++i) {
+      ASSERT_TRUE(window.NextEvent());
+      EXPECT_EQ(window.Field(), taken++) << step.post << " posted, " << step.take << " taken";
+    }
+  }
+}
+
 TEST(WindowLoop, AReopenedWindowStartsWithOpenWindowAgain) {
   Window window(kDefinition, {});
   window.Open();
