@@ -14,8 +14,8 @@
 
 namespace qx::runtime {
 
-Window::Window(const WindowDefinition& definition, std::vector<Binding> bindings)
-    : state_(std::make_shared<State>(definition, std::move(bindings))) {}
+Window::Window(const WindowDefinition& definition, std::span<const Binding> bindings)
+    : state_(std::make_shared<State>(definition, bindings)) {}
 
 Window::~Window() { Close(); }
 

@@ -74,7 +74,7 @@ std::optional<std::int32_t> ParseNumber(std::string_view text) {
   return value;
 }
 
-Window::State::State(const WindowDefinition& window, std::vector<Binding> bindings)
+Window::State::State(const WindowDefinition& window, std::span<const Binding> bindings)
     : definition(window), id(NextWindowNumber()) {
   // Made in the definition's order (a parent comes before its children), then put in order
   // of number, which a definition usually is already.

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -86,7 +87,7 @@ class Window::State final : public Publishable {
  public:
   // Throws std::invalid_argument, naming the window and the control, for a definition with a
   // control number twice or a binding that fits no control of it.
-  State(const WindowDefinition& window, std::vector<Binding> bindings);
+  State(const WindowDefinition& window, std::span<const Binding> bindings);
   // Leaves the rows of its lists, when no snapshot still holds them, to the thread's next
   // window.
   ~State() override;
