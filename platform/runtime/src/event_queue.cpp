@@ -13,9 +13,11 @@ bool EventQueue::Open() {
 }
 
 bool EventQueue::Close() {
+  // Opened and closed only by whoever holds the window, never by two threads at once: closed
+  // stays closed without the lock (a window closed by its loop is closed again as it is freed).
+  if (!open_.load(std::memory_order_relaxed)) return false;
   {
     std::lock_guard lock(mutex_);
-    if (!open_.load(std::memory_order_relaxed)) return false;
     open_.store(false, std::memory_order_release);
     Clear();
   }
