@@ -44,11 +44,11 @@ const WindowDefinition& Window::Definition() const { return state_->definition; 
 
 void Window::SetProperty(std::int32_t control, std::int32_t property, std::string_view value) {
   State& s = *state_;
-  const std::optional<std::string> refused = s.Store(control, property, value);
+  const char* const refused = s.Store(control, property, value);
   if (!journal::Enabled()) return;
   std::string line = "property control=" + std::to_string(control) + " " +
                      PropertyName(property) + "=" + JournalText(value);
-  if (refused) line += " ignored: " + *refused;
+  if (refused != nullptr) line.append(" ignored: ").append(refused);
   s.Journal(line);
 }
 

@@ -168,8 +168,8 @@ std::string Window::State::Property(std::int32_t control, std::int32_t property)
   return std::string(Stored(*c, property));
 }
 
-std::optional<std::string> Window::State::Store(std::int32_t control, std::int32_t property,
-                                                std::string_view value) {
+const char* Window::State::Store(std::int32_t control, std::int32_t property,
+                                 std::string_view value) {
   ControlState* c = Find(control);
   if (c == nullptr) return "no such control";
   Rect rect = WithFrame(control, c->rect);
@@ -196,7 +196,7 @@ std::optional<std::string> Window::State::Store(std::int32_t control, std::int32
     ++c->properties_revision;
   }
   stale = true;
-  return std::nullopt;
+  return nullptr;
 }
 
 bool Window::State::Flag(std::int32_t control, std::int32_t property) const {

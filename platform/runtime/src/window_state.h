@@ -111,9 +111,8 @@ class Window::State final : public Publishable {
     }
     return property == prop::kText ? control.default_text : std::string_view();
   }
-  // Nullopt when stored; otherwise why the value was refused, and nothing changed.
-  std::optional<std::string> Store(std::int32_t control, std::int32_t property,
-                                   std::string_view value);
+  // Nullptr when stored; otherwise why the value was refused, and nothing changed.
+  const char* Store(std::int32_t control, std::int32_t property, std::string_view value);
   bool Flag(std::int32_t control, std::int32_t property) const;  // the property is nonzero
   // Rows below 1 select none, rows past the last select the last.
   void SetSelection(ControlState& list, std::int32_t row);
