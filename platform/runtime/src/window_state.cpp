@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <new>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "journal_text.h"
 #include "qx/runtime/journal.h"
 #include "snapshot_properties.h"
+#include "thread_state.h"
 
 namespace qx::runtime {
 namespace {
@@ -46,12 +48,44 @@ std::int32_t NextWindowNumber() {
   return t_numbers.next++;
 }
 
+// The room of the controls of the last window this thread freed. Found once per thread, then
+// kept at hand: a plain pointer, trivially destroyed, cleared as the thread ends.
+using ControlRoom = std::vector<std::pair<std::int32_t, ControlState>>;
+thread_local constinit ControlRoom* t_control_room = nullptr;
+const ThreadVariable kControlRoom = {
+    sizeof(ControlRoom), alignof(ControlRoom),
+    [](void* instance, const void*) { new (instance) ControlRoom(); },
+    [](void* instance) {
+      auto* room = static_cast<ControlRoom*>(instance);
+      if (t_control_room == room) t_control_room = nullptr;
+      room->~ControlRoom();
+    },
+    nullptr};
+
+ControlRoom* ThreadControlRoom() {
+  if (t_control_room != nullptr) return t_control_room;
+  detail::ThreadState* thread = detail::ThreadState::Current();
+  if (thread == nullptr) return nullptr;  // its end handled already
+  t_control_room = static_cast<ControlRoom*>(thread->InstanceOf(kControlRoom));
+  return t_control_room;
+}
+
 std::string Describe(const WindowDefinition& window, std::int32_t control) {
   return "window " + JournalText(window.label) + " (" + JournalText(window.name) + "), control " +
          std::to_string(control);
 }
 
 }  // namespace
+
+ControlList::ControlList() {
+  if (ControlRoom* room = ThreadControlRoom()) swap(*room);
+}
+
+ControlList::~ControlList() {
+  clear();
+  ControlRoom* room = ThreadControlRoom();
+  if (room != nullptr && capacity() > room->capacity()) swap(*room);
+}
 
 Rect WithFrame(std::int32_t control, const Rect& kept) {
   if (control != kWindowControl) return kept;

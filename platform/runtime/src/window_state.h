@@ -51,6 +51,17 @@ struct ControlState {
   }
 };
 
+// A window's controls, by number. Its room is the thread's: taken over from the window that
+// went before on this thread and left to the next one, so that a menu opened again and again
+// makes its controls with no allocation (a block too large for the allocator's own cache).
+class ControlList : public std::vector<std::pair<std::int32_t, ControlState>> {
+ public:
+  ControlList();
+  ~ControlList();
+  ControlList(const ControlList&) = delete;
+  ControlList& operator=(const ControlList&) = delete;
+};
+
 // A control's rectangle as a program sees it, from the one kept in ControlState::rect, and
 // back: the window's (control 0) includes its frame; any other control's is kept as it is.
 Rect WithFrame(std::int32_t control, const Rect& kept);
@@ -137,7 +148,7 @@ class Window::State final : public Publishable {
   const std::shared_ptr<EventQueue> queue = std::make_shared<EventQueue>();
   // By number, in order; fixed once the window is made. One block, not a node per control:
   // a menu makes and frees its window every time it opens.
-  std::vector<std::pair<std::int32_t, ControlState>> controls;
+  ControlList controls;
   std::vector<std::int32_t> alert_keys;  // in order, each once
   std::int32_t focus = 0;
   CurrentEvent current;
