@@ -4,10 +4,12 @@
 
 namespace qx::runtime {
 
-bool EventQueue::Open() {
+// Nobody waits on a closed queue (Wait returns at once), so there is nobody to wake.
+bool EventQueue::Open(QueueItem first) {
   std::lock_guard lock(mutex_);
   if (open_.load(std::memory_order_relaxed)) return false;
   Clear();
+  first_[first_end_++] = std::move(first);
   open_.store(true, std::memory_order_release);
   return true;
 }

@@ -27,8 +27,9 @@ using QueueItem = std::variant<PostedEvent, Input>;
 
 class EventQueue {
  public:
-  // Starts taking items, with an empty queue; false when it was open already.
-  bool Open();
+  // Starts taking items, with only `first` queued; false, and nothing queued, when it was
+  // open already.
+  bool Open(QueueItem first);
   // Drops what is queued and wakes the waiting thread; false when it was not open.
   bool Close();
   bool IsOpen() const;

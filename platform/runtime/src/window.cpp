@@ -21,10 +21,9 @@ Window::~Window() { Close(); }
 
 void Window::Open() {
   State& s = *state_;
-  if (!s.queue->Open()) return;
+  if (!s.queue->Open(PostedEvent{event::kOpenWindow, kWindowControl})) return;
   s.owner_thread = ThreadNumber();
   s.current = {};
-  s.queue->Push(PostedEvent{event::kOpenWindow, kWindowControl});
   s.registered_in = RegisterOpenWindow(s.id, s.queue);
   Display();
 }
