@@ -24,7 +24,7 @@ void Window::Open() {
   if (!s.queue->Open(PostedEvent{event::kOpenWindow, kWindowControl})) return;
   s.owner_thread = ThreadNumber();
   s.current = {};
-  s.registered_in = RegisterOpenWindow(s.id, s.queue);
+  s.registered_in = RegisterOpenWindow(s.id, s.queue.Shared());
   Display();
 }
 

@@ -70,6 +70,26 @@ ControlRoom* ThreadControlRoom() {
   return t_control_room;
 }
 
+// The queue of the last window this thread freed, kept the same way.
+thread_local constinit std::shared_ptr<EventQueue>* t_queue_room = nullptr;
+const ThreadVariable kQueueRoom = {
+    sizeof(std::shared_ptr<EventQueue>), alignof(std::shared_ptr<EventQueue>),
+    [](void* instance, const void*) { new (instance) std::shared_ptr<EventQueue>(); },
+    [](void* instance) {
+      auto* room = static_cast<std::shared_ptr<EventQueue>*>(instance);
+      if (t_queue_room == room) t_queue_room = nullptr;
+      room->~shared_ptr();
+    },
+    nullptr};
+
+std::shared_ptr<EventQueue>* ThreadQueueRoom() {
+  if (t_queue_room != nullptr) return t_queue_room;
+  detail::ThreadState* thread = detail::ThreadState::Current();
+  if (thread == nullptr) return nullptr;  // its end handled already
+  t_queue_room = static_cast<std::shared_ptr<EventQueue>*>(thread->InstanceOf(kQueueRoom));
+  return t_queue_room;
+}
+
 std::string Describe(const WindowDefinition& window, std::int32_t control) {
   return "window " + JournalText(window.label) + " (" + JournalText(window.name) + "), control " +
          std::to_string(control);
@@ -85,6 +105,19 @@ ControlList::~ControlList() {
   clear();
   ControlRoom* room = ThreadControlRoom();
   if (room != nullptr && capacity() > room->capacity()) swap(*room);
+}
+
+QueueHandle::QueueHandle() {
+  if (std::shared_ptr<EventQueue>* room = ThreadQueueRoom()) queue_ = std::move(*room);
+  if (queue_ == nullptr) queue_ = std::make_shared<EventQueue>();
+}
+
+QueueHandle::~QueueHandle() {
+  // Closed, and emptied with it: the window closes its queue before it goes. Taken out of the
+  // registry as it closed, it is held elsewhere only by a poster that found it before.
+  if (queue_.use_count() != 1 || queue_->IsOpen()) return;
+  std::shared_ptr<EventQueue>* room = ThreadQueueRoom();
+  if (room != nullptr && *room == nullptr) *room = std::move(queue_);
 }
 
 Rect WithFrame(std::int32_t control, const Rect& kept) {

@@ -62,6 +62,23 @@ class ControlList : public std::vector<std::pair<std::int32_t, ControlState>> {
   ControlList& operator=(const ControlList&) = delete;
 };
 
+// A window's queue. Its block is the thread's as well: once the window is closed and freed and
+// no other thread holds the queue, it waits, empty, for the thread's next window.
+class QueueHandle {
+ public:
+  QueueHandle();
+  ~QueueHandle();
+  QueueHandle(const QueueHandle&) = delete;
+  QueueHandle& operator=(const QueueHandle&) = delete;
+
+  EventQueue* operator->() const { return queue_.get(); }
+  // For those that post to the window from elsewhere, and may outlive it.
+  const std::shared_ptr<EventQueue>& Shared() const { return queue_; }
+
+ private:
+  std::shared_ptr<EventQueue> queue_;
+};
+
 // A control's rectangle as a program sees it, from the one kept in ControlState::rect, and
 // back: the window's (control 0) includes its frame; any other control's is kept as it is.
 Rect WithFrame(std::int32_t control, const Rect& kept);
@@ -145,7 +162,7 @@ class Window::State final : public Publishable {
 
   const WindowDefinition& definition;
   const std::int32_t id;
-  const std::shared_ptr<EventQueue> queue = std::make_shared<EventQueue>();
+  const QueueHandle queue;
   // By number, in order; fixed once the window is made. One block, not a node per control:
   // a menu makes and frees its window every time it opens.
   ControlList controls;

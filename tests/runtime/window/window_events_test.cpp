@@ -466,6 +466,21 @@ TEST(WindowLoop, EventsAreTakenInTheOrderPostedHoweverManyWait) {
   }
 }
 
+// Windows made one after another on a thread, each freed with events still queued: every one
+// starts with its own kOpenWindow and takes only what was posted to it.
+TEST(WindowLoop, AWindowTakesNoneOfTheEventsLeftToTheOneBefore) {
+  for (const int left : {0, 1, 6, 0}) {
+    Window window(kDefinition, {});
+    window.Open();
+    ASSERT_TRUE(window.NextEvent());
+    EXPECT_EQ(window.Event(), event::kOpenWindow) << left;
+    window.Post(event::kAccepted, 1);
+    ASSERT_TRUE(window.NextEvent());
+    EXPECT_EQ(window.Event(), event::kAccepted) << left;
+    for (int i = 0; i < left; ++i) window.Post(event::kUser, i);
+  }
+}
+
 TEST(WindowLoop, AReopenedWindowStartsWithOpenWindowAgain) {
   Window window(kDefinition, {});
   window.Open();
