@@ -48,46 +48,31 @@ std::int32_t NextWindowNumber() {
   return t_numbers.next++;
 }
 
-// The room of the controls of the last window this thread freed. Found once per thread, then
-// kept at hand: a plain pointer, trivially destroyed, cleared as the thread ends.
-using ControlRoom = std::vector<std::pair<std::int32_t, ControlState>>;
-thread_local constinit ControlRoom* t_control_room = nullptr;
-const ThreadVariable kControlRoom = {
-    sizeof(ControlRoom), alignof(ControlRoom),
-    [](void* instance, const void*) { new (instance) ControlRoom(); },
+// What the last window this thread freed left to the next: the room of its controls and its
+// queue. Found once per thread, then kept at hand in a plain pointer (trivially destroyed, as
+// a thread_local with a destructor crashes at a thread's exit under mingw), cleared as the
+// thread ends.
+struct LeftBehind {
+  std::vector<std::pair<std::int32_t, ControlState>> controls;
+  std::shared_ptr<EventQueue> queue;
+};
+thread_local constinit LeftBehind* t_left_behind = nullptr;
+const ThreadVariable kLeftBehind = {
+    sizeof(LeftBehind), alignof(LeftBehind),
+    [](void* instance, const void*) { new (instance) LeftBehind(); },
     [](void* instance) {
-      auto* room = static_cast<ControlRoom*>(instance);
-      if (t_control_room == room) t_control_room = nullptr;
-      room->~ControlRoom();
+      auto* left = static_cast<LeftBehind*>(instance);
+      if (t_left_behind == left) t_left_behind = nullptr;
+      left->~LeftBehind();
     },
     nullptr};
 
-ControlRoom* ThreadControlRoom() {
-  if (t_control_room != nullptr) return t_control_room;
+LeftBehind* ThreadLeftBehind() {
+  if (t_left_behind != nullptr) return t_left_behind;
   detail::ThreadState* thread = detail::ThreadState::Current();
   if (thread == nullptr) return nullptr;  // its end handled already
-  t_control_room = static_cast<ControlRoom*>(thread->InstanceOf(kControlRoom));
-  return t_control_room;
-}
-
-// The queue of the last window this thread freed, kept the same way.
-thread_local constinit std::shared_ptr<EventQueue>* t_queue_room = nullptr;
-const ThreadVariable kQueueRoom = {
-    sizeof(std::shared_ptr<EventQueue>), alignof(std::shared_ptr<EventQueue>),
-    [](void* instance, const void*) { new (instance) std::shared_ptr<EventQueue>(); },
-    [](void* instance) {
-      auto* room = static_cast<std::shared_ptr<EventQueue>*>(instance);
-      if (t_queue_room == room) t_queue_room = nullptr;
-      room->~shared_ptr();
-    },
-    nullptr};
-
-std::shared_ptr<EventQueue>* ThreadQueueRoom() {
-  if (t_queue_room != nullptr) return t_queue_room;
-  detail::ThreadState* thread = detail::ThreadState::Current();
-  if (thread == nullptr) return nullptr;  // its end handled already
-  t_queue_room = static_cast<std::shared_ptr<EventQueue>*>(thread->InstanceOf(kQueueRoom));
-  return t_queue_room;
+  t_left_behind = static_cast<LeftBehind*>(thread->InstanceOf(kLeftBehind));
+  return t_left_behind;
 }
 
 std::string Describe(const WindowDefinition& window, std::int32_t control) {
@@ -98,17 +83,17 @@ std::string Describe(const WindowDefinition& window, std::int32_t control) {
 }  // namespace
 
 ControlList::ControlList() {
-  if (ControlRoom* room = ThreadControlRoom()) swap(*room);
+  if (LeftBehind* left = ThreadLeftBehind()) swap(left->controls);
 }
 
 ControlList::~ControlList() {
   clear();
-  ControlRoom* room = ThreadControlRoom();
-  if (room != nullptr && capacity() > room->capacity()) swap(*room);
+  LeftBehind* left = ThreadLeftBehind();
+  if (left != nullptr && capacity() > left->controls.capacity()) swap(left->controls);
 }
 
 QueueHandle::QueueHandle() {
-  if (std::shared_ptr<EventQueue>* room = ThreadQueueRoom()) queue_ = std::move(*room);
+  if (LeftBehind* left = ThreadLeftBehind()) queue_ = std::move(left->queue);
   if (queue_ == nullptr) queue_ = std::make_shared<EventQueue>();
 }
 
@@ -116,8 +101,8 @@ QueueHandle::~QueueHandle() {
   // Closed, and emptied with it: the window closes its queue before it goes. Taken out of the
   // registry as it closed, it is held elsewhere only by a poster that found it before.
   if (queue_.use_count() != 1 || queue_->IsOpen()) return;
-  std::shared_ptr<EventQueue>* room = ThreadQueueRoom();
-  if (room != nullptr && *room == nullptr) *room = std::move(queue_);
+  LeftBehind* left = ThreadLeftBehind();
+  if (left != nullptr && left->queue == nullptr) left->queue = std::move(queue_);
 }
 
 Rect WithFrame(std::int32_t control, const Rect& kept) {
