@@ -9,8 +9,9 @@
 
 namespace gh71 {
 
-inline void JournalObject(std::string_view what, const void* object, std::string_view rest = {}) {
-  if (!qx::journal::Enabled()) return;
+// The line itself, built only with the journal on.
+[[gnu::noinline]] inline void RecordObject(std::string_view what, const void* object,
+                                           std::string_view rest) {
   std::string line(what);
   line += ' ';
   line += qx::journal::Pointer(object);
@@ -19,6 +20,11 @@ inline void JournalObject(std::string_view what, const void* object, std::string
     line += rest;
   }
   qx::journal::Record(line);
+}
+
+// Small enough to sit in its caller: with the journal off (a menu opening) it is one check.
+inline void JournalObject(std::string_view what, const void* object, std::string_view rest = {}) {
+  if (qx::journal::Enabled()) RecordObject(what, object, rest);
 }
 
 }  // namespace gh71

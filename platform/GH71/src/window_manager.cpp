@@ -129,14 +129,18 @@ void WindowManager::RestoreField(std::int32_t) {}
 void WindowManager::Update() { JournalObject("WindowManager Update", this); }
 
 void WindowManager::Reset(std::uint8_t force) {
-  JournalObject("WindowManager Reset", this, "force=" + std::to_string(force));
+  if (qx::journal::Enabled()) {
+    JournalObject("WindowManager Reset", this, "force=" + std::to_string(force));
+  }
   if (window_ != nullptr && window_->IsOpen()) window_->Display();
 }
 
 void WindowManager::SetAlerts() { JournalObject("WindowManager SetAlerts", this); }
 
 void WindowManager::SetResponse(std::uint8_t value) {
-  JournalObject("WindowManager SetResponse", this, "value=" + std::to_string(value));
+  if (qx::journal::Enabled()) {
+    JournalObject("WindowManager SetResponse", this, "value=" + std::to_string(value));
+  }
   response_ = value;
 }
 

@@ -56,13 +56,14 @@ Size ContentSize(const ControlDefinition& c) {
 
 }  // namespace
 
-Rect InitialRect(const ControlDefinition& control, const Rect* parent) {
+Rect detail::MeasuredRect(const ControlDefinition& control, const Rect* parent) {
   const auto unsized = [](std::int32_t size) { return size == 0 || size == kDefaultSize; };
   const bool takes_parent_area = control.kind == ControlKind::kTab && parent != nullptr &&
                                  control.rect.x == 0 && control.rect.y == 0 &&
                                  unsized(control.rect.width) && unsized(control.rect.height);
   if (takes_parent_area) return *parent;
   Rect rect = control.rect;
+  if (rect.width != kDefaultSize && rect.height != kDefaultSize) return rect;
   const Size content = ContentSize(control);
   if (rect.width == kDefaultSize) rect.width = content.width;
   if (rect.height == kDefaultSize) rect.height = content.height;

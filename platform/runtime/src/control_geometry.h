@@ -19,7 +19,18 @@ namespace qx::runtime {
 //   tab        the area of its sheet: a tab at 0, 0 with a default (or zero) size takes its
 //              parent's rectangle whole
 // `parent` is the initial rectangle of the control's parent, nullptr when it is the window.
-Rect InitialRect(const ControlDefinition& control, const Rect* parent);
+namespace detail {
+Rect MeasuredRect(const ControlDefinition& control, const Rect* parent);
+}  // namespace detail
+inline Rect InitialRect(const ControlDefinition& control, const Rect* parent) {
+  // Most controls give both sizes: nothing to measure, and no call made.
+  const Rect& rect = control.rect;
+  if (control.kind != ControlKind::kTab && rect.width != kDefaultSize &&
+      rect.height != kDefaultSize) {
+    return rect;
+  }
+  return detail::MeasuredRect(control, parent);
+}
 
 // The window's own rectangle: x and y 0 where the system chooses them.
 Rect InitialRect(const WindowDefinition& window);

@@ -3,26 +3,25 @@
 #include <utility>
 
 namespace qx::runtime {
-namespace {
-constexpr std::size_t kFirstRoom = 4;
-}  // namespace
 
-bool EventQueue::Open() {
+// Nobody waits on a closed queue (Wait returns at once), so there is nobody to wake.
+bool EventQueue::Open(QueueItem first) {
   std::lock_guard lock(mutex_);
   if (open_.load(std::memory_order_relaxed)) return false;
-  items_.clear();
-  next_ = 0;
+  Clear();
+  first_[first_end_++] = std::move(first);
   open_.store(true, std::memory_order_release);
   return true;
 }
 
 bool EventQueue::Close() {
+  // Opened and closed only by whoever holds the window, never by two threads at once: closed
+  // stays closed without the lock (a window closed by its loop is closed again as it is freed).
+  if (!open_.load(std::memory_order_relaxed)) return false;
   {
     std::lock_guard lock(mutex_);
-    if (!open_.load(std::memory_order_relaxed)) return false;
     open_.store(false, std::memory_order_release);
-    items_.clear();
-    next_ = 0;
+    Clear();
   }
   arrived_.notify_all();
   return true;
@@ -34,9 +33,11 @@ bool EventQueue::Push(QueueItem item) {
   {
     std::lock_guard lock(mutex_);
     if (!open_.load(std::memory_order_relaxed)) return false;
-    // Room for the event or two a window holds at once, made in one step rather than two.
-    if (items_.capacity() == 0) items_.reserve(kFirstRoom);
-    items_.push_back(std::move(item));
+    if (more_.empty() && first_end_ < kFirst) {
+      first_[first_end_++] = std::move(item);
+    } else {
+      more_.push_back(std::move(item));
+    }
   }
   arrived_.notify_one();
   return true;
@@ -45,20 +46,34 @@ bool EventQueue::Push(QueueItem item) {
 std::optional<QueueItem> EventQueue::Wait() {
   std::unique_lock lock(mutex_);
   arrived_.wait(lock, [this] {
-    return !open_.load(std::memory_order_relaxed) || next_ < items_.size();
+    return !open_.load(std::memory_order_relaxed) || first_next_ < first_end_ ||
+           more_next_ < more_.size();
   });
   if (!open_.load(std::memory_order_relaxed)) return std::nullopt;
-  QueueItem item = std::move(items_[next_++]);
-  if (next_ == items_.size()) {
-    items_.clear();
-    next_ = 0;
-  } else if (next_ >= 64 && next_ * 2 >= items_.size()) {
+  if (first_next_ < first_end_) {
+    QueueItem item = std::move(first_[first_next_++]);
+    if (first_next_ == first_end_ && more_.empty()) first_next_ = first_end_ = 0;
+    return item;
+  }
+  QueueItem item = std::move(more_[more_next_++]);
+  if (more_next_ == more_.size()) {
+    more_.clear();
+    more_next_ = 0;
+    first_next_ = first_end_ = 0;  // all of `first_` was taken before
+  } else if (more_next_ >= 64 && more_next_ * 2 >= more_.size()) {
     // A poster that keeps ahead of the window: what was taken goes, so the queue stays its
     // length and no longer.
-    items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(next_));
-    next_ = 0;
+    more_.erase(more_.begin(), more_.begin() + static_cast<std::ptrdiff_t>(more_next_));
+    more_next_ = 0;
   }
   return item;
+}
+
+void EventQueue::Clear() {
+  for (std::size_t i = first_next_; i < first_end_; ++i) first_[i] = QueueItem();
+  first_next_ = first_end_ = 0;
+  more_.clear();
+  more_next_ = 0;
 }
 
 }  // namespace qx::runtime

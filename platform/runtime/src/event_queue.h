@@ -2,6 +2,7 @@
 // Filled from any thread, emptied by the window's own thread, which blocks while it is empty.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -26,8 +27,9 @@ using QueueItem = std::variant<PostedEvent, Input>;
 
 class EventQueue {
  public:
-  // Starts taking items, with an empty queue; false when it was open already.
-  bool Open();
+  // Starts taking items, with only `first` queued; false, and nothing queued, when it was
+  // open already.
+  bool Open(QueueItem first);
   // Drops what is queued and wakes the waiting thread; false when it was not open.
   bool Close();
   bool IsOpen() const;
@@ -37,13 +39,20 @@ class EventQueue {
   std::optional<QueueItem> Wait();
 
  private:
+  void Clear();  // drops every item, under the lock
+
   mutable std::mutex mutex_;
   std::condition_variable arrived_;
-  // Taken from `next_` on; emptied once all are taken, the taken ones dropped when they are
-  // half of it. A window holds an event or two at a time; a deque's first block alone is half
-  // a kilobyte.
-  std::vector<QueueItem> items_;
-  std::size_t next_ = 0;
+  // The event or two a window holds at a time sit in `first_`, with no allocation; more wait
+  // in `more_` while any are there, so that they keep their order. Each is taken from its
+  // `next` on and emptied once all are taken; `more_` drops the taken ones when they are half
+  // of it.
+  static constexpr std::size_t kFirst = 4;
+  std::array<QueueItem, kFirst> first_;
+  std::size_t first_next_ = 0;
+  std::size_t first_end_ = 0;
+  std::vector<QueueItem> more_;
+  std::size_t more_next_ = 0;
   // Written under the lock, read without it: the window's own thread asks at every redisplay
   // and every event.
   std::atomic<bool> open_{false};

@@ -1,6 +1,7 @@
 #include "qx/runtime/window.h"
 
 #include <algorithm>
+#include <charconv>
 #include <thread>
 #include <utility>
 
@@ -13,18 +14,17 @@
 
 namespace qx::runtime {
 
-Window::Window(const WindowDefinition& definition, std::vector<Binding> bindings)
-    : state_(std::make_shared<State>(definition, std::move(bindings))) {}
+Window::Window(const WindowDefinition& definition, std::span<const Binding> bindings)
+    : state_(std::make_shared<State>(definition, bindings)) {}
 
 Window::~Window() { Close(); }
 
 void Window::Open() {
   State& s = *state_;
-  if (!s.queue->Open()) return;
+  if (!s.queue->Open(PostedEvent{event::kOpenWindow, kWindowControl})) return;
   s.owner_thread = ThreadNumber();
   s.current = {};
-  s.queue->Push(PostedEvent{event::kOpenWindow, kWindowControl});
-  s.registered_in = RegisterOpenWindow(s.id, s.queue);
+  s.registered_in = RegisterOpenWindow(s.id, s.queue.Shared());
   Display();
 }
 
@@ -43,16 +43,18 @@ const WindowDefinition& Window::Definition() const { return state_->definition; 
 
 void Window::SetProperty(std::int32_t control, std::int32_t property, std::string_view value) {
   State& s = *state_;
-  const std::optional<std::string> refused = s.Store(control, property, value);
+  const char* const refused = s.Store(control, property, value);
   if (!journal::Enabled()) return;
   std::string line = "property control=" + std::to_string(control) + " " +
                      PropertyName(property) + "=" + JournalText(value);
-  if (refused) line += " ignored: " + *refused;
+  if (refused != nullptr) line.append(" ignored: ").append(refused);
   s.Journal(line);
 }
 
 void Window::SetProperty(std::int32_t control, std::int32_t property, std::int32_t value) {
-  SetProperty(control, property, std::to_string(value));
+  char digits[12];  // "-2147483648"
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  SetProperty(control, property, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 std::string Window::Property(std::int32_t control, std::int32_t property) const {

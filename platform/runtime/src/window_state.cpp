@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <new>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "control_geometry.h"
 #include "journal_text.h"
 #include "qx/runtime/journal.h"
 #include "snapshot_properties.h"
+#include "thread_state.h"
 
 namespace qx::runtime {
 namespace {
@@ -45,12 +48,62 @@ std::int32_t NextWindowNumber() {
   return t_numbers.next++;
 }
 
+// What the last window this thread freed left to the next: the room of its controls and its
+// queue. Found once per thread, then kept at hand in a plain pointer (trivially destroyed, as
+// a thread_local with a destructor crashes at a thread's exit under mingw), cleared as the
+// thread ends.
+struct LeftBehind {
+  std::vector<std::pair<std::int32_t, ControlState>> controls;
+  std::shared_ptr<EventQueue> queue;
+};
+thread_local constinit LeftBehind* t_left_behind = nullptr;
+const ThreadVariable kLeftBehind = {
+    sizeof(LeftBehind), alignof(LeftBehind),
+    [](void* instance, const void*) { new (instance) LeftBehind(); },
+    [](void* instance) {
+      auto* left = static_cast<LeftBehind*>(instance);
+      if (t_left_behind == left) t_left_behind = nullptr;
+      left->~LeftBehind();
+    },
+    nullptr};
+
+LeftBehind* ThreadLeftBehind() {
+  if (t_left_behind != nullptr) return t_left_behind;
+  detail::ThreadState* thread = detail::ThreadState::Current();
+  if (thread == nullptr) return nullptr;  // its end handled already
+  t_left_behind = static_cast<LeftBehind*>(thread->InstanceOf(kLeftBehind));
+  return t_left_behind;
+}
+
 std::string Describe(const WindowDefinition& window, std::int32_t control) {
   return "window " + JournalText(window.label) + " (" + JournalText(window.name) + "), control " +
          std::to_string(control);
 }
 
 }  // namespace
+
+ControlList::ControlList() {
+  if (LeftBehind* left = ThreadLeftBehind()) swap(left->controls);
+}
+
+ControlList::~ControlList() {
+  clear();
+  LeftBehind* left = ThreadLeftBehind();
+  if (left != nullptr && capacity() > left->controls.capacity()) swap(left->controls);
+}
+
+QueueHandle::QueueHandle() {
+  if (LeftBehind* left = ThreadLeftBehind()) queue_ = std::move(left->queue);
+  if (queue_ == nullptr) queue_ = std::make_shared<EventQueue>();
+}
+
+QueueHandle::~QueueHandle() {
+  // Closed, and emptied with it: the window closes its queue before it goes. Taken out of the
+  // registry as it closed, it is held elsewhere only by a poster that found it before.
+  if (queue_.use_count() != 1 || queue_->IsOpen()) return;
+  LeftBehind* left = ThreadLeftBehind();
+  if (left != nullptr && left->queue == nullptr) left->queue = std::move(queue_);
+}
 
 Rect WithFrame(std::int32_t control, const Rect& kept) {
   if (control != kWindowControl) return kept;
@@ -60,11 +113,6 @@ Rect WithFrame(std::int32_t control, const Rect& kept) {
 Rect WithoutFrame(std::int32_t control, const Rect& seen) {
   if (control != kWindowControl) return seen;
   return {seen.x, seen.y, seen.width - kFrameWidth, seen.height - kFrameHeight};
-}
-
-bool ControlState::IsList() const {
-  return definition != nullptr &&
-         (definition->kind == ControlKind::kList || definition->kind == ControlKind::kDropList);
 }
 
 std::optional<std::int32_t> ParseNumber(std::string_view text) {
@@ -78,16 +126,28 @@ std::optional<std::int32_t> ParseNumber(std::string_view text) {
   return value;
 }
 
-Window::State::State(const WindowDefinition& window, std::vector<Binding> bindings)
+Window::State::State(const WindowDefinition& window, std::span<const Binding> bindings)
     : definition(window), id(NextWindowNumber()) {
   // Made in the definition's order (a parent comes before its children), then put in order
   // of number, which a definition usually is already.
   controls.reserve(window.controls.size() + 1);
   const auto made = [this](std::int32_t number) {
+    // At its number while the numbers so far are 0, 1, 2, ...
+    const auto at = static_cast<std::size_t>(number);
+    if (at < controls.size() && controls[at].first == number) {
+      return controls.begin() + static_cast<std::ptrdiff_t>(at);
+    }
     return std::find_if(controls.begin(), controls.end(),
                         [number](const auto& entry) { return entry.first == number; });
   };
-  ControlState& self = controls.emplace_back(kWindowControl, ControlState{}).second;
+  // Each made where it stays: a ControlState is large, and moving one in costs a copy.
+  const auto make = [this](std::int32_t number) -> ControlState& {
+    return controls
+        .emplace_back(std::piecewise_construct, std::forward_as_tuple(number),
+                      std::forward_as_tuple())
+        .second;
+  };
+  ControlState& self = make(kWindowControl);
   self.rect = InitialRect(window);
   self.default_text = window.title;
 
@@ -105,7 +165,7 @@ Window::State::State(const WindowDefinition& window, std::vector<Binding> bindin
     const auto parent = c.parent == kWindowControl ? controls.end() : made(c.parent);
     const Rect* parent_rect = parent != controls.end() ? &parent->second.rect : nullptr;
     // Room reserved: parent_rect holds.
-    ControlState& state = controls.emplace_back(c.number, ControlState{}).second;
+    ControlState& state = make(c.number);
     state.definition = &c;
     state.rect = InitialRect(c, parent_rect);
     state.default_text = c.text;
@@ -136,11 +196,7 @@ Window::State::State(const WindowDefinition& window, std::vector<Binding> bindin
   initial = InitialProperties::For(controls);
 }
 
-ControlState* Window::State::Find(std::int32_t control) {
-  return const_cast<ControlState*>(std::as_const(*this).Find(control));
-}
-
-const ControlState* Window::State::Find(std::int32_t control) const {
+const ControlState* Window::State::Search(std::int32_t control) const {
   const auto found = std::lower_bound(
       controls.begin(), controls.end(), control,
       [](const auto& entry, std::int32_t number) { return entry.first < number; });
@@ -164,14 +220,8 @@ std::string Window::State::Property(std::int32_t control, std::int32_t property)
   return std::string(Stored(*c, property));
 }
 
-std::string_view Window::State::Stored(const ControlState& c, std::int32_t property) {
-  const auto found = c.properties.find(property);
-  if (found != c.properties.end()) return found->second;
-  return property == prop::kText ? c.default_text : std::string_view();
-}
-
-std::optional<std::string> Window::State::Store(std::int32_t control, std::int32_t property,
-                                                std::string_view value) {
+const char* Window::State::Store(std::int32_t control, std::int32_t property,
+                                 std::string_view value) {
   ControlState* c = Find(control);
   if (c == nullptr) return "no such control";
   Rect rect = WithFrame(control, c->rect);
@@ -194,11 +244,11 @@ std::optional<std::string> Window::State::Store(std::int32_t control, std::int32
       c->rect = WithoutFrame(control, rect);
     }
   } else {
-    c->properties[property] = std::string(value);
+    c->properties[property].assign(value);
     ++c->properties_revision;
   }
   stale = true;
-  return std::nullopt;
+  return nullptr;
 }
 
 bool Window::State::Flag(std::int32_t control, std::int32_t property) const {

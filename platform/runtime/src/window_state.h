@@ -7,8 +7,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "event_queue.h"
@@ -44,7 +46,38 @@ struct ControlState {
   std::int32_t snapshot_selected = 0;
   bool snapshot_properties_made = false;
 
-  bool IsList() const;
+  bool IsList() const {
+    return definition != nullptr &&
+           (definition->kind == ControlKind::kList || definition->kind == ControlKind::kDropList);
+  }
+};
+
+// A window's controls, by number. Its room is the thread's: taken over from the window that
+// went before on this thread and left to the next one, so that a menu opened again and again
+// makes its controls with no allocation (a block too large for the allocator's own cache).
+class ControlList : public std::vector<std::pair<std::int32_t, ControlState>> {
+ public:
+  ControlList();
+  ~ControlList();
+  ControlList(const ControlList&) = delete;
+  ControlList& operator=(const ControlList&) = delete;
+};
+
+// A window's queue. Its block is the thread's as well: once the window is closed and freed and
+// no other thread holds the queue, it waits, empty, for the thread's next window.
+class QueueHandle {
+ public:
+  QueueHandle();
+  ~QueueHandle();
+  QueueHandle(const QueueHandle&) = delete;
+  QueueHandle& operator=(const QueueHandle&) = delete;
+
+  EventQueue* operator->() const { return queue_.get(); }
+  // For those that post to the window from elsewhere, and may outlive it.
+  const std::shared_ptr<EventQueue>& Shared() const { return queue_; }
+
+ private:
+  std::shared_ptr<EventQueue> queue_;
 };
 
 // A control's rectangle as a program sees it, from the one kept in ControlState::rect, and
@@ -115,20 +148,32 @@ class Window::State final : public Publishable {
  public:
   // Throws std::invalid_argument, naming the window and the control, for a definition with a
   // control number twice or a binding that fits no control of it.
-  State(const WindowDefinition& window, std::vector<Binding> bindings);
+  State(const WindowDefinition& window, std::span<const Binding> bindings);
   // Leaves the rows of its lists, when no snapshot still holds them, to the thread's next
   // window.
   ~State() override;
 
-  ControlState* Find(std::int32_t control);
-  const ControlState* Find(std::int32_t control) const;
+  ControlState* Find(std::int32_t control) {
+    return const_cast<ControlState*>(std::as_const(*this).Find(control));
+  }
+  const ControlState* Find(std::int32_t control) const {
+    // Numbered 0, 1, 2, ... as definitions are: the control is at its number.
+    const auto at = static_cast<std::size_t>(control);
+    if (at < controls.size() && controls[at].first == control) return &controls[at].second;
+    return Search(control);
+  }
 
   std::string Property(std::int32_t control, std::int32_t property) const;
   // A property other than 7C02h..7C05h and a list's 7C8Fh, as stored; "" when unset.
-  static std::string_view Stored(const ControlState& control, std::int32_t property);
-  // Nullopt when stored; otherwise why the value was refused, and nothing changed.
-  std::optional<std::string> Store(std::int32_t control, std::int32_t property,
-                                   std::string_view value);
+  static std::string_view Stored(const ControlState& control, std::int32_t property) {
+    if (!control.properties.empty()) {  // most controls have none set: nothing to look up
+      const auto found = control.properties.find(property);
+      if (found != control.properties.end()) return found->second;
+    }
+    return property == prop::kText ? control.default_text : std::string_view();
+  }
+  // Nullptr when stored; otherwise why the value was refused, and nothing changed.
+  const char* Store(std::int32_t control, std::int32_t property, std::string_view value);
   bool Flag(std::int32_t control, std::int32_t property) const;  // the property is nonzero
   // Rows below 1 select none, rows past the last select the last.
   void SetSelection(ControlState& list, std::int32_t row);
@@ -150,10 +195,10 @@ class Window::State final : public Publishable {
 
   const WindowDefinition& definition;
   const std::int32_t id;
-  const std::shared_ptr<EventQueue> queue = std::make_shared<EventQueue>();
+  const QueueHandle queue;
   // By number, in order; fixed once the window is made. One block, not a node per control:
   // a menu makes and frees its window every time it opens.
-  std::vector<std::pair<std::int32_t, ControlState>> controls;
+  ControlList controls;
   std::vector<std::int32_t> alert_keys;  // in order, each once
   std::int32_t focus = 0;
   CurrentEvent current;
@@ -169,6 +214,8 @@ class Window::State final : public Publishable {
   RegistryPart* registered_in = nullptr;  // while open
 
  private:
+  // Find for a control that is not at its number.
+  const ControlState* Search(std::int32_t control) const;
   std::optional<CurrentEvent> Apply(const Input& input);
   ControlState* Usable(std::int32_t control);
   void ChangeBranch(std::int32_t control, std::int32_t row, bool open);

@@ -444,6 +444,43 @@ TEST(WindowLoop, NextEventIsFalseOnceClosedAndTheEventIsCleared) {
   EXPECT_EQ(window.Accepted(), 0);
 }
 
+// However many wait at once, and however they come while others wait, events are taken in
+// the order they were posted.
+TEST(WindowLoop, EventsAreTakenInTheOrderPostedHoweverManyWait) {
+  struct Step {
+    int post;
+    int take;
+  };
+  const Step steps[] = {{2, 2}, {4, 1}, {3, 2}, {1, 4}, {9, 9}, {70, 70}};
+  Window window(kDefinition, {});
+  window.Open();
+  ASSERT_TRUE(window.NextEvent());  // kOpenWindow
+  int posted = 0;
+  int taken = 0;
+  for (const Step& step : steps) {
+    for (int i = 0; i < step.post; ++i) window.Post(event::kUser, posted++);
+    for (int i = 0; i < step.take; ++i) {
+      ASSERT_TRUE(window.NextEvent());
+      EXPECT_EQ(window.Field(), taken++) << step.post << " posted, " << step.take << " taken";
+    }
+  }
+}
+
+// Windows made one after another on a thread, each freed with events still queued: every one
+// starts with its own kOpenWindow and takes only what was posted to it.
+TEST(WindowLoop, AWindowTakesNoneOfTheEventsLeftToTheOneBefore) {
+  for (const int left : {0, 1, 6, 0}) {
+    Window window(kDefinition, {});
+    window.Open();
+    ASSERT_TRUE(window.NextEvent());
+    EXPECT_EQ(window.Event(), event::kOpenWindow) << left;
+    window.Post(event::kAccepted, 1);
+    ASSERT_TRUE(window.NextEvent());
+    EXPECT_EQ(window.Event(), event::kAccepted) << left;
+    for (int i = 0; i < left; ++i) window.Post(event::kUser, i);
+  }
+}
+
 TEST(WindowLoop, AReopenedWindowStartsWithOpenWindowAgain) {
   Window window(kDefinition, {});
   window.Open();

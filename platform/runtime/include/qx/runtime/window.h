@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,7 +66,11 @@ class Window {
   // list, a variable on anything but an entry, check box or drop list, an unknown number).
   // Controls whose width or height is kDefaultSize get one from their content (see
   // src/control_geometry.h); a tab at 0, 0 without a size takes its sheet's area.
-  Window(const WindowDefinition& definition, std::vector<Binding> bindings);
+  // The bindings are read here and not kept.
+  Window(const WindowDefinition& definition, std::span<const Binding> bindings);
+  // Bindings written out in the call: read where they stand, with no vector made for them.
+  Window(const WindowDefinition& definition, std::initializer_list<Binding> bindings)
+      : Window(definition, std::span<const Binding>(bindings.begin(), bindings.size())) {}
   ~Window();  // closes the window if it is open
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
