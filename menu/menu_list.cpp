@@ -34,8 +34,9 @@ void MenuList::Add() {
   ++revision_;
 }
 
-void MenuList::AddLasting(const ListEntry& entry) {
-  entries_.push_back(entry);
+void MenuList::AddLasting(std::span<const ListEntry> entries) {
+  if (entries.empty()) return;
+  entries_.insert(entries_.end(), entries.begin(), entries.end());
   position_ = Count();
   ++revision_;
 }

@@ -28,10 +28,10 @@ class MenuList {
 
   // Appends a copy of the current record; it becomes the current position.
   void Add();
-  // Appends `entry` as it is, its texts referring to bytes that outlive the list (a builder's
-  // constants, see qx::TextRef::Lasting); it becomes the current position, but the current
-  // record is not loaded with it.
-  void AddLasting(const ListEntry& entry);
+  // Appends `entries` as they are, their texts referring to bytes that outlive the list (a
+  // builder's constants, see qx::TextRef::Lasting); the last becomes the current position, but
+  // the current record is not loaded with it.
+  void AddLasting(std::span<const ListEntry> entries);
   // Loads the entry at `position` (1 to Count()) into the current record. Any other position
   // finds no entry and returns false, leaving record and position as they were.
   [[nodiscard]] bool Get(std::int32_t position);
