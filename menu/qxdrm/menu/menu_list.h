@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "qxdrm/menu/list_entry.h"
@@ -37,7 +38,10 @@ class MenuList {
   [[nodiscard]] bool Get(std::int32_t position);
   // Loads the first entry whose PROCEDIMIENTO equals the current record's (trailing spaces
   // ignored, case as stored); false when none does.
-  [[nodiscard]] bool GetByKey();
+  [[nodiscard]] bool GetByKey() { return GetByKey(current_.PROCEDIMIENTO.Trimmed()); }
+  // The same for a caller that has just set the current record's key to `key` and so has it
+  // without trailing spaces already.
+  [[nodiscard]] bool GetByKey(std::string_view key);
   // Writes the current record over the entry at the current position; false when the
   // position names no entry (nothing got since the list was freed).
   bool Put();
