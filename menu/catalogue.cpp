@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 #include <limits>
+#include <span>
 
 #include "qx/cp1252.h"
 
@@ -17,6 +18,12 @@ constexpr auto kAyudaModulo = qx::TextRef<30>::Lasting("Ayuda");
 constexpr auto kFacturacionProceso = qx::TextRef<30>::Lasting("RVDR");
 constexpr auto kAyudaProceso = qx::TextRef<30>::Lasting("MO");
 constexpr qx::TextRef<30> kNoProceso;
+
+constexpr auto kAdministracionEntries =
+    StoredEntries(kAdministracion, kAdministracionKeys, kNoProceso, kAdministracionModulo);
+constexpr auto kFacturacionEntries =
+    StoredEntries(kFacturacion, kFacturacionKeys, kFacturacionProceso, kFacturacionModulo);
+constexpr auto kAyudaEntries = StoredEntries(kAyuda, kAyudaKeys, kAyudaProceso, kAyudaModulo);
 
 }  // namespace
 
@@ -57,24 +64,22 @@ std::optional<std::int32_t> ReadDecimalInteger(std::string_view text) {
 void Catalogue::CargarMenu() {
   const std::string boton = host_.GLO.BOTON();
   const char flag16 = boton.size() >= 16 ? boton[15] : ' ';
-  list_.Reserve(static_cast<std::size_t>(list_.Count()) + std::size(kAdministracion) +
+  const std::int32_t first = list_.Count();
+  list_.Reserve(static_cast<std::size_t>(first) + std::size(kAdministracion) +
                 std::size(kFacturacion) + std::size(kAyuda));
   asker_ = Asker{host_.KPZ.USUARIO(), host_.KPZ.APLICACION()};
-  // What no block assigns comes from the current record (cleared when the call started).
-  next_.ICONO = QPRC.ICONO;
-  next_.BOTON = QPRC.BOTON;
-  next_.ORDEN = QPRC.ORDEN;  // each block sets its own group before its first entry
   if (qx::cp1252::UpperByte(static_cast<unsigned char>(flag16)) != 'S') CargarAdministracion();
   CargarCatalogo();
   CargarAyuda();
   asker_.reset();
 
   // The numbering pass, in place: each entry gets its number, a depth and the colours, as a
-  // get, the same changes to the current record and a put would give it.
-  const std::int32_t n = list_.Count();
+  // get, the same changes to the current record and a put would give it. A built entry has
+  // its depth and colours from its table, and its icon and gate from the current record
+  // (cleared when the call started), which no table holds.
   std::int32_t p = 0;
   char digits[3] = {'0', '0', '0'};  // p's number, counted up rather than divided out
-  for (ListEntry& entry : list_.InPlace()) {
+  const auto number = [&p, &digits](ListEntry& entry) {
     ++p;
     if (p < 1000) {
       for (int d = 2; d >= 0 && ++digits[d] > '9'; --d) digits[d] = '0';
@@ -86,40 +91,55 @@ void Catalogue::CargarMenu() {
       std::snprintf(orden, sizeof orden, "%03d", static_cast<int>(p));
       entry.ORDEN = orden;  // cut at its width of three
     }
+  };
+  const std::span<ListEntry> entries = list_.InPlace();
+  for (ListEntry& entry : entries.first(static_cast<std::size_t>(first))) {
+    number(entry);
     if (entry.LEVEL == 0) entry.LEVEL = 2;
     SetColours(entry);
   }
-  if (n > 0) (void)list_.Get(n);  // the last entry current, as the pass leaves it
+  const std::int32_t icono = QPRC.ICONO;
+  const std::uint8_t boton_gate = QPRC.BOTON;
+  for (ListEntry& entry : entries.subspan(static_cast<std::size_t>(first))) {
+    number(entry);
+    entry.ICONO = icono;
+    entry.BOTON = boton_gate;
+  }
+  if (const std::int32_t n = list_.Count(); n > 0) (void)list_.Get(n);  // the last current
 }
 
 void Catalogue::CargarAdministracion() {
   if (!Allowed(kAdministracionKey)) return;
-  next_.MODULO = kAdministracionModulo;
-  for (const StoredRow& row : kAdministracionStored) AddChecked(SetEntry(row, kNoProceso));
+  AddChecked(kAdministracionEntries);
 }
 
+// Whether entry 10 is added is asked when the block is, before any of its entries is added;
+// nothing outside the list sees the difference.
 void Catalogue::CargarCatalogo() {
-  next_.MODULO = kFacturacionModulo;
-  for (std::size_t i = 0; i < kFacturacionStored.size(); ++i) {
-    if (i + 1 == kSuministrosEntry && !SuministrosEnabled()) continue;
-    SetEntry(kFacturacionStored[i], kFacturacionProceso);
-    list_.AddLasting(next_);
+  const std::span<const ListEntry> table(kFacturacionEntries);
+  if (SuministrosEnabled()) {
+    list_.AddLasting(table);
+    return;
   }
+  list_.AddLasting(table.first(kSuministrosEntry - 1));
+  list_.AddLasting(table.subspan(kSuministrosEntry));
 }
 
-void Catalogue::CargarAyuda() {
-  next_.MODULO = kAyudaModulo;
-  for (const StoredRow& row : kAyudaStored) AddChecked(SetEntry(row, kAyudaProceso));
-}
+void Catalogue::CargarAyuda() { AddChecked(kAyudaEntries); }
 
 void Catalogue::AgregarOpcion() {
   if (verifica_[0] == '1' && !Allowed(QPRC.PROCEDIMIENTO.Trimmed())) return;
   list_.Add();
 }
 
-void Catalogue::AddChecked(std::string_view key) {
-  if (verifica_[0] == '1' && !Allowed(key)) return;
-  list_.AddLasting(next_);
+void Catalogue::AddChecked(std::span<const ListEntry> table) {
+  if (verifica_[0] != '1') {
+    list_.AddLasting(table);
+    return;
+  }
+  for (const ListEntry& entry : table) {
+    if (Allowed(entry.PROCEDIMIENTO.View())) list_.AddLasting({&entry, 1});
+  }
 }
 
 void Catalogue::ColoresOpcion() { SetColours(QPRC); }
@@ -130,14 +150,6 @@ void Catalogue::SetColours(Entry& entry) {
   entry.NORMALBG = kNormalBg;
   entry.SELECTEDFG = kSelectedFg;
   entry.SELECTEDBG = kSelectedBg;
-}
-
-std::string_view Catalogue::SetEntry(const StoredRow& row, const qx::TextRef<30>& proceso) {
-  next_.TEXTO = row.texto;
-  next_.PROCEDIMIENTO = row.key;
-  next_.PROCESO = proceso;
-  next_.LEVEL = row.level;
-  return row.key.View();
 }
 
 bool Catalogue::Allowed(std::string_view key) {

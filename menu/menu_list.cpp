@@ -34,8 +34,9 @@ void MenuList::Add() {
   ++revision_;
 }
 
-void MenuList::AddLasting(const ListEntry& entry) {
-  entries_.push_back(entry);
+void MenuList::AddLasting(std::span<const ListEntry> entries) {
+  if (entries.empty()) return;
+  entries_.insert(entries_.end(), entries.begin(), entries.end());
   position_ = Count();
   ++revision_;
 }
@@ -47,10 +48,8 @@ bool MenuList::Get(std::int32_t position) {
   return true;
 }
 
-bool MenuList::GetByKey() {
-  // Every stored key is kept without its padding, so the current record's key is trimmed
-  // once and each entry compared by its used bytes.
-  const std::string_view key = current_.PROCEDIMIENTO.Trimmed();
+// Every stored key is kept without its padding, so each entry is compared by its used bytes.
+bool MenuList::GetByKey(std::string_view key) {
   for (std::int32_t p = 1; p <= Count(); ++p) {
     if (entries_[static_cast<std::size_t>(p - 1)].PROCEDIMIENTO.View() == key) return Get(p);
   }

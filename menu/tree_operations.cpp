@@ -54,14 +54,15 @@ bool Matches(std::string_view text, std::string_view find, bool exact) {
 }  // namespace
 
 void TreeOperations::ContraerTodo() {
-  // Worked in place: each entry's sign depends only on the depth of the entry after it, which
-  // is read before it changes.
+  // Worked in place from the end: each entry's sign depends only on the depth of the entry
+  // after it, which is carried from the step before. No entry follows the last one: it is
+  // followed by depth 0 and so always ends positive.
   const std::span<ListEntry> entries = list_.InPlace();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    // No entry after the last one: it is followed by depth 0 and so always ends positive.
-    const std::int32_t following = i + 1 < entries.size() ? Depth(entries[i + 1].LEVEL) : 0;
-    const std::int32_t depth = Depth(entries[i].LEVEL);
-    entries[i].LEVEL = depth < following ? -depth : depth;
+  std::int32_t following = 0;
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+    const std::int32_t depth = Depth(entry->LEVEL);
+    entry->LEVEL = depth < following ? -depth : depth;
+    following = depth;
   }
   LOC.FILA = 1;
   (void)list_.Get(1);  // an empty list leaves the current record as it was

@@ -32,15 +32,10 @@ void ControlSecurity::Apply(std::uint8_t request) {
   ControlAnswer& SCC = call_.SCC;
   const qx::Text<12> aplicacion = host_.KPZ.APLICACION();
 
-  call_.controls.clear();
-  call_.controls.reserve(std::size(kCoveredControls));
+  listed_ = false;
   LOC.VERIFICACTL = host_.KPZ71.LEERSPR(aplicacion.View(), kProcedureName);
-  const bool on = LOC.VERIFICACTL == "1";
+  if (LOC.VERIFICACTL != "1") return;
   for (const CoveredControl& covered : kCoveredControls) {
-    // Listed whether security is on or not: the definition tool edits exactly these.
-    call_.controls.push_back({covered.name});
-    if (!on) continue;
-
     // The two characters of the answer fill the two one-character fields in turn; a shorter
     // answer leaves the rest blank.
     const std::string answer = host_.KPZ71.LEERSCC(aplicacion.View(), kProcedureName,
@@ -58,6 +53,16 @@ void ControlSecurity::Apply(std::uint8_t request) {
       window_.SetProperty(covered.control, prop::kDisable, 1);
     }
   }
+}
+
+host::ControlsList& ControlSecurity::Covered() {
+  if (!listed_) {
+    call_.controls.clear();
+    call_.controls.reserve(std::size(kCoveredControls));
+    for (const CoveredControl& covered : kCoveredControls) call_.controls.push_back({covered.name});
+    listed_ = true;
+  }
+  return call_.controls;
 }
 
 }  // namespace qxdrm::window

@@ -114,7 +114,7 @@ std::uint8_t TreeAppWindow::DefineSecurity(std::uint8_t result) {
                               kDefinitionTool)) {
       return kStop;
     }
-    host_.KPZ71.KPZ045(call_.controls, call_.fields);
+    host_.KPZ71.KPZ045(security_.Covered(), call_.fields);
   } else if (answer == button::kCancel) {
     return kStop;
   }

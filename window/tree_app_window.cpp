@@ -92,8 +92,9 @@ std::uint8_t TreeAppWindow::Init() {
 // list has one; otherwise it stays collapsed with row 1 current.
 void TreeAppWindow::ReopenAtCallingProcess() {
   if (LOC.PROCESOANT.IsBlank()) return;
-  QPRC.PROCEDIMIENTO = LOC.PROCESOANT.Upper();
-  if (!list_.GetByKey()) return;
+  const std::string key = LOC.PROCESOANT.Upper();  // of at most 25, no trailing spaces
+  QPRC.PROCEDIMIENTO = key;
+  if (!list_.GetByKey(key)) return;
   const std::int32_t position = list_.Position();
   tree_.ExpandirTodo();
   if (list_.Get(position)) window_.Select(kList1, position);

@@ -157,6 +157,29 @@ TEST(Catalogue, EveryEntryEndsWithTheSameColoursNoIconAndNoGate) {
   EXPECT_EQ(f.list.Entries()[2].LEVEL, -1) << "Facturacion keeps its collapsed mark";
 }
 
+// The list is expected empty, but an entry already in it is numbered with the built ones and
+// gets a depth and the colours; only the built ones take the current record's icon and gate.
+TEST(Catalogue, AnEntryAlreadyInTheListIsNumberedWithTheBuiltOnes) {
+  Fixture f(Boton16(' '), Answers::kAllowAll, '1', "1");
+  f.list.Current().ICONO = 5;
+  f.list.Add();
+  f.list.Current().ICONO = 7;
+  f.list.Current().BOTON = 3;
+  f.Build();
+  ASSERT_EQ(f.list.Count(), 40);
+  struct Case { std::size_t index; const char* orden; std::int32_t level, icono, boton; };
+  const Case cases[] = {{0, "001", 2, 5, 0}, {1, "002", 1, 7, 3}, {39, "040", 3, 7, 3}};
+  for (const Case& c : cases) {
+    const menu::ListEntry& e = f.list.Entries()[c.index];
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(e.ORDEN, c.orden);
+    EXPECT_EQ(e.LEVEL, c.level);
+    EXPECT_EQ(e.ICONO, c.icono);
+    EXPECT_EQ(e.BOTON, c.boton);
+    EXPECT_EQ(e.SELECTEDBG, 3123963);
+  }
+}
+
 TEST(Catalogue, DeniedHelpEntriesAreLeftOutOneByOne) {
   Fixture f(Boton16('S'), Answers::kAllowAll, '1', "0");
   f.security.Allow("Dyv:TreeAyuda", false);

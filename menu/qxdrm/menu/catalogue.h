@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,19 +29,17 @@ class Catalogue {
   // Builds the whole list; expects it empty. The last entry ends current, as adding each
   // through the current record would leave it.
   void CargarMenu();
-  // The three blocks, each entry made from the one added before (see next_).
-  void CargarAdministracion();
-  void CargarCatalogo();
-  void CargarAyuda();
   // Adds the current record, subject to the access check.
   void AgregarOpcion();
   void ColoresOpcion();
 
  private:
-  // Fills the next entry from a stored row; answers its key.
-  std::string_view SetEntry(const StoredRow& row, const qx::TextRef<30>& proceso);
-  // Adds the next entry if the service lets a checked one by.
-  void AddChecked(std::string_view key);
+  // The three blocks of CargarMenu, each adding its table's entries.
+  void CargarAdministracion();
+  void CargarCatalogo();
+  void CargarAyuda();
+  // Adds the entries of `table` that the service lets by when they are checked.
+  void AddChecked(std::span<const ListEntry> table);
   template <typename Entry>
   static void SetColours(Entry& entry);
   bool Allowed(std::string_view key);
@@ -53,11 +52,6 @@ class Catalogue {
     qx::Text<12> aplicacion;
   };
   std::optional<Asker> asker_;
-
-  // The entry being built, as the current record would hold it: a field a block does not
-  // assign keeps the previous entry's value. Its texts are the catalogue's constants, so the
-  // list keeps them where they lie.
-  ListEntry next_;
 
   MenuList& list_;
   MenuEntry& QPRC;

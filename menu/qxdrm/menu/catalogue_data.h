@@ -11,6 +11,7 @@
 #include "qx/cp1252.h"
 #include "qx/literal.h"
 #include "qx/text_ref.h"
+#include "qxdrm/menu/list_entry.h"
 
 namespace qxdrm::menu {
 
@@ -107,20 +108,32 @@ consteval StoredKeys<N> UpperKeys(const CatalogueRow (&rows)[N]) {
   return keys;
 }
 
-// A row as the list's entry holds it, its texts referring to the constants above.
-struct StoredRow {
-  qx::TextRef<100> texto;
-  qx::TextRef<255> key;
-  std::int32_t level;
-};
+// Colours of every built entry (blue-green-red): black on the list's own background, white on
+// amber when selected.
+inline constexpr std::int32_t kNormalFg = 0;
+inline constexpr std::int32_t kNormalBg = -1;
+inline constexpr std::int32_t kSelectedFg = 0xFFFFFF;
+inline constexpr std::int32_t kSelectedBg = 0x2FAAFB;
 
+// A table's rows as the finished list holds them, their texts referring to the constants
+// above, but for the three fields the build gives each entry in turn: ICONO and BOTON (the
+// current record's) and ORDEN (its number). A level of 0 is made 2.
 template <std::size_t N>
-consteval std::array<StoredRow, N> StoredRows(const CatalogueRow (&rows)[N],
-                                              const StoredKeys<N>& keys) {
-  std::array<StoredRow, N> stored{};
+consteval std::array<ListEntry, N> StoredEntries(const CatalogueRow (&rows)[N],
+                                                 const StoredKeys<N>& keys,
+                                                 qx::TextRef<30> proceso, qx::TextRef<30> modulo) {
+  std::array<ListEntry, N> stored{};
   for (std::size_t i = 0; i < N; ++i) {
-    stored[i] = {qx::TextRef<100>::Lasting(rows[i].texto), qx::TextRef<255>::Lasting(keys[i]),
-                 rows[i].level};
+    ListEntry& entry = stored[i];
+    entry.TEXTO = qx::TextRef<100>::Lasting(rows[i].texto);
+    entry.PROCEDIMIENTO = qx::TextRef<255>::Lasting(keys[i]);
+    entry.PROCESO = proceso;
+    entry.MODULO = modulo;
+    entry.NORMALFG = kNormalFg;
+    entry.NORMALBG = kNormalBg;
+    entry.SELECTEDFG = kSelectedFg;
+    entry.SELECTEDBG = kSelectedBg;
+    entry.LEVEL = rows[i].level != 0 ? rows[i].level : 2;
   }
   return stored;
 }
@@ -128,15 +141,5 @@ consteval std::array<StoredRow, N> StoredRows(const CatalogueRow (&rows)[N],
 inline constexpr auto kAdministracionKeys = UpperKeys(kAdministracion);
 inline constexpr auto kFacturacionKeys = UpperKeys(kFacturacion);
 inline constexpr auto kAyudaKeys = UpperKeys(kAyuda);
-inline constexpr auto kAdministracionStored = StoredRows(kAdministracion, kAdministracionKeys);
-inline constexpr auto kFacturacionStored = StoredRows(kFacturacion, kFacturacionKeys);
-inline constexpr auto kAyudaStored = StoredRows(kAyuda, kAyudaKeys);
-
-// Colours of every built entry (blue-green-red): black on the list's own background, white on
-// amber when selected.
-inline constexpr std::int32_t kNormalFg = 0;
-inline constexpr std::int32_t kNormalBg = -1;
-inline constexpr std::int32_t kSelectedFg = 0xFFFFFF;
-inline constexpr std::int32_t kSelectedBg = 0x2FAAFB;
 
 }  // namespace qxdrm::menu

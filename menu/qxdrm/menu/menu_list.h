@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "qxdrm/menu/list_entry.h"
@@ -28,16 +29,19 @@ class MenuList {
 
   // Appends a copy of the current record; it becomes the current position.
   void Add();
-  // Appends `entry` as it is, its texts referring to bytes that outlive the list (a builder's
-  // constants, see qx::TextRef::Lasting); it becomes the current position, but the current
-  // record is not loaded with it.
-  void AddLasting(const ListEntry& entry);
+  // Appends `entries` as they are, their texts referring to bytes that outlive the list (a
+  // builder's constants, see qx::TextRef::Lasting); the last becomes the current position, but
+  // the current record is not loaded with it.
+  void AddLasting(std::span<const ListEntry> entries);
   // Loads the entry at `position` (1 to Count()) into the current record. Any other position
   // finds no entry and returns false, leaving record and position as they were.
   [[nodiscard]] bool Get(std::int32_t position);
   // Loads the first entry whose PROCEDIMIENTO equals the current record's (trailing spaces
   // ignored, case as stored); false when none does.
-  [[nodiscard]] bool GetByKey();
+  [[nodiscard]] bool GetByKey() { return GetByKey(current_.PROCEDIMIENTO.Trimmed()); }
+  // The same for a caller that has just set the current record's key to `key` and so has it
+  // without trailing spaces already.
+  [[nodiscard]] bool GetByKey(std::string_view key);
   // Writes the current record over the entry at the current position; false when the
   // position names no entry (nothing got since the list was freed).
   bool Put();

@@ -27,20 +27,32 @@ auto Ask(Answer answer) {
   return TheCurrent().With(answer);
 }
 
-// How often each thread has read each procedure's switch: each menu counts its own.
-using Readings = std::map<std::string, int, std::less<>>;
+// How often each thread has read each procedure's switch: each menu counts its own. The name
+// last asked, as it was given, finds its count again without its key being made: a menu asks
+// twice by the same name each time it opens.
+struct Readings {
+  std::map<std::string, int, std::less<>> counts;
+  std::string last_name;
+  int* last_count = nullptr;  // a map's values stay where they are
+};
 
 int NextReading(std::string_view procedimiento) {
   // A thread_local, whose end with its thread kpz71_test checks with threads that come and
   // go; the runtime's per-thread instance in its place made the host hang at exit under Wine
   // more often.
   thread_local Readings readings_here;
-  Readings* readings = &readings_here;
-  // The name's string is made the first time only.
-  const qx::siblings::detail::NameKeyView name(procedimiento);
-  auto counted = readings->find(name.View());
-  if (counted == readings->end()) counted = readings->emplace(std::string(name.View()), 0).first;
-  return ++counted->second;
+  Readings& readings = readings_here;
+  if (readings.last_count == nullptr || readings.last_name != procedimiento) {
+    // The name's string is made the first time only.
+    const qx::siblings::detail::NameKeyView name(procedimiento);
+    auto counted = readings.counts.find(name.View());
+    if (counted == readings.counts.end()) {
+      counted = readings.counts.emplace(std::string(name.View()), 0).first;
+    }
+    readings.last_name.assign(procedimiento);
+    readings.last_count = &counted->second;
+  }
+  return ++*readings.last_count;
 }
 
 }  // namespace

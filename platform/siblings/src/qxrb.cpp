@@ -30,12 +30,15 @@ qx::runtime::Published<InForce>& TheCurrent() {
 }
 
 
-// The variable's value, or `defecto` ("" when left out) for one never set.
+// The variable's value, or `defecto` ("" when left out) for one never set. With no variables
+// at all, no key is made to look for.
 std::string ValueOr(std::string_view identificador, std::optional<std::string_view> defecto) {
-  const detail::NameKeyView key(identificador);
   return TheCurrent().With([&](const InForce& variables) {
-    const auto it = variables.find(key.View());
-    if (it != variables.end()) return it->second;
+    if (!variables.empty()) {
+      const detail::NameKeyView key(identificador);
+      const auto it = variables.find(key.View());
+      if (it != variables.end()) return it->second;
+    }
     return std::string(defecto.value_or(std::string_view()));
   });
 }

@@ -18,11 +18,16 @@ class ControlSecurity {
 
   // `request` is the window manager's request, as the host's GlobalRequest gave it.
   void Apply(std::uint8_t request);
+  // The controls list of the call, which the definition tool edits: the covered controls'
+  // names, whether security is on or not, as Apply left it. Made the first time it is asked
+  // for after Apply (most menus never open the tool); then as the tool left it.
+  host::ControlsList& Covered();
 
  private:
   TreeAppCall& call_;
   qx::runtime::Window& window_;
   const host::Services& host_;
+  bool listed_ = false;
 };
 
 }  // namespace qxdrm::window
