@@ -20,11 +20,16 @@ constexpr int kNotInherited = O_NOINHERIT;
 constexpr int kNotInherited = O_CLOEXEC;
 #endif
 
+// How many sinks are attached. Read by every thread on every call that might journal: a line
+// of its own, so that nothing written beside it moves it between cores; set before any code
+// runs, so that a read needs no check that it was made.
+struct alignas(64) Attached {
+  std::atomic<int> count{0};
+};
+constinit Attached attached;
+
 struct Registry {
-  // Read by every thread on every call that might journal: a line of its own, so that nothing
-  // written beside it moves it between cores.
-  alignas(64) std::atomic<int> count{0};
-  alignas(64) std::mutex mutex;
+  std::mutex mutex;
   std::vector<Sink*> sinks;
 };
 
@@ -35,11 +40,11 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-bool Enabled() { return TheRegistry().count.load(std::memory_order_acquire) > 0; }
+bool Enabled() { return attached.count.load(std::memory_order_acquire) > 0; }
 
 void Record(std::string_view line) {
+  if (attached.count.load(std::memory_order_acquire) == 0) return;
   Registry& r = TheRegistry();
-  if (r.count.load(std::memory_order_acquire) == 0) return;
   std::lock_guard lock(r.mutex);
   for (Sink* sink : r.sinks) sink->Write(line);
 }
@@ -48,14 +53,14 @@ void Attach(Sink& sink) {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mutex);
   r.sinks.push_back(&sink);
-  r.count.store(static_cast<int>(r.sinks.size()), std::memory_order_release);
+  attached.count.store(static_cast<int>(r.sinks.size()), std::memory_order_release);
 }
 
 void Detach(Sink& sink) {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mutex);
   r.sinks.erase(std::remove(r.sinks.begin(), r.sinks.end(), &sink), r.sinks.end());
-  r.count.store(static_cast<int>(r.sinks.size()), std::memory_order_release);
+  attached.count.store(static_cast<int>(r.sinks.size()), std::memory_order_release);
 }
 
 std::string Pointer(const void* address) {
