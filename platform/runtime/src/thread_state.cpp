@@ -28,8 +28,11 @@ ThreadState::~ThreadState() {
   }
 }
 
-void* ThreadState::InstanceOf(const ThreadVariable& variable) {
-  if (auto found = index_.find(&variable); found != index_.end()) return found->second;
+void* ThreadState::FindOrMake(const ThreadVariable& variable) {
+  if (auto found = index_.find(&variable); found != index_.end()) {
+    recent_[SlotOf(variable)] = {&variable, found->second};
+    return found->second;
+  }
   std::optional<AlignedBlock> block = AllocateBlock(variable.size, variable.align);
   if (!block) {
     RecordError("THR$GetInstance: the per-thread variable at " + journal::Pointer(&variable) +
@@ -46,6 +49,7 @@ void* ThreadState::InstanceOf(const ThreadVariable& variable) {
   // Kept only once constructed: a constructor that throws leaves nothing behind.
   instances_.push_back({&variable, std::move(*block)});
   index_.emplace(&variable, instance);
+  recent_[SlotOf(variable)] = {&variable, instance};
   return instance;
 }
 
@@ -56,6 +60,7 @@ bool ThreadState::DestroyInstances() {
     Instance last = std::move(instances_.back());
     instances_.pop_back();
     index_.erase(last.variable);
+    if (Recent& recent = recent_[SlotOf(*last.variable)]; recent.variable == last.variable) recent = {};
     if (last.variable->destroy != nullptr) last.variable->destroy(last.block.get());
   }
   return true;
