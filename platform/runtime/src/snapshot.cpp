@@ -147,11 +147,13 @@ Window::State::~State() {
 }
 
 std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
+  // The snapshot's texts start empty: appended to, with no check for a text that overlaps its
+  // own, as an assignment must make.
   auto snapshot = std::make_shared<WindowSnapshot>();
   snapshot->window_id = id;
   snapshot->thread = owner_thread;
   snapshot->sequence = ++sequence;
-  snapshot->label.assign(definition.label);
+  snapshot->label.append(definition.label);
   snapshot->focus = focus;
   snapshot->alert_keys = alert_keys;
   snapshot->definition = &definition;
@@ -162,7 +164,7 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
     const auto& [number, c] = controls[index];
     const Shown shown = ShownOf(c);
     if (number == kWindowControl) {
-      snapshot->title.assign(shown.text);
+      snapshot->title.append(shown.text);
       snapshot->rect = c.rect;
       snapshot->hidden = shown.hidden;
       snapshot->properties = Properties(index, made);
@@ -170,10 +172,10 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
     }
     ControlSnapshot& out = snapshot->controls.emplace_back();
     out.number = number;
-    out.name.assign(c.definition->name);
+    out.name.append(c.definition->name);
     out.kind = c.definition->kind;
     out.rect = c.rect;
-    out.text.assign(shown.text);
+    out.text.append(shown.text);
     out.hidden = shown.hidden;
     out.disabled = shown.disabled;
     if (c.field != nullptr) out.value = c.field->Value();
