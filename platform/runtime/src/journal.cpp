@@ -20,14 +20,6 @@ constexpr int kNotInherited = O_NOINHERIT;
 constexpr int kNotInherited = O_CLOEXEC;
 #endif
 
-// How many sinks are attached. Read by every thread on every call that might journal: a line
-// of its own, so that nothing written beside it moves it between cores; set before any code
-// runs, so that a read needs no check that it was made.
-struct alignas(64) Attached {
-  std::atomic<int> count{0};
-};
-constinit Attached attached;
-
 struct Registry {
   std::mutex mutex;
   std::vector<Sink*> sinks;
@@ -40,10 +32,15 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-bool Enabled() { return attached.count.load(std::memory_order_acquire) > 0; }
+// Set before any code runs, so that a read needs no check that it was made.
+constinit detail::AttachedSinks detail::attached_sinks;
+
+#ifdef _WIN32
+bool Enabled() { return detail::attached_sinks.count.load(std::memory_order_acquire) > 0; }
+#endif
 
 void Record(std::string_view line) {
-  if (attached.count.load(std::memory_order_acquire) == 0) return;
+  if (detail::attached_sinks.count.load(std::memory_order_acquire) == 0) return;
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mutex);
   for (Sink* sink : r.sinks) sink->Write(line);
@@ -53,14 +50,14 @@ void Attach(Sink& sink) {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mutex);
   r.sinks.push_back(&sink);
-  attached.count.store(static_cast<int>(r.sinks.size()), std::memory_order_release);
+  detail::attached_sinks.count.store(static_cast<int>(r.sinks.size()), std::memory_order_release);
 }
 
 void Detach(Sink& sink) {
   Registry& r = TheRegistry();
   std::lock_guard lock(r.mutex);
   r.sinks.erase(std::remove(r.sinks.begin(), r.sinks.end(), &sink), r.sinks.end());
-  attached.count.store(static_cast<int>(r.sinks.size()), std::memory_order_release);
+  detail::attached_sinks.count.store(static_cast<int>(r.sinks.size()), std::memory_order_release);
 }
 
 std::string Pointer(const void* address) {

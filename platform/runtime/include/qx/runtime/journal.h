@@ -3,6 +3,7 @@
 // arguments never reach it (they carry a password): only a program's name does.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -20,8 +21,24 @@ class Sink {
   virtual void Write(std::string_view line) = 0;
 };
 
-// Whether any sink is attached; recording with none attached costs one atomic load.
+namespace detail {
+// How many sinks are attached. Read by every thread on every call that might journal: a line
+// of its own, so that nothing written beside it moves it between cores.
+struct alignas(64) AttachedSinks {
+  std::atomic<int> count{0};
+};
+extern AttachedSinks attached_sinks;
+}  // namespace detail
+
+// Whether any sink is attached; recording with none attached costs one atomic load. Inline
+// where a library's data is reached from another as simply as its functions are.
+#ifdef _WIN32
 bool Enabled();
+#else
+inline bool Enabled() {
+  return detail::attached_sinks.count.load(std::memory_order_acquire) > 0;
+}
+#endif
 // Records one line. Safe from any thread.
 void Record(std::string_view line);
 void Attach(Sink& sink);
