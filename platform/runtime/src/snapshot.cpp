@@ -217,7 +217,7 @@ void Window::State::Publish() {
 }
 
 namespace {
-thread_local int t_deferring = 0;
+thread_local constinit int t_deferring = 0;
 // Made in the thread's own room when a window is first marked and ended once published, so
 // that nothing is left for the thread's exit: a thread_local with a destructor crashes there
 // under mingw, whose thread-local storage may be freed before such a destructor runs. The first
@@ -228,10 +228,11 @@ struct Pending {
   std::vector<std::weak_ptr<Publishable>> more;
 };
 struct PendingRoom {
-  alignas(Pending) unsigned char bytes[sizeof(Pending)];
+  alignas(Pending) unsigned char bytes[sizeof(Pending)]{};
   Pending* held = nullptr;  // in `bytes`, while a window is marked
 };
-thread_local PendingRoom t_pending;
+// Set before the thread runs: a read needs no check that it was made.
+thread_local constinit PendingRoom t_pending;
 }  // namespace
 
 PublishAtNextWait::PublishAtNextWait() { ++t_deferring; }
