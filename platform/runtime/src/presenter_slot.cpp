@@ -34,16 +34,20 @@ Slot& TheSlot() {
   return *slot;
 }
 
-// Uses held by this thread: a presenter that replaces itself from inside one of its own calls
-// must not wait for that call.
-thread_local int held_here = 0;
-thread_local constinit Stripe* t_stripe = nullptr;
+// What this thread keeps, together so that a use looks it up once.
+struct Here {
+  // Uses held by this thread: a presenter that replaces itself from inside one of its own
+  // calls must not wait for that call.
+  int held = 0;
+  Stripe* stripe = nullptr;
+};
+thread_local constinit Here t_here;
 
-Stripe& StripeOfThisThread(Slot& slot) {
-  if (t_stripe == nullptr) {
-    t_stripe = &slot.stripes[slot.next_stripe.fetch_add(1, std::memory_order_relaxed) % kStripes];
+Stripe& StripeOfThisThread(Slot& slot, Here& here) {
+  if (here.stripe == nullptr) {
+    here.stripe = &slot.stripes[slot.next_stripe.fetch_add(1, std::memory_order_relaxed) % kStripes];
   }
-  return *t_stripe;
+  return *here.stripe;
 }
 
 void Release(Slot& slot, Stripe& stripe) {
@@ -65,7 +69,8 @@ int InUse(const Slot& slot) {
 PresenterUse::PresenterUse() {
   Slot& slot = TheSlot();
   if (slot.presenter.load(std::memory_order_acquire) == nullptr) return;
-  Stripe& stripe = StripeOfThisThread(slot);
+  Here& here = t_here;
+  Stripe& stripe = StripeOfThisThread(slot, here);
   stripe.in_use.fetch_add(1, std::memory_order_seq_cst);
   Presenter* presenter = slot.presenter.load(std::memory_order_seq_cst);
   if (presenter == nullptr) {
@@ -73,14 +78,15 @@ PresenterUse::PresenterUse() {
     return;
   }
   presenter_ = presenter;
-  ++held_here;
+  ++here.held;
 }
 
 PresenterUse::~PresenterUse() {
   if (presenter_ == nullptr) return;
   Slot& slot = TheSlot();
-  --held_here;
-  Release(slot, *t_stripe);
+  Here& here = t_here;
+  --here.held;
+  Release(slot, *here.stripe);
 }
 
 void SetPresenter(Presenter* presenter) {
@@ -92,7 +98,7 @@ void SetPresenter(Presenter* presenter) {
   // `released` on, so the replacement reads them all again instead of sleeping.
   for (;;) {
     const unsigned released = slot.released.load(std::memory_order_seq_cst);
-    if (InUse(slot) == held_here) break;
+    if (InUse(slot) == t_here.held) break;
     slot.released.wait(released, std::memory_order_seq_cst);
   }
   slot.waiting.store(false, std::memory_order_seq_cst);
