@@ -287,7 +287,11 @@ std::int32_t SysThrTerm(ModuleDescriptor* module) {
   return 1;
 }
 
-void* ThrGetInstance(void* variable, ModuleDescriptor* module) {
+namespace {
+
+// THR$GetInstance for all but a thread's own variable on a thread that goes on: kept apart,
+// so that the call the globals make several times a cycle sets up no frame for messages.
+[[gnu::noinline]] void* OtherInstance(void* variable, ModuleDescriptor* module) {
   if (variable == nullptr) {
     RecordError("THR$GetInstance: no variable");
     return nullptr;
@@ -299,6 +303,17 @@ void* ThrGetInstance(void* variable, ModuleDescriptor* module) {
     return nullptr;
   }
   return state->InstanceOf(*static_cast<const ThreadVariable*>(variable));
+}
+
+}  // namespace
+
+void* ThrGetInstance(void* variable, ModuleDescriptor* module) {
+  if (variable != nullptr && module == nullptr) {
+    if (ThreadState* state = ThreadState::Current()) {
+      return state->InstanceOf(*static_cast<const ThreadVariable*>(variable));
+    }
+  }
+  return OtherInstance(variable, module);
 }
 
 void StartThreadAreas() {
