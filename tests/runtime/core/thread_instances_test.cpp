@@ -119,6 +119,33 @@ TEST_F(Instances, AVariableWithoutProceduresIsZeroedAndOneWithABadAlignmentIsRef
               ElementsAre(::testing::HasSubstr("asks for alignment 3, which is not a power of two")));
 }
 
+// More variables than a thread keeps at hand, asked for in turns and orders that push each
+// other out: each keeps its one instance, made once, and a wrong one is never handed out.
+TEST_F(Instances, ManyVariablesAskedInTurnsEachKeepTheirOwnInstance) {
+  constexpr int kVariables = 100;
+  static ThreadVariable many[kVariables];
+  for (ThreadVariable& v : many) {
+    v = {sizeof(std::int64_t), alignof(std::int64_t), nullptr, nullptr, nullptr};
+  }
+  bool kept = true;
+  std::thread asker([&] {
+    std::vector<void*> first(kVariables);
+    for (int i = 0; i < kVariables; ++i) {
+      first[i] = QxThrGetInstance(&many[i], nullptr);
+      *static_cast<std::int64_t*>(first[i]) = i;
+    }
+    for (int round = 0; round < 3; ++round) {
+      for (int k = 0; k < kVariables; ++k) {
+        const int i = round == 1 ? kVariables - 1 - k : (k * 37 + round) % kVariables;
+        void* again = QxThrGetInstance(&many[i], nullptr);
+        kept = kept && again == first[i] && *static_cast<std::int64_t*>(again) == i;
+      }
+    }
+  });
+  asker.join();
+  EXPECT_TRUE(kept);
+}
+
 // Threads of both kinds ask for their instances at once, over and over; each must only ever
 // see its own. ThreadSanitizer watches the registry while they do.
 TEST_F(Instances, ManyThreadsAskingAtOnceEachSeeOnlyTheirOwn) {
