@@ -118,9 +118,7 @@ SharedRows Window::State::Rows(const ListSource& list) {
   if (SpareRows* spare = ThreadSpareRows(); spare != nullptr) rows = std::move(*spare);
   if (rows == nullptr) rows = std::make_shared<std::vector<RowSnapshot>>();
   rows->resize(static_cast<std::size_t>(count));
-  for (std::int32_t row = 1; row <= count; ++row) {
-    list.FillRow(row, (*rows)[static_cast<std::size_t>(row - 1)]);
-  }
+  list.FillRows(*rows);
   SharedRows shared(std::move(rows));
   if (revision) {
     if (cached == nullptr) cached = &rows_cache.Add(&list);

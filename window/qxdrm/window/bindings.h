@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,7 @@ class MenuRows : public qx::runtime::ListSource {
   std::int32_t RowCount() const override { return list_.Count(); }
   qx::runtime::RowSnapshot Row(std::int32_t row) const override;
   void FillRow(std::int32_t row, qx::runtime::RowSnapshot& out) const override;
+  void FillRows(std::span<qx::runtime::RowSnapshot> out) const override;
   bool SetLevel(std::int32_t row, std::int32_t level) override {
     return list_.SetLevel(row, level);
   }
