@@ -1,5 +1,6 @@
 // The window's view of the call's data: the quick reads a snapshot takes (rows written over
-// rows a thread kept) answer as the plain reads do.
+// rows a thread kept, a variable compared or copied without a string made) answer as the
+// plain reads do.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,7 +14,37 @@
 namespace {
 
 using qx::runtime::RowSnapshot;
+using qxdrm::window::FlagField;
 using qxdrm::window::MenuRows;
+using qxdrm::window::TextField;
+
+TEST(Bindings, TextFieldHoldsAndCopiesAsItsValue) {
+  const char* const contents[] = {"", "AB", " AB", "A B", "ABCDEFGH", "ABCDEFGHIJ"};
+  const char* const values[] = {"", "A", "AB", "AB ", " AB", "A B", "ABCDEFGH", "ABCDEFGHI"};
+  for (const char* content : contents) {
+    qx::Text<8> text(content);
+    const TextField<8> field(text);
+    for (const char* value : values) {
+      EXPECT_EQ(field.Holds(value), field.Value() == value) << content << '|' << value;
+    }
+    std::string out = "left from before";
+    field.ValueInto(out);
+    EXPECT_EQ(out, field.Value()) << content;
+  }
+}
+
+TEST(Bindings, FlagFieldHoldsAndCopiesAsItsValue) {
+  for (const std::uint8_t flag : {0, 1, 2}) {
+    std::uint8_t variable = flag;
+    const FlagField field(variable);
+    for (const std::string_view value : {"", "0", "1", "10"}) {
+      EXPECT_EQ(field.Holds(value), field.Value() == value) << int{flag} << '|' << value;
+    }
+    std::string out = "left from before";
+    field.ValueInto(out);
+    EXPECT_EQ(out, field.Value()) << int{flag};
+  }
+}
 
 TEST(Bindings, RowsFilledOverOtherRowsAreTheRows) {
   qxdrm::menu::MenuList list;

@@ -174,7 +174,7 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
     out.text.assign(shown.text);
     out.hidden = shown.hidden;
     out.disabled = shown.disabled;
-    if (c.field != nullptr) out.value = c.field->Value();
+    if (c.field != nullptr) c.field->ValueInto(out.value);
     out.tree = c.IsList() && IsTreeFormat(c.definition->list_format);
     if (c.list != nullptr) out.rows = Rows(*c.list);
     out.selected_row = c.selected;
@@ -191,7 +191,7 @@ bool Window::State::BoundDataChanged() const {
   for (const auto& [number, c] : controls) {
     if (number == kWindowControl) continue;
     const ControlSnapshot& shown = last_published->controls.at(index++);
-    if (c.field != nullptr && c.field->Value() != shown.value) return true;
+    if (c.field != nullptr && !c.field->Holds(shown.value)) return true;
     if (c.list != nullptr) {
       const std::optional<std::uint64_t> revision = c.list->Revision();
       if (!revision) return true;

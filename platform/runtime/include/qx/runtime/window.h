@@ -48,6 +48,10 @@ class FieldBinding {
   virtual ~FieldBinding() = default;
   virtual std::string Value() const = 0;
   virtual void SetValue(std::string_view value) = 0;
+  // Value() written over `out`, into the room it has.
+  virtual void ValueInto(std::string& out) const { out = Value(); }
+  // Whether Value() == value, which a variable can tell without making the string.
+  virtual bool Holds(std::string_view value) const { return Value() == value; }
 };
 
 struct Binding {
