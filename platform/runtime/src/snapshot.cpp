@@ -71,16 +71,27 @@ namespace {
 // Rows a window of this thread left when it went, held by nothing else: the next list's rows
 // are written over them, their texts into the room they have. A thread that opens its menu
 // again and again makes its rows without an allocation, not even for their block; it keeps
-// one list's rows between two windows, and none once it ends.
+// one list's rows between two windows, and none once it ends. Found once per thread, then kept
+// at hand in a plain pointer (trivially destroyed: a thread_local with a destructor crashes at
+// a thread's exit under mingw), cleared as the thread ends.
 using SpareRows = std::shared_ptr<std::vector<RowSnapshot>>;
+thread_local constinit SpareRows* t_spare_rows = nullptr;
 const ThreadVariable kSpareRows = {
     sizeof(SpareRows), alignof(SpareRows),
     [](void* instance, const void*) { new (instance) SpareRows(); },
-    [](void* instance) { static_cast<SpareRows*>(instance)->~SpareRows(); }, nullptr};
+    [](void* instance) {
+      auto* spare = static_cast<SpareRows*>(instance);
+      if (t_spare_rows == spare) t_spare_rows = nullptr;
+      spare->~SpareRows();
+    },
+    nullptr};
 
 SpareRows* ThreadSpareRows() {
+  if (t_spare_rows != nullptr) return t_spare_rows;
   detail::ThreadState* thread = detail::ThreadState::Current();
-  return thread == nullptr ? nullptr : static_cast<SpareRows*>(thread->InstanceOf(kSpareRows));
+  if (thread == nullptr) return nullptr;  // its end handled already
+  t_spare_rows = static_cast<SpareRows*>(thread->InstanceOf(kSpareRows));
+  return t_spare_rows;
 }
 
 // What a snapshot shows of a control's text and flags, as Stored and Flag answer for them.
