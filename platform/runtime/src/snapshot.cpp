@@ -71,16 +71,27 @@ namespace {
 // Rows a window of this thread left when it went, held by nothing else: the next list's rows
 // are written over them, their texts into the room they have. A thread that opens its menu
 // again and again makes its rows without an allocation, not even for their block; it keeps
-// one list's rows between two windows, and none once it ends.
+// one list's rows between two windows, and none once it ends. Found once per thread, then kept
+// at hand in a plain pointer (trivially destroyed: a thread_local with a destructor crashes at
+// a thread's exit under mingw), cleared as the thread ends.
 using SpareRows = std::shared_ptr<std::vector<RowSnapshot>>;
+thread_local constinit SpareRows* t_spare_rows = nullptr;
 const ThreadVariable kSpareRows = {
     sizeof(SpareRows), alignof(SpareRows),
     [](void* instance, const void*) { new (instance) SpareRows(); },
-    [](void* instance) { static_cast<SpareRows*>(instance)->~SpareRows(); }, nullptr};
+    [](void* instance) {
+      auto* spare = static_cast<SpareRows*>(instance);
+      if (t_spare_rows == spare) t_spare_rows = nullptr;
+      spare->~SpareRows();
+    },
+    nullptr};
 
 SpareRows* ThreadSpareRows() {
+  if (t_spare_rows != nullptr) return t_spare_rows;
   detail::ThreadState* thread = detail::ThreadState::Current();
-  return thread == nullptr ? nullptr : static_cast<SpareRows*>(thread->InstanceOf(kSpareRows));
+  if (thread == nullptr) return nullptr;  // its end handled already
+  t_spare_rows = static_cast<SpareRows*>(thread->InstanceOf(kSpareRows));
+  return t_spare_rows;
 }
 
 // What a snapshot shows of a control's text and flags, as Stored and Flag answer for them.
@@ -118,9 +129,7 @@ SharedRows Window::State::Rows(const ListSource& list) {
   if (SpareRows* spare = ThreadSpareRows(); spare != nullptr) rows = std::move(*spare);
   if (rows == nullptr) rows = std::make_shared<std::vector<RowSnapshot>>();
   rows->resize(static_cast<std::size_t>(count));
-  for (std::int32_t row = 1; row <= count; ++row) {
-    list.FillRow(row, (*rows)[static_cast<std::size_t>(row - 1)]);
-  }
+  list.FillRows(*rows);
   SharedRows shared(std::move(rows));
   if (revision) {
     if (cached == nullptr) cached = &rows_cache.Add(&list);
@@ -178,7 +187,7 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
     out.text.append(shown.text);
     out.hidden = shown.hidden;
     out.disabled = shown.disabled;
-    if (c.field != nullptr) out.value = c.field->Value();
+    if (c.field != nullptr) c.field->ValueInto(out.value);
     out.tree = c.IsList() && IsTreeFormat(c.definition->list_format);
     if (c.list != nullptr) out.rows = Rows(*c.list);
     out.selected_row = c.selected;
@@ -195,7 +204,7 @@ bool Window::State::BoundDataChanged() const {
   for (const auto& [number, c] : controls) {
     if (number == kWindowControl) continue;
     const ControlSnapshot& shown = last_published->controls.at(index++);
-    if (c.field != nullptr && c.field->Value() != shown.value) return true;
+    if (c.field != nullptr && !c.field->Holds(shown.value)) return true;
     if (c.list != nullptr) {
       const std::optional<std::uint64_t> revision = c.list->Revision();
       if (!revision) return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,7 @@ class MenuRows : public qx::runtime::ListSource {
   std::int32_t RowCount() const override { return list_.Count(); }
   qx::runtime::RowSnapshot Row(std::int32_t row) const override;
   void FillRow(std::int32_t row, qx::runtime::RowSnapshot& out) const override;
+  void FillRows(std::span<qx::runtime::RowSnapshot> out) const override;
   bool SetLevel(std::int32_t row, std::int32_t level) override {
     return list_.SetLevel(row, level);
   }
@@ -36,8 +38,24 @@ class TextField : public qx::runtime::FieldBinding {
   explicit TextField(qx::Text<N>& text) : text_(text) {}
   std::string Value() const override { return std::string(text_.Trimmed()); }
   void SetValue(std::string_view value) override { text_ = value; }
+  // A search variable is mostly blank, which one compare tells without the trimming scan.
+  void ValueInto(std::string& out) const override {
+    if (text_.View() == kBlank.View()) {
+      out.clear();
+    } else {
+      out.assign(text_.Trimmed());
+    }
+  }
+  // The value's bytes, then blanks to the width: no trimming scan, no string.
+  bool Holds(std::string_view value) const override {
+    if (value.size() > N || (!value.empty() && value.back() == ' ')) return false;
+    const std::string_view bytes = text_.View();
+    return bytes.substr(0, value.size()) == value &&
+           bytes.substr(value.size()) == kBlank.View().substr(value.size());
+  }
 
  private:
+  static constexpr qx::Text<N> kBlank{};
   qx::Text<N>& text_;
 };
 
@@ -45,10 +63,15 @@ class TextField : public qx::runtime::FieldBinding {
 class FlagField : public qx::runtime::FieldBinding {
  public:
   explicit FlagField(std::uint8_t& flag) : flag_(flag) {}
-  std::string Value() const override { return flag_ != 0 ? "1" : "0"; }
+  std::string Value() const override { return std::string(1, Shown()); }
   void SetValue(std::string_view value) override { flag_ = value == "1" ? 1 : 0; }
+  void ValueInto(std::string& out) const override { out.assign(1, Shown()); }
+  bool Holds(std::string_view value) const override {
+    return value.size() == 1 && value[0] == Shown();
+  }
 
  private:
+  char Shown() const { return flag_ != 0 ? '1' : '0'; }
   std::uint8_t& flag_;
 };
 

@@ -27,6 +27,13 @@ class ListSource {
   // Row(row) written over `out`, which may hold another row: a source that can assigns the
   // text into the room `out` has, so that rows made again on a thread reuse it.
   virtual void FillRow(std::int32_t row, RowSnapshot& out) const { out = Row(row); }
+  // Rows 1 to out.size() written over `out`, as FillRow does each: one call for a snapshot's
+  // whole list, which a source can fill in one pass over its entries.
+  virtual void FillRows(std::span<RowSnapshot> out) const {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      FillRow(static_cast<std::int32_t>(i + 1), out[i]);
+    }
+  }
   // A tree list's own change to a row: its level with the sign that opens (positive) or closes
   // (negative) its branch. False when the list keeps its levels to itself.
   virtual bool SetLevel(std::int32_t /*row*/, std::int32_t /*level*/) { return false; }
@@ -41,6 +48,10 @@ class FieldBinding {
   virtual ~FieldBinding() = default;
   virtual std::string Value() const = 0;
   virtual void SetValue(std::string_view value) = 0;
+  // Value() written over `out`, into the room it has.
+  virtual void ValueInto(std::string& out) const { out = Value(); }
+  // Whether Value() == value, which a variable can tell without making the string.
+  virtual bool Holds(std::string_view value) const { return Value() == value; }
 };
 
 struct Binding {
