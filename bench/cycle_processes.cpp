@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qx/runtime/threads.h"
@@ -84,6 +85,9 @@ void Finish(Worker& worker) {
 }  // namespace
 
 int CycleWorker(CycleEntry cycle) {
+  // A process that never started a thread takes shortcuts no host's process can (counts
+  // without atomic operations, malloc without its locks): this one has started one.
+  std::thread([] {}).join();
   // Thread 1 runs the menus itself and reads what they tell it between them: nothing crosses
   // to another core.
   const auto run = [cycle] {
