@@ -68,32 +68,6 @@ const SharedProperties& Window::State::Properties(std::size_t index, ThreadMadeL
 
 namespace {
 
-// Rows a window of this thread left when it went, held by nothing else: the next list's rows
-// are written over them, their texts into the room they have. A thread that opens its menu
-// again and again makes its rows without an allocation, not even for their block; it keeps
-// one list's rows between two windows, and none once it ends. Found once per thread, then kept
-// at hand in a plain pointer (trivially destroyed: a thread_local with a destructor crashes at
-// a thread's exit under mingw), cleared as the thread ends.
-using SpareRows = std::shared_ptr<std::vector<RowSnapshot>>;
-thread_local constinit SpareRows* t_spare_rows = nullptr;
-const ThreadVariable kSpareRows = {
-    sizeof(SpareRows), alignof(SpareRows),
-    [](void* instance, const void*) { new (instance) SpareRows(); },
-    [](void* instance) {
-      auto* spare = static_cast<SpareRows*>(instance);
-      if (t_spare_rows == spare) t_spare_rows = nullptr;
-      spare->~SpareRows();
-    },
-    nullptr};
-
-SpareRows* ThreadSpareRows() {
-  if (t_spare_rows != nullptr) return t_spare_rows;
-  detail::ThreadState* thread = detail::ThreadState::Current();
-  if (thread == nullptr) return nullptr;  // its end handled already
-  t_spare_rows = static_cast<SpareRows*>(thread->InstanceOf(kSpareRows));
-  return t_spare_rows;
-}
-
 // What a snapshot shows of a control's text and flags, as Stored and Flag answer for them.
 struct Shown {
   std::string_view text;
@@ -126,7 +100,7 @@ SharedRows Window::State::Rows(const ListSource& list) {
   if (revision && cached != nullptr && cached->revision == *revision) return cached->rows;
   const std::int32_t count = std::max(list.RowCount(), 0);
   std::shared_ptr<std::vector<RowSnapshot>> rows;
-  if (SpareRows* spare = ThreadSpareRows(); spare != nullptr) rows = std::move(*spare);
+  if (LeftBehind* left = ThreadLeftBehind(); left != nullptr) rows = std::move(left->rows);
   if (rows == nullptr) rows = std::make_shared<std::vector<RowSnapshot>>();
   rows->resize(static_cast<std::size_t>(count));
   list.FillRows(*rows);
@@ -141,17 +115,19 @@ SharedRows Window::State::Rows(const ListSource& list) {
 
 Window::State::~State() {
   last_published.reset();  // the rows are the thread's to reuse only if no snapshot has them
-  SpareRows* spare = nullptr;
+  LeftBehind* left = nullptr;
   bool no_thread = false;
   rows_cache.ForEach([&](RowsCache& cached) {
     if (no_thread) return;
     std::shared_ptr<std::vector<RowSnapshot>> rows = cached.rows.TakeIfOnly();
     if (rows == nullptr) return;
-    if (spare == nullptr && (spare = ThreadSpareRows()) == nullptr) {
+    if (left == nullptr && (left = ThreadLeftBehind()) == nullptr) {
       no_thread = true;
       return;
     }
-    if (*spare == nullptr || rows->capacity() > (*spare)->capacity()) *spare = std::move(rows);
+    if (left->rows == nullptr || rows->capacity() > left->rows->capacity()) {
+      left->rows = std::move(rows);
+    }
   });
 }
 

@@ -48,14 +48,17 @@ std::int32_t NextWindowNumber() {
   return t_numbers.next++;
 }
 
-// What the last window this thread freed left to the next: the room of its controls and its
-// queue. Found once per thread, then kept at hand in a plain pointer (trivially destroyed, as
-// a thread_local with a destructor crashes at a thread's exit under mingw), cleared as the
+std::string Describe(const WindowDefinition& window, std::int32_t control) {
+  return "window " + JournalText(window.label) + " (" + JournalText(window.name) + "), control " +
+         std::to_string(control);
+}
+
+}  // namespace
+
+namespace {
+// Found once per thread, then kept at hand in a plain pointer (trivially destroyed, as a
+// thread_local with a destructor crashes at a thread's exit under mingw), cleared as the
 // thread ends.
-struct LeftBehind {
-  std::vector<std::pair<std::int32_t, ControlState>> controls;
-  std::shared_ptr<EventQueue> queue;
-};
 thread_local constinit LeftBehind* t_left_behind = nullptr;
 const ThreadVariable kLeftBehind = {
     sizeof(LeftBehind), alignof(LeftBehind),
@@ -66,6 +69,7 @@ const ThreadVariable kLeftBehind = {
       left->~LeftBehind();
     },
     nullptr};
+}  // namespace
 
 LeftBehind* ThreadLeftBehind() {
   if (t_left_behind != nullptr) return t_left_behind;
@@ -74,13 +78,6 @@ LeftBehind* ThreadLeftBehind() {
   t_left_behind = static_cast<LeftBehind*>(thread->InstanceOf(kLeftBehind));
   return t_left_behind;
 }
-
-std::string Describe(const WindowDefinition& window, std::int32_t control) {
-  return "window " + JournalText(window.label) + " (" + JournalText(window.name) + "), control " +
-         std::to_string(control);
-}
-
-}  // namespace
 
 ControlList::ControlList() {
   if (LeftBehind* left = ThreadLeftBehind()) swap(left->controls);

@@ -52,6 +52,17 @@ struct ControlState {
   }
 };
 
+// What the last window this thread freed left to the next: the room of its controls, its
+// queue, and its list's rows (held by nothing else; the next list's rows are written over
+// them, their texts into the room they have). A thread that opens its menu again and again
+// makes them with no allocation. nullptr for a thread whose end has been handled.
+struct LeftBehind {
+  std::vector<std::pair<std::int32_t, ControlState>> controls;
+  std::shared_ptr<EventQueue> queue;
+  std::shared_ptr<std::vector<RowSnapshot>> rows;
+};
+LeftBehind* ThreadLeftBehind();
+
 // A window's controls, by number. Its room is the thread's: taken over from the window that
 // went before on this thread and left to the next one, so that a menu opened again and again
 // makes its controls with no allocation (a block too large for the allocator's own cache).
