@@ -13,32 +13,10 @@
 
 namespace qx::runtime {
 
-namespace {
-
-// The property lists this thread's snapshots made last, by control index: the next window of
-// the same definition, set up the same way, shows the same lists and shares them instead of
-// making its own. A thread keeps one list per control index, and none once it ends.
-using MadeLists = std::vector<MadeProperties>;
-const ThreadVariable kMadeLists = {
-    sizeof(MadeLists), alignof(MadeLists),
-    [](void* instance, const void*) { new (instance) MadeLists(); },
-    [](void* instance) { static_cast<MadeLists*>(instance)->~MadeLists(); }, nullptr};
-
-}  // namespace
-
-MadeLists* Window::State::ThreadMadeLists::Get() {
-  if (!looked_) {
-    looked_ = true;
-    detail::ThreadState* thread = detail::ThreadState::Current();
-    if (thread != nullptr) lists_ = static_cast<MadeLists*>(thread->InstanceOf(kMadeLists));
-  }
-  return lists_;
-}
-
 // Every property Property() answers for: those set, plus position and size, plus a list's
 // selected row; while the control is as the window made it, the list every window of its
 // definition shares.
-const SharedProperties& Window::State::Properties(std::size_t index, ThreadMadeLists& made) {
+const SharedProperties& Window::State::Properties(std::size_t index) {
   auto& [number, c] = controls[index];
   if (initial != nullptr) {
     if (const SharedProperties* unchanged = initial->Unchanged(index, c)) return *unchanged;
@@ -47,7 +25,8 @@ const SharedProperties& Window::State::Properties(std::size_t index, ThreadMadeL
       c.snapshot_rect == c.rect && c.snapshot_selected == c.selected) {
     return c.snapshot_properties;
   }
-  MadeLists* lists = made.Get();
+  LeftBehind* left = ThreadLeftBehind();
+  std::vector<MadeProperties>* lists = left != nullptr ? &left->made_lists : nullptr;
   MadeProperties* last = lists != nullptr && index < lists->size() ? &(*lists)[index] : nullptr;
   if (last != nullptr && last->Shows(number, c)) {
     c.snapshot_properties = last->list;
@@ -143,7 +122,6 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
   snapshot->alert_keys = alert_keys;
   snapshot->definition = &definition;
 
-  ThreadMadeLists made;
   snapshot->controls.reserve(controls.size() - 1);
   for (std::size_t index = 0; index < controls.size(); ++index) {
     const auto& [number, c] = controls[index];
@@ -152,7 +130,7 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
       snapshot->title.append(shown.text);
       snapshot->rect = c.rect;
       snapshot->hidden = shown.hidden;
-      snapshot->properties = Properties(index, made);
+      snapshot->properties = Properties(index);
       continue;
     }
     ControlSnapshot& out = snapshot->controls.emplace_back();
@@ -168,7 +146,7 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
     if (c.list != nullptr) out.rows = Rows(*c.list);
     out.selected_row = c.selected;
     out.revealed_row = c.revealed;
-    out.properties = Properties(index, made);
+    out.properties = Properties(index);
     out.definition = c.definition;
   }
   return snapshot;

@@ -55,11 +55,14 @@ struct ControlState {
 // What the last window this thread freed left to the next: the room of its controls, its
 // queue, and its list's rows (held by nothing else; the next list's rows are written over
 // them, their texts into the room they have). A thread that opens its menu again and again
-// makes them with no allocation. nullptr for a thread whose end has been handled.
+// makes them with no allocation. With them, the property lists its snapshots made last, by
+// control index: the next window of the same definition, set up the same way, shows the same
+// lists and shares them. nullptr for a thread whose end has been handled.
 struct LeftBehind {
   std::vector<std::pair<std::int32_t, ControlState>> controls;
   std::shared_ptr<EventQueue> queue;
   std::shared_ptr<std::vector<RowSnapshot>> rows;
+  std::vector<MadeProperties> made_lists;
 };
 LeftBehind* ThreadLeftBehind();
 
@@ -239,17 +242,7 @@ class Window::State final : public Publishable {
   void KeepRevealedOpen(ControlState& c, std::int32_t row);
   // Closes the revealed paths of the lists other than `field`, whose event is being taken.
   void ForgetRevealed(std::int32_t field);
-  // The property lists the thread's snapshots made last, looked up once per snapshot and
-  // only when a control needs one made.
-  class ThreadMadeLists {
-   public:
-    std::vector<MadeProperties>* Get();
-
-   private:
-    std::vector<MadeProperties>* lists_ = nullptr;
-    bool looked_ = false;
-  };
-  const SharedProperties& Properties(std::size_t index, ThreadMadeLists& made);
+  const SharedProperties& Properties(std::size_t index);
   SharedRows Rows(const ListSource& list);
   bool BoundDataChanged() const;
 };
