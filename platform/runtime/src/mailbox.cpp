@@ -61,11 +61,15 @@ struct Lane {
     // The owner's place is read again only when the one last read says the ring is full: it
     // lies on the owner's line, which this sender would otherwise fetch after every taking.
     if (at - head_seen >= kRing) head_seen = head.load(std::memory_order_acquire);
-    if (overflow.load(std::memory_order_acquire) == nullptr && at - head_seen < kRing) {
+    // Only this sender adds to the lane's list, so the list can hold any only once it spilled;
+    // only then is the owner's line read to learn whether the owner has taken it.
+    if (spilled && overflow.load(std::memory_order_acquire) == nullptr) spilled = false;
+    if (!spilled && at - head_seen < kRing) {
       ring[at % kRing] = stamped;
       tail.store(at + 1, std::memory_order_seq_cst);
       return;
     }
+    spilled = true;
     PostShared(stamped);
   }
   // By any number of senders at once.
@@ -100,10 +104,13 @@ struct Lane {
     next_taken += static_cast<std::uint32_t>(taken.size() - start);
   }
 
+  // The owner reads `tail` at every taking: the ring starts on a line of its own, so that
+  // reading it does not take the first slots' line from the sender as well.
   alignas(64) std::atomic<std::uint32_t> tail{0};  // the sender's
   std::uint32_t next_seq = 0;                      // the sender's
   std::uint32_t head_seen = 0;                     // the sender's: `head` as last read
-  std::array<Stamped, kRing> ring{};
+  bool spilled = false;  // the sender's: it has posted to the list since the ring was full
+  alignas(64) std::array<Stamped, kRing> ring{};
   alignas(64) std::atomic<std::uint32_t> head{0};  // the owner's
   std::uint32_t next_taken = 0;                    // the owner's: the next count to take
   std::atomic<Posted*> overflow{nullptr};          // newest first
@@ -124,7 +131,7 @@ struct Mailbox {
   std::condition_variable arrived;
 };
 
-struct PostOffice {
+struct alignas(64) PostOffice {
   // Thread 1's mailbox exists from the start: the menu notifies it before it ever reads, and
   // every menu does so as it opens, so it is reached without looking it up.
   PostOffice() : first(boxes.emplace(1, std::make_unique<Mailbox>()).first->second.get()) {}
@@ -132,7 +139,8 @@ struct PostOffice {
   // Guards only the map; a box, once made, stays for the life of the process.
   std::shared_mutex mutex;
   std::unordered_map<std::int32_t, std::unique_ptr<Mailbox>> boxes;
-  Mailbox* const first;
+  // Read by every notification: on a line of its own, not beside what thread 1 allocates.
+  alignas(64) Mailbox* const first;
 
   Mailbox* Find(std::int32_t thread) {
     if (thread == 1) return first;

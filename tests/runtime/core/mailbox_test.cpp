@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <numeric>
@@ -141,6 +142,31 @@ TEST_F(Mailbox, MailArrivesInTheOrderPostedWhateverThreadsPostedIt) {
   got.clear();
   while (const auto n = qx::runtime::TakeNotification()) got.push_back(n->parameter);
   EXPECT_THAT(got, ::testing::ElementsAre(0, 1, 2));
+}
+
+// One sender posts more than its owner has room for between two readings, twice, with a
+// reading between: whatever had to wait beside the full room, all arrive once, in order.
+TEST_F(Mailbox, ASenderFarAheadOfItsReaderKeepsItsOrder) {
+  constexpr int kBurst = 150;
+  std::atomic<int> stage{0};
+  std::thread sender([&] {
+    for (int n = 0; n < kBurst; ++n) qx::runtime::Notify(1, 7, n);
+    stage.store(1);
+    while (stage.load() != 2) std::this_thread::yield();
+    for (int n = kBurst; n < 3 * kBurst; ++n) qx::runtime::Notify(1, 7, n);
+  });
+  while (stage.load() != 1) std::this_thread::yield();
+  std::vector<std::int32_t> got;
+  const std::optional<Notification> first = qx::runtime::TakeNotification();
+  ASSERT_TRUE(first.has_value());
+  got.push_back(first->parameter);
+  stage.store(2);
+  sender.join();
+  while (const auto n = qx::runtime::TakeNotification()) got.push_back(n->parameter);
+
+  std::vector<std::int32_t> in_order(3 * kBurst);
+  std::iota(in_order.begin(), in_order.end(), 0);
+  EXPECT_EQ(got, in_order);
 }
 
 TEST_F(Mailbox, WaitingOnAnEmptyMailboxEndsEmptyHanded) {
