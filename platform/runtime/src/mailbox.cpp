@@ -46,7 +46,10 @@ void FreePosted(Posted* newest) {
 }
 
 struct Lane {
-  static constexpr std::uint32_t kRing = 64;  // thread 1 of a host reads its box all the time
+  // What a menu thread posts in about a quarter of a millisecond (a menu every 2 µs), more than
+  // a busy host's thread 1 lets pass between two readings: what does not fit is allocated by
+  // the sender and freed by the owner, in each other's heaps, which slows both.
+  static constexpr std::uint32_t kRing = 128;
 
   Lane() = default;
   Lane(const Lane&) = delete;

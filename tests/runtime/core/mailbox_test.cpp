@@ -147,7 +147,7 @@ TEST_F(Mailbox, MailArrivesInTheOrderPostedWhateverThreadsPostedIt) {
 // One sender posts more than its owner has room for between two readings, twice, with a
 // reading between: whatever had to wait beside the full room, all arrive once, in order.
 TEST_F(Mailbox, ASenderFarAheadOfItsReaderKeepsItsOrder) {
-  constexpr int kBurst = 150;
+  constexpr int kBurst = 1000;  // far more than a sender keeps room for
   std::atomic<int> stage{0};
   std::thread sender([&] {
     for (int n = 0; n < kBurst; ++n) qx::runtime::Notify(1, 7, n);
