@@ -117,13 +117,21 @@ struct Lane {
   alignas(64) std::atomic<std::uint32_t> head{0};  // the owner's
   std::uint32_t next_taken = 0;                    // the owner's: the next count to take
   std::atomic<Posted*> overflow{nullptr};          // newest first
+
+  // Under the box's lanes_mutex.
+  bool held = false;     // a sender posts on it
+  bool watched = false;  // in the box's `watched`
 };
 
 struct Mailbox {
-  // Lanes are added, never removed: a lane whose sender ended goes to the next sender.
+  // Lanes are added, never removed: a lane whose sender ended goes to the next sender. The
+  // owner looks only at the watched ones: those a sender holds, and one whose sender ended
+  // until the owner has taken what it left. A host that once ran a thousand menus at once
+  // keeps a thousand lanes, and thread 1 looks at its box all the time.
   std::mutex lanes_mutex;
   std::deque<Lane> lanes;
   std::vector<Lane*> spare_lanes;
+  std::vector<Lane*> watched;
 
   // For senders with no lane of their own: only its shared list is used.
   Lane homeless;
@@ -186,6 +194,7 @@ const ThreadVariable kLanesHeld = {
       for (std::size_t i = 0; i < t_lanes.count; ++i) {
         const HeldLane& h = t_lanes.held[i];
         std::lock_guard lock(h.box->lanes_mutex);
+        h.lane->held = false;
         h.box->spare_lanes.push_back(h.lane);
       }
       t_lanes.count = 0;
@@ -209,6 +218,11 @@ Lane* LaneTo(Mailbox& box) {
     } else {
       lane = &box.lanes.emplace_back();
     }
+    lane->held = true;
+    if (!lane->watched) {
+      lane->watched = true;
+      box.watched.push_back(lane);
+    }
   }
   t_lanes.held[t_lanes.count++] = {&box, lane};
   thread->InstanceOf(kLanesHeld);
@@ -230,9 +244,14 @@ void TakeOverPosted(Mailbox& box) {
     if (taken.size() != start) starts.push_back(start);
   };
   {
-    // A deque does not move what it holds, but its index may change while one is added.
+    // Senders add lanes, and hand them on as they end, under this lock.
     std::lock_guard lock(box.lanes_mutex);
-    for (Lane& lane : box.lanes) take(lane, true);
+    for (Lane* lane : box.watched) take(*lane, true);
+    // A lane nobody holds has nothing more to come once taken.
+    std::erase_if(box.watched, [](Lane* lane) {
+      lane->watched = lane->held;
+      return !lane->held;
+    });
   }
   take(box.homeless, false);
   std::vector<std::size_t> next = starts;  // each run's next, up to the following run's start

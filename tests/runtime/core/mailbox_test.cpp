@@ -169,6 +169,18 @@ TEST_F(Mailbox, ASenderFarAheadOfItsReaderKeepsItsOrder) {
   EXPECT_EQ(got, in_order);
 }
 
+// Each sender ends with its mail read before the next one starts, so that each posts on the
+// lane the one before it left: what every one of them posts arrives.
+TEST_F(Mailbox, MailOfASenderAfterAnotherThatEndedIsRead) {
+  for (int round = 0; round < 4; ++round) {
+    std::thread([round] { qx::runtime::Notify(1, 8, round); }).join();
+    const std::optional<Notification> n = qx::runtime::TakeNotification();
+    ASSERT_TRUE(n.has_value()) << "round " << round;
+    EXPECT_EQ(n->parameter, round);
+    EXPECT_FALSE(qx::runtime::TakeNotification().has_value());
+  }
+}
+
 TEST_F(Mailbox, WaitingOnAnEmptyMailboxEndsEmptyHanded) {
   EXPECT_FALSE(qx::runtime::TakeNotification().has_value());
   EXPECT_FALSE(qx::runtime::WaitNotification(20ms).has_value());
