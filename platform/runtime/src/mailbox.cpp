@@ -249,8 +249,9 @@ void TakeOverPosted(Mailbox& box) {
     for (Lane* lane : box.watched) take(*lane, true);
     // A lane nobody holds has nothing more to come once taken.
     std::erase_if(box.watched, [](Lane* lane) {
-      lane->watched = lane->held;
-      return !lane->held;
+      if (lane->held) return false;
+      lane->watched = false;
+      return true;
     });
   }
   take(box.homeless, false);
