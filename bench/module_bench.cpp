@@ -1,8 +1,9 @@
 // The module through its exported entry points, loaded as a host loads it, with the journal
 // off: a whole TreeApp cycle (open, build, collapse, control security, close, the close given
 // by the menu's own thread), the same on 1 to 16 threads at once, INIT on a warm and on a fresh
-// thread, and what an open menu costs in memory with 1000 of them open. As in a host, the
-// menus run on threads of their own while thread 1 reads what they tell it.
+// thread, a look at an empty box after many senders, and what an open menu costs in memory
+// with 1000 of them open. As in a host, the menus run on threads of their own while thread 1
+// reads what they tell it.
 #include <dlfcn.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -106,6 +107,47 @@ void BM_Baseline_EmptyThread(benchmark::State& state) {
   for (auto _ : state) std::thread([] {}).join();
 }
 
+// A thread's look at its box with nothing in it, after `senders` threads at once each posted
+// one notification to it (all read since): what thread 1 pays at every look, in a host that
+// once ran that many menus at once. Each repetition's box is a new thread's.
+void BM_LookAtEmptyBox(benchmark::State& state) {
+  const int senders = static_cast<int>(state.range(0));
+  constexpr int kLooks = 10000;
+  for (auto _ : state) {
+    std::chrono::duration<double> took{};
+    std::thread owner([&] {
+      const std::int32_t self = qx::runtime::ThreadNumber();
+      std::mutex mutex;
+      std::condition_variable go;
+      bool release = false;
+      std::atomic<int> posted{0};
+      std::vector<std::thread> threads;
+      for (int i = 0; i < senders; ++i) {
+        threads.emplace_back([&] {
+          qx::runtime::Notify(self, 1, 0);
+          posted.fetch_add(1);
+          std::unique_lock lock(mutex);
+          go.wait(lock, [&] { return release; });
+        });
+      }
+      while (posted.load() < senders) std::this_thread::yield();
+      {
+        std::lock_guard lock(mutex);
+        release = true;
+      }
+      go.notify_all();
+      for (std::thread& t : threads) t.join();
+      while (qx::runtime::TakeNotification()) {
+      }
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < kLooks; ++i) benchmark::DoNotOptimize(qx::runtime::TakeNotification());
+      took = (std::chrono::steady_clock::now() - start) / kLooks;
+    });
+    owner.join();
+    state.SetIterationTime(took.count());
+  }
+}
+
 std::size_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
@@ -196,6 +238,8 @@ BENCHMARK(BM_InitWarmThread)->UseManualTime()->Iterations(300)->Apply([](auto* b
 BENCHMARK(BM_InitFreshThread)->UseManualTime()->Iterations(300)->Apply([](auto* b) {
   WithSpread(b);
 });
+BENCHMARK(BM_LookAtEmptyBox)->ArgName("senders")->Arg(1)->Arg(1000)->Iterations(3)
+    ->UseManualTime()->Apply([](auto* b) { WithSpread(b); });
 BENCHMARK(BM_MemoryPerOpenMenu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
