@@ -94,17 +94,11 @@ SharedRows Window::State::Rows(const ListSource& list) {
 
 Window::State::~State() {
   last_published.reset();  // the rows are the thread's to reuse only if no snapshot has them
-  LeftBehind* left = nullptr;
-  bool no_thread = false;
-  rows_cache.ForEach([&](RowsCache& cached) {
-    if (no_thread) return;
+  LeftBehind* left = ThreadLeftBehind();
+  if (left == nullptr) return;
+  rows_cache.ForEach([left](RowsCache& cached) {
     std::shared_ptr<std::vector<RowSnapshot>> rows = cached.rows.TakeIfOnly();
-    if (rows == nullptr) return;
-    if (left == nullptr && (left = ThreadLeftBehind()) == nullptr) {
-      no_thread = true;
-      return;
-    }
-    if (left->rows == nullptr || rows->capacity() > left->rows->capacity()) {
+    if (rows != nullptr && (left->rows == nullptr || rows->capacity() > left->rows->capacity())) {
       left->rows = std::move(rows);
     }
   });
