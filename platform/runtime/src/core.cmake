@@ -20,5 +20,6 @@ else()
   target_sources(qx_runtime PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/program.cpp
     ${CMAKE_CURRENT_LIST_DIR}/thread_exit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/thread_stacks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/threads.cpp)
 endif()
