@@ -55,8 +55,10 @@ void Time(benchmark::State& state, const std::vector<std::string>& argv, const A
     press(action.key);
     press(action.after);
   }
+  std::size_t bytes = 0;
   for (auto _ : state) {
     press(action.before);
+    const std::size_t seen = session.Seen().size();
     const auto sent = session.Send(action.key);
     const auto drawn = session.Settle(kQuiet, kFirstByte);
     if (!drawn) {
@@ -65,8 +67,11 @@ void Time(benchmark::State& state, const std::vector<std::string>& argv, const A
       break;
     }
     state.SetIterationTime(qx::bench::Seconds(sent, *drawn));
+    bytes += session.Seen().size() - seen;
     press(action.after);
   }
+  // What the program wrote to the terminal for the key.
+  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
   session.Send(quit);
 }
 

@@ -176,7 +176,7 @@ void TerminalPresenter::Run(Session& session) {
     for (const Snapshot& w : stack) local_[w->window_id].drop_rows.Follow(*w);
     const Local* local = shown != nullptr ? &FollowWindow(*shown, screen) : nullptr;
     const bool too_small = shown != nullptr && !Fits(*shown, screen.Columns(), screen.Rows());
-    screen.Draw(Compose(MakeFrame(stack, local, session), screen.Columns(), screen.Rows()));
+    screen.Draw(Compose(MakeFrame(stack, local, session), screen.Columns(), screen.Rows(), canvas_));
     if (screen.Gone()) break;  // its input ended or failed: nobody is there to answer
     const bool awaiting = StillAwaiting();
     if (!Wait(screen, waiting_mask, awaiting)) break;
