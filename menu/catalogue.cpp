@@ -127,11 +127,6 @@ void Catalogue::CargarCatalogo() {
 
 void Catalogue::CargarAyuda() { AddChecked(kAyudaEntries); }
 
-void Catalogue::AgregarOpcion() {
-  if (verifica_[0] == '1' && !Allowed(QPRC.PROCEDIMIENTO.Trimmed())) return;
-  list_.Add();
-}
-
 void Catalogue::AddChecked(std::span<const ListEntry> table) {
   if (verifica_[0] != '1') {
     list_.AddLasting(table);
@@ -142,10 +137,7 @@ void Catalogue::AddChecked(std::span<const ListEntry> table) {
   }
 }
 
-void Catalogue::ColoresOpcion() { SetColours(QPRC); }
-
-template <typename Entry>
-void Catalogue::SetColours(Entry& entry) {
+void Catalogue::SetColours(ListEntry& entry) {
   entry.NORMALFG = kNormalFg;
   entry.NORMALBG = kNormalBg;
   entry.SELECTEDFG = kSelectedFg;

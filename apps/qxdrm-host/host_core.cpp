@@ -216,14 +216,6 @@ bool HostCore::IsHidden(std::int32_t window_id) const {
   return it != windows_.end() && it->second.hidden;
 }
 
-std::int32_t HostCore::HiddenFor(std::int32_t window_id) const {
-  std::lock_guard lock(mutex_);
-  for (const auto& [thread, menu] : menus_) {
-    if (menu.window == window_id) return menu.hidden_for;
-  }
-  return 0;
-}
-
 bool HostCore::PostUserEvent(std::int32_t window_id, bool trigger) {
   gh71::WriteQvariaInt32(kQvariaTrigger, trigger ? 1 : 0);
   const bool posted = qx::runtime::PostEvent(window_id, qx::runtime::event::kUser);

@@ -46,8 +46,6 @@ class HostCore {
   std::vector<std::int32_t> OpenWindows() const;  // every window open, menus or not
   bool IsMenu(std::int32_t window_id) const;
   bool IsHidden(std::int32_t window_id) const;
-  // The thread a hidden menu waits for, 0 for none.
-  std::int32_t HiddenFor(std::int32_t window_id) const;
 
   // User event 400h to a menu, with GLO:QVARIA's trigger (byte 317) set to 1 or 0 first.
   bool PostUserEvent(std::int32_t window_id, bool trigger);

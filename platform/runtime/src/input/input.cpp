@@ -5,9 +5,9 @@
 #include <vector>
 #include <variant>
 
-#include "list_format.h"
+#include "windows/list_format.h"
 #include "qx/text.h"
-#include "window_state.h"
+#include "windows/window_state.h"
 
 namespace qx::runtime {
 

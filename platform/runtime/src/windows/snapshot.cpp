@@ -8,7 +8,7 @@
 #include "list_format.h"
 #include "presenter_slot.h"
 #include "snapshot_properties.h"
-#include "thread_state.h"
+#include "threads/thread_state.h"
 #include "window_state.h"
 
 namespace qx::runtime {
