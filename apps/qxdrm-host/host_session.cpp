@@ -22,9 +22,10 @@ bool HostSession::Finished() const {
 std::string HostSession::Status() const { return core_.StatusLine(); }
 
 bool HostSession::TakeKey(const qx::terminal::KeyPress& key) {
-  for (const int number : {5, 7, 8, 9, 10}) {
-    if (qx::terminal::IsFunctionKey(key, number)) {
-      return TakeHostKey(core_, number, TargetMenu(core_, presenter_.OpenWindows()), quitting_);
+  for (const HostKeyText& host_key : HostKeyTexts()) {
+    if (qx::terminal::IsFunctionKey(key, host_key.number)) {
+      return TakeHostKey(core_, host_key.number, TargetMenu(core_, presenter_.OpenWindows()),
+                         quitting_);
     }
   }
   return false;

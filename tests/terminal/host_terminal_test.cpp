@@ -553,6 +553,42 @@ TEST(HostInTerminal, AnUnknownTerminalEndsWithTwoBeforeAnythingLoads) {
   }
 }
 
+// Keys the help takes while the menu thread is still publishing what the keys before them did:
+// the help's frame must not outlive the snapshots it shows (under ASan a use after free ends
+// the program at once; elsewhere it may abort with the terminal left raw).
+TEST(HostInTerminal, TheHelpTakesKeysWhileTheMenuPublishes) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("help-race", 100, 50);
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+  // The tree takes the arrows: its key bar offers the branch keys.
+  for (int tab = 0; tab < 8 && !Contains(LineWith(host.Screen(), "Tab Control"), "Rama"); ++tab) {
+    host.Keys({"Tab"});
+    ASSERT_TRUE(host.WaitForKeysRead());
+    host.WaitForScreen([](const std::string& s) { return Contains(s, "Tab Control"); }, screen);
+  }
+  ASSERT_TRUE(Contains(LineWith(host.Screen(), "Tab Control"), "Rama")) << host.Screen();
+  std::vector<std::string> burst;
+  for (int i = 0; i < 60; ++i) burst.insert(burst.end(), {"Down", "Down", "Up"});
+  burst.push_back("?");
+  for (int i = 0; i < 60; ++i) burst.insert(burst.end(), {"Down", "Up"});
+  burst.push_back("?");  // puts it away again
+  for (int round = 0; round < 10; ++round) {
+    host.Keys(burst);
+    ASSERT_TRUE(host.WaitForKeysRead()) << "round " << round << " (has the program ended?)\n" << host.Screen();
+  }
+  host.Keys({"?"});
+  const auto help_shown = [](const std::string& s) { return Contains(s, "Ayuda: teclas"); };
+  ASSERT_TRUE(host.WaitForScreen(help_shown, screen)) << screen;
+  host.Keys({"Escape"});
+  ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return !help_shown(s) && MenuShown(s); }, screen))
+      << screen;
+  host.Keys({"Escape", "Escape"});
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+  EXPECT_TRUE(Contains(host.Journal(), "GH71:KILL")) << host.Journal();
+}
+
 TEST(HostCommandLine, StandardInputThatIsNoTerminalEndsWithTwoAtOnce) {
   const Outcome outcome = RunProgram({QXDRM_HOST});  // standard input from /dev/null
   EXPECT_EQ(outcome.exit_code, 2) << outcome.output;

@@ -385,8 +385,11 @@ TerminalPresenter::After TerminalPresenter::HelpKey(const KeyPress& key, const S
   constexpr int kWheelRows = 3;
   const bool wheel = key.function_key && key.code == KEY_MOUSE &&
                      (key.mouse.button == kWheelUp || key.mouse.button == kWheelDown);
+  // The frame borrows the snapshots: they are held here while it is used, as a menu thread
+  // may publish a newer one at any moment and so free the one the frame points into.
+  const std::vector<Snapshot> stack = Stack();
   Frame help;
-  for (const Snapshot& w : Stack()) help.windows.push_back(w.get());
+  for (const Snapshot& w : stack) help.windows.push_back(w.get());
   help.program_keys = session.Keys();
   const int limit = HelpScrollLimit(help, screen.Columns(), screen.Rows());
   for (const auto& [code, by] : moves) {

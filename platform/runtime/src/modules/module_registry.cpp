@@ -34,8 +34,8 @@ namespace qx::runtime {
 namespace detail {
 namespace {
 
-constexpr std::uint32_t kThreadStart = 2;
-constexpr std::uint32_t kThreadEnd = 3;
+using loader::kThreadEnd;
+using loader::kThreadStart;
 
 struct ModuleRecord {
   ModuleDescriptor* descriptor = nullptr;
