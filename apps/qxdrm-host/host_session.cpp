@@ -16,7 +16,7 @@ const std::vector<qx::terminal::HelpLine>& HostKeys() {
 void HostSession::Update() { core_.TakeNotifications(); }
 
 bool HostSession::Finished() const {
-  return interrupted_ != 0 || quitting_ || core_.MenusDone();
+  return interrupted_ != 0 || quitting_ || core_.Done();
 }
 
 std::string HostSession::Status() const { return core_.StatusLine(); }
