@@ -41,11 +41,12 @@ test-windows: windows
 clean:
 	rm -rf build
 
-# The Debian package from the default build, in build/packages: what cmake --install puts in
-# place, made into a package by CPack.
-package: build
+# The Debian package from the default build and the zip from the Windows one, both in
+# build/packages: what cmake --install puts in place, made into packages by CPack.
+package: build windows
 	cd build/default && cpack -B ../packages
-	@ls -1 build/packages/*.deb
+	cd build/windows && cpack -B ../packages
+	@ls -1 build/packages/*.deb build/packages/*.zip
 
 # The host run headless from each example script under valgrind: no memory error, nothing
 # definitely lost.

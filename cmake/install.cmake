@@ -38,8 +38,16 @@ install(FILES ${qx_icons} DESTINATION ${QX_INSTALL_MODULEDIR})
 install(DIRECTORY examples/ DESTINATION ${QX_INSTALL_DOCDIR}/examples)
 
 if(WIN32)
-  # The compiler's own DLLs, without which nothing here starts.
+  # The compiler's own DLLs, without which nothing here starts; stripped with our own for the
+  # zip (libstdc++'s debugging sections alone are 20 MB).
   install(FILES ${qx_mingw_dlls} DESTINATION ${QX_INSTALL_BINDIR})
+  foreach(dll IN LISTS qx_mingw_dlls)
+    get_filename_component(name ${dll} NAME)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QX_INSTALL_BINDIR}/${name}\" COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+  endforeach()
   install(FILES README.md DESTINATION ${QX_INSTALL_DOCDIR})
   return()
 endif()
