@@ -1,0 +1,192 @@
+// Input from a front end, applied on the window's own thread: each kind either changes the
+// window and yields the event a person's action makes, or is dropped.
+#include <algorithm>
+#include <climits>
+#include <vector>
+#include <variant>
+
+#include "windows/list_format.h"
+#include "qx/text.h"
+#include "windows/window_state.h"
+
+namespace qx::runtime {
+
+std::optional<CurrentEvent> Window::State::Take(const QueueItem& item) {
+  std::optional<CurrentEvent> taken;
+  if (const auto* posted = std::get_if<PostedEvent>(&item)) {
+    const std::int32_t accepted = posted->event == event::kAccepted ? posted->control : 0;
+    taken = CurrentEvent{posted->event, accepted, posted->control, 0};
+  } else {
+    const std::int32_t focus_before = focus;
+    taken = Apply(std::get<Input>(item));
+    if (focus != focus_before) stale = true;
+  }
+  if (taken && taken->field != 0 && taken->event != event::kNewSelection) {
+    ForgetRevealed(taken->field);
+  }
+  return taken;
+}
+
+// A button, check box or drop list accepted may redraw the tree from its levels (collapse
+// all, expand all): the path a selection revealed is no longer kept open. An entry's (the
+// search) leaves the tree as it was unless it selects a row, which reveals that one; so does
+// a row moved to in a list, the tree's own or the drop list's, which the menu does not act on.
+void Window::State::ForgetRevealed(std::int32_t field) {
+  const ControlState* worked = Find(field);
+  if (worked == nullptr || worked->definition == nullptr ||
+      worked->definition->kind == ControlKind::kEntry) {
+    return;
+  }
+  for (auto& [number, c] : controls) {
+    if (number == field || c.revealed == 0) continue;
+    c.revealed = 0;
+    stale = true;
+  }
+}
+
+// A control a person can reach: it exists, and neither it nor a control that holds it (its
+// tab, the tab's sheet) is hidden or disabled, as the front ends show it.
+ControlState* Window::State::Usable(std::int32_t control) {
+  ControlState* c = Find(control);
+  if (c == nullptr || c->definition == nullptr) return nullptr;
+  // Bounded by the number of controls, so a definition whose parents go round cannot hang.
+  std::int32_t at = control;
+  for (std::size_t steps = 0; at != kWindowControl && steps <= controls.size(); ++steps) {
+    if (Flag(at, prop::kHide) || Flag(at, prop::kDisable)) return nullptr;
+    const ControlState* holder = Find(at);
+    at = holder != nullptr && holder->definition != nullptr ? holder->definition->parent : kWindowControl;
+  }
+  return c;
+}
+
+void Window::State::ChangeBranch(std::int32_t control, std::int32_t row, bool open) {
+  ControlState* c = Usable(control);
+  if (c == nullptr || c->list == nullptr || !IsTreeFormat(c->definition->list_format)) return;
+  const std::int32_t count = c->list->RowCount();
+  if (row < 1 || row >= count) return;  // the last row has no children
+  // The person shapes the tree now: the branches a selection showed open become open in the
+  // list, as a desktop tree expands them, so that what the person saw stays as it was.
+  if (c->revealed != 0) {
+    OpenPathTo(*c, c->revealed);
+    c->revealed = 0;
+    stale = true;
+  }
+  const std::int32_t level = c->list->Row(row).level;
+  const std::int64_t depth = level < 0 ? -static_cast<std::int64_t>(level) : level;
+  const std::int32_t next = c->list->Row(row + 1).level;
+  const std::int64_t next_depth = next < 0 ? -static_cast<std::int64_t>(next) : next;
+  if (next_depth <= depth || (level > 0) == open || depth > INT32_MAX) return;
+  const std::int32_t wanted = static_cast<std::int32_t>(open ? depth : -depth);
+  if (c->list->SetLevel(row, wanted)) stale = true;
+}
+
+namespace {
+
+// The ancestors of tree row `row`, nearest first; none for a row the list does not have.
+std::vector<std::int32_t> Ancestors(const ListSource& list, std::int32_t row) {
+  const auto depth = [&](std::int32_t r) {
+    const std::int32_t level = list.Row(r).level;
+    return level < 0 ? -static_cast<std::int64_t>(level) : level;
+  };
+  std::vector<std::int32_t> ancestors;
+  if (row < 1 || row > list.RowCount()) return ancestors;
+  std::int64_t below = depth(row);
+  for (std::int32_t r = row - 1; r >= 1 && below > 1; --r) {
+    const std::int64_t d = depth(r);
+    if (d >= below) continue;
+    below = d;
+    ancestors.push_back(r);
+  }
+  return ancestors;
+}
+
+}  // namespace
+
+void Window::State::OpenPathTo(ControlState& c, std::int32_t row) {
+  for (const std::int32_t r : Ancestors(*c.list, row)) {
+    const std::int32_t level = c.list->Row(r).level;
+    if (level < 0 && level != INT32_MIN) c.list->SetLevel(r, -level);
+  }
+}
+
+void Window::State::KeepRevealedOpen(ControlState& c, std::int32_t row) {
+  if (c.revealed == 0 || row == c.revealed || c.list == nullptr ||
+      !IsTreeFormat(c.definition->list_format)) {
+    return;
+  }
+  const std::vector<std::int32_t> revealed_path = Ancestors(*c.list, c.revealed);
+  // A branch on the path itself: the selection moves up to it and it shows closed, as when its
+  // sign is clicked.
+  if (std::find(revealed_path.begin(), revealed_path.end(), row) != revealed_path.end()) return;
+  const std::vector<std::int32_t> on_path = Ancestors(*c.list, row);
+  for (const std::int32_t r : revealed_path) {
+    if (c.list->Row(r).level < 0 && std::find(on_path.begin(), on_path.end(), r) == on_path.end()) {
+      OpenPathTo(c, c.revealed);
+      stale = true;
+      return;
+    }
+  }
+}
+
+std::optional<CurrentEvent> Window::State::Apply(const Input& input) {
+  // Nobody can act on a window they cannot see.
+  if (Flag(kWindowControl, prop::kHide)) return std::nullopt;
+  const std::int32_t n = input.control;
+  switch (input.kind) {
+    case Input::Kind::kAccept: {
+      if (Usable(n) == nullptr) return std::nullopt;
+      focus = n;
+      return CurrentEvent{event::kAccepted, n, n, 0};
+    }
+    case Input::Kind::kSelect: {
+      ControlState* c = Usable(n);
+      if (c == nullptr || !c->IsList()) return std::nullopt;
+      KeepRevealedOpen(*c, input.row);
+      SetSelection(*c, input.row);
+      focus = n;
+      return CurrentEvent{event::kNewSelection, 0, n, 0};
+    }
+    case Input::Kind::kSetText: {
+      ControlState* c = Usable(n);
+      if (c == nullptr || c->field == nullptr) return std::nullopt;
+      c->field->SetValue(input.text);
+      focus = n;
+      stale = true;
+      return std::nullopt;
+    }
+    case Input::Kind::kToggle: {
+      ControlState* c = Usable(n);
+      if (c == nullptr || c->field == nullptr || c->definition->kind != ControlKind::kCheck) {
+        return std::nullopt;
+      }
+      const bool checked = SameTrimmed(c->field->Value(), c->definition->true_value);
+      c->field->SetValue(checked ? c->definition->false_value : c->definition->true_value);
+      focus = n;
+      return CurrentEvent{event::kAccepted, n, n, 0};
+    }
+    case Input::Kind::kKey:
+      if (!std::binary_search(alert_keys.begin(), alert_keys.end(), input.key_code)) {
+        return std::nullopt;
+      }
+      return CurrentEvent{event::kAlertKey, 0, 0, input.key_code};
+    case Input::Kind::kClose:
+      return CurrentEvent{event::kCloseWindow, 0, 0, 0};
+    case Input::Kind::kOpenBranch:
+    case Input::Kind::kCloseBranch:
+      ChangeBranch(input.control, input.row, input.kind == Input::Kind::kOpenBranch);
+      return std::nullopt;
+    case Input::Kind::kResize: {
+      if (!definition.resizable || input.width <= 0 || input.height <= 0) return std::nullopt;
+      // The front end gives the room it has for the client area; a desktop window has a
+      // smallest size too.
+      Rect& rect = Find(kWindowControl)->rect;
+      rect.width = std::max(input.width, kSmallestClientWidth);
+      rect.height = std::max(input.height, kSmallestClientHeight);
+      stale = true;
+      return CurrentEvent{event::kSized, 0, 0, 0};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace qx::runtime

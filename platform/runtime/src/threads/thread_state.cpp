@@ -1,0 +1,69 @@
+#include "thread_state.h"
+
+#include <cstring>
+#include <string>
+
+#include "journal/core_journal.h"
+#include "modules/module_registry.h"
+#include "qx/runtime/journal.h"
+#include "qx/runtime/threads.h"
+
+namespace qx::runtime::detail {
+namespace {
+
+// A thread destructor or a destroy may make a new area or instance; a few rounds end those
+// too without looping for ever on one that always makes another.
+constexpr int kEndRounds = 4;
+
+}  // namespace
+
+// The main thread ends only with the process: its areas are left to the modules' unloads that
+// follow, which end them after the module destructors, as a loader does at process exit.
+ThreadState::~ThreadState() {
+  const bool process_exit = ThreadNumber() == 1;
+  for (int round = 0; round < kEndRounds; ++round) {
+    const bool areas = !process_exit && EndThreadAreas(false);
+    const bool instances = DestroyInstances();
+    if (!areas && !instances) break;
+  }
+}
+
+void* ThreadState::FindOrMake(const ThreadVariable& variable) {
+  if (auto found = index_.find(&variable); found != index_.end()) {
+    recent_[SlotOf(variable)] = {&variable, found->second};
+    return found->second;
+  }
+  std::optional<AlignedBlock> block = AllocateBlock(variable.size, variable.align);
+  if (!block) {
+    RecordError("THR$GetInstance: the per-thread variable at " + journal::Pointer(&variable) +
+                " asks for alignment " + std::to_string(variable.align) +
+                ", which is not a power of two");
+    return nullptr;
+  }
+  void* instance = block->get();
+  if (variable.construct != nullptr) {
+    variable.construct(instance, variable.context);
+  } else {
+    std::memset(instance, 0, variable.size);
+  }
+  // Kept only once constructed: a constructor that throws leaves nothing behind.
+  instances_.push_back({&variable, std::move(*block)});
+  index_.emplace(&variable, instance);
+  recent_[SlotOf(variable)] = {&variable, instance};
+  return instance;
+}
+
+// Newest first, one at a time, so that a destroy may still use an older instance.
+bool ThreadState::DestroyInstances() {
+  if (instances_.empty()) return false;
+  while (!instances_.empty()) {
+    Instance last = std::move(instances_.back());
+    instances_.pop_back();
+    index_.erase(last.variable);
+    if (Recent& recent = recent_[SlotOf(*last.variable)]; recent.variable == last.variable) recent = {};
+    if (last.variable->destroy != nullptr) last.variable->destroy(last.block.get());
+  }
+  return true;
+}
+
+}  // namespace qx::runtime::detail
