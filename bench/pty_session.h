@@ -23,6 +23,7 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   Clock::time_point StartedAt() const { return started_; }
 
   // Reads until nothing has come for `quiet` since the last byte, having waited up to `first`
