@@ -29,7 +29,7 @@ const std::string kDown = "\x1b[B", kUp = "\x1b[A", kF1 = "\x1bOP", kEnter = "\r
                   kHome = "\x1b[H", kBackspace = "\x7f", kEscape = "\x1b", kF10 = "\x1b[21~";
 
 // One key a sample: `setup` once, untimed; then each iteration the untimed `before`, the timed
-// `key`, and the untimed `after`, each waited for until the screen is quiet.
+// `key`, and the untimed `after`, each waited for until it has drawn and the screen is quiet.
 struct Action {
   std::vector<std::string> setup;
   std::string before;
@@ -44,10 +44,12 @@ void Time(benchmark::State& state, const std::vector<std::string>& argv, const A
     state.SkipWithError("the program drew nothing");
     return;
   }
+  // Each untimed key draws something too: waited for, so that the timed key meets the screen
+  // it left and not keys still unread (a terminal may hold keys until the window catches up).
   const auto press = [&](const std::string& keys) {
     if (keys.empty()) return;
     session.Send(keys);
-    session.Settle(kQuiet);
+    session.Settle(kQuiet, kFirstByte);
   };
   for (const std::string& keys : action.setup) press(keys);
   for (int i = 0; i < kWarmUp; ++i) {
