@@ -2,8 +2,11 @@
 // 100 x 50, a key written as a terminal writes it, and the time until the last byte of what
 // the program drew for it (nothing more for 20 ms). Each repetition is a fresh process, warmed
 // by a few keys first; each of the host's keys beside `less`'s like action.
+#include <dirent.h>
+
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,6 +27,23 @@ constexpr auto kStartQuiet = std::chrono::milliseconds(100);
 // The longest a timed key may take to draw anything (an Esc waits to know it is alone).
 constexpr auto kFirstByte = std::chrono::milliseconds(3000);
 constexpr int kWarmUp = 3;
+
+// The CPU time all of a process's threads have used, in seconds (the scheduler's count, to the
+// nanosecond), so that a key's own work reads apart from the waits around it.
+double CpuSeconds(pid_t pid) {
+  double total = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  if (DIR* dir = opendir(tasks.c_str())) {
+    while (dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;
+      std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+      double ns = 0;
+      if (stat >> ns) total += ns / 1e9;
+    }
+    closedir(dir);
+  }
+  return total;
+}
 
 const std::string kDown = "\x1b[B", kUp = "\x1b[A", kF1 = "\x1bOP", kEnter = "\r",
                   kHome = "\x1b[H", kBackspace = "\x7f", kEscape = "\x1b", kF10 = "\x1b[21~";
@@ -58,9 +78,11 @@ void Time(benchmark::State& state, const std::vector<std::string>& argv, const A
     press(action.after);
   }
   std::size_t bytes = 0;
+  double cpu = 0;
   for (auto _ : state) {
     press(action.before);
     const std::size_t seen = session.Seen().size();
+    const double cpu_before = CpuSeconds(session.Pid());
     const auto sent = session.Send(action.key);
     const auto drawn = session.Settle(kQuiet, kFirstByte);
     if (!drawn) {
@@ -70,10 +92,13 @@ void Time(benchmark::State& state, const std::vector<std::string>& argv, const A
     }
     state.SetIterationTime(qx::bench::Seconds(sent, *drawn));
     bytes += session.Seen().size() - seen;
+    cpu += CpuSeconds(session.Pid()) - cpu_before;
     press(action.after);
   }
   // What the program wrote to the terminal for the key.
   state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+  // And the CPU its threads used for it, in microseconds.
+  state.counters["cpu_us"] = benchmark::Counter(cpu * 1e6, benchmark::Counter::kAvgIterations);
   session.Send(quit);
 }
 
