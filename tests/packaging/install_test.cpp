@@ -261,6 +261,9 @@ TEST_P(InstalledTree, BuildsACallerOfThePresenterInterfaceWithPkgConfig) {
   const ScopedVariable pkg_config_path("PKG_CONFIG_PATH", (Root() / QXDRM_ARCHDIR / "pkgconfig").string());
   const Outcome version = qx::testing::RunProgram({"pkg-config", "--modversion", "qxdrm"});
   EXPECT_EQ(version.output, QXDRM_VERSION "\n");
+  std::string module = qx::testing::RunProgram({"pkg-config", "--variable=module", "qxdrm"}).output;
+  if (!module.empty() && module.back() == '\n') module.pop_back();
+  EXPECT_TRUE(fs::exists(module) && fs::equivalent(module, Root() / "lib" / "qxdrm" / "libQxdrm.so")) << module;
   const Outcome built = qx::testing::RunProgram(
       {"/bin/sh", "-c", "c++ -std=c++20 -o '" + (work / "caller").string() + "' '" QXDRM_KIT_CALLER
                         "' $(pkg-config --cflags --libs qxdrm)"},
