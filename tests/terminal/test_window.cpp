@@ -1,5 +1,7 @@
 #include "test_window.h"
 
+#include "qx/runtime/tree_shape.h"
+
 #include <stdexcept>
 
 namespace qx::terminal::testing {
@@ -54,6 +56,7 @@ runtime::WindowSnapshot TestWindow(const std::vector<Row>& rows) {
     c.text = std::string(d.text);
     c.definition = &d;
     c.hidden = d.number == kHidden;
+    c.visible = c.usable = !c.hidden;
     if (d.kind == ControlKind::kCheck) c.value = "0";
     c.tree = d.number == kTree;
     if (d.kind == ControlKind::kList || d.kind == ControlKind::kDropList) {
@@ -64,6 +67,7 @@ runtime::WindowSnapshot TestWindow(const std::vector<Row>& rows) {
       }
     }
   }
+  Reshape(s);
   return s;
 }
 
@@ -76,6 +80,23 @@ runtime::ControlSnapshot& ControlOf(runtime::WindowSnapshot& s, std::int32_t num
     if (c.number == number) return c;
   }
   throw std::out_of_range("no control " + std::to_string(number));
+}
+
+}  // namespace qx::terminal::testing
+
+namespace qx::terminal::testing {
+
+void Reshape(runtime::ControlSnapshot& list) {
+  std::vector<runtime::RowShape> shapes;
+  runtime::ShapeRows(list.rows.Get(), list.tree, list.revealed_row, shapes);
+  list.shapes = std::move(shapes);
+  list.cursor_row = list.kind == runtime::ControlKind::kDropList ? list.box_row : list.selected_row;
+}
+
+void Reshape(runtime::WindowSnapshot& s) {
+  for (runtime::ControlSnapshot& c : s.controls) {
+    if (c.kind == runtime::ControlKind::kList || c.kind == runtime::ControlKind::kDropList) Reshape(c);
+  }
 }
 
 }  // namespace qx::terminal::testing

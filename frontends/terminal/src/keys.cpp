@@ -10,6 +10,7 @@
 #include "qx/front_end/focus.h"
 #include "qx/front_end/list_rows.h"
 #include "qx/runtime/hot_key.h"
+#include "qx/runtime/tree_shape.h"
 #include "qx/text.h"
 #include "qx/utf8.h"
 
@@ -173,10 +174,10 @@ Decoded ChooseByLetter(const KeyPress& key, const ControlSnapshot& c, const View
 
 // The parent of a tree row: the nearest row before it that is less deep; 0 for a root.
 std::int32_t ParentRow(const ControlSnapshot& list, std::int32_t row) {
-  if (row < 1 || static_cast<std::size_t>(row) > list.rows.size()) return 0;
-  const int depth = Depth(list.rows[static_cast<std::size_t>(row - 1)]);
+  if (row < 1 || static_cast<std::size_t>(row) > list.shapes.size()) return 0;
+  const std::int32_t depth = list.Shape(row).depth;
   for (std::int32_t r = row - 1; r >= 1; --r) {
-    if (Depth(list.rows[static_cast<std::size_t>(r - 1)]) < depth) return r;
+    if (list.Shape(r).depth < depth) return r;
   }
   return 0;
 }
@@ -192,42 +193,35 @@ std::optional<Decoded> DecodeTreeKey(const KeyPress& key, const ControlSnapshot&
   const bool star = IsChar(key, '*');
   if (!right && !left && !plus && !minus && !star) return std::nullopt;
   std::int32_t row = CurrentRow(c, view);
-  // A closed row on the path to the selection shows open: it is open as far as the keys go.
-  const std::vector<std::int32_t> shown = VisibleRows(c, RevealedRow(c, row));
+  const std::vector<std::int32_t> shown = VisibleRows(c);
   if (std::find(shown.begin(), shown.end(), row) == shown.end()) {
-    // Nothing selected, or the selection inside a closed branch: the keys work on the cursor
-    // row, the first shown.
+    // Nothing selected: the keys work on the first row shown.
     if (shown.empty()) return Handled(view);
     row = shown.front();
   }
-  const bool branch = HasChildren(c, row);
-  const bool closed = c.rows[static_cast<std::size_t>(row - 1)].level < 0;
-  const bool shown_open =
-      branch && (!closed || std::find(shown.begin(), shown.end(), row + 1) != shown.end());
+  const runtime::RowShape shape = c.Shape(row);
+  const bool branch = shape.children;
+  const bool closed_in_list = runtime::LevelClosed(c.rows[static_cast<std::size_t>(row - 1)].level);
   if (star) {
-    // The row's whole subtree: every closed branch in it, top down.
+    // The row's whole subtree: every branch closed in it, top down.
     Decoded d = Handled(view);
-    const int depth = Depth(c.rows[static_cast<std::size_t>(row - 1)]);
     for (std::int32_t r = row; static_cast<std::size_t>(r) <= c.rows.size(); ++r) {
-      if (r > row && Depth(c.rows[static_cast<std::size_t>(r - 1)]) <= depth) break;
-      if (HasChildren(c, r) && c.rows[static_cast<std::size_t>(r - 1)].level < 0) {
+      if (r > row && c.Shape(r).depth <= shape.depth) break;
+      if (c.Shape(r).children && runtime::LevelClosed(c.rows[static_cast<std::size_t>(r - 1)].level)) {
         d.inputs.push_back(MakeRow(Input::Kind::kOpenBranch, c.number, r));
       }
     }
     return d;
   }
-  if (plus || (right && branch && closed)) {
-    if (!branch || !closed) return Handled(view);
+  if (plus || (right && branch && !shape.open)) {
+    if (!branch || !closed_in_list) return Handled(view);
     return Post(view, MakeRow(Input::Kind::kOpenBranch, c.number, row));
   }
-  if (minus || (left && branch && shown_open)) {
-    if (!branch || !closed) {
-      if (!branch) return Handled(view);
-      return Post(view, MakeRow(Input::Kind::kCloseBranch, c.number, row));
-    }
-    // Closed in the list but shown open on the way to the selection: the selection moves up
-    // to it, and the branch shows closed.
-    return Choose(c, view, row);
+  if (minus || (left && branch && shape.open)) {
+    // Shown open (on the way to a search hit, or in the list): it closes, and a selection
+    // inside it moves up to it, as the window rules.
+    if (!branch || !shape.open) return Handled(view);
+    return Post(view, MakeRow(Input::Kind::kCloseBranch, c.number, row));
   }
   if (right) return branch ? Choose(c, view, row + 1) : Handled(view);
   const std::int32_t parent = ParentRow(c, row);
@@ -328,15 +322,8 @@ Decoded DecodeForControl(const KeyPress& key, const WindowSnapshot& s, const Con
       if (IsEnter(key)) {
         View next = view;
         next.dropped = false;
-        Decoded d = Handled(next);
-        // The row a drop-down list's box shows may be the tree's, not yet its own choice.
-        if (const std::int32_t shown = CurrentRow(c, view);
-            c.kind == ControlKind::kDropList && shown >= 1 &&
-            shown <= static_cast<std::int32_t>(c.rows.size()) && shown != c.selected_row) {
-          d.inputs.push_back(MakeRow(Input::Kind::kSelect, c.number, shown));
-        }
-        d.inputs.push_back(Make(Input::Kind::kAccept, c.number));
-        return d;
+        // A drop-down list accepted chooses the row its box shows: the window's rule.
+        return Post(next, Make(Input::Kind::kAccept, c.number));
       }
       if (c.tree) {
         if (auto tree = DecodeTreeKey(key, c, view)) return std::move(*tree);
@@ -452,18 +439,8 @@ Decoded DecodeMouseReport(const KeyPress& key, const WindowSnapshot& s, const Vi
     case ControlKind::kList: {
       if (hit.row == 0) return Handled(focused);
       if (hit.branch_sign) {
-        const bool closed = c->rows[static_cast<std::size_t>(hit.row - 1)].level < 0;
-        const std::vector<std::int32_t> shown = VisibleRows(*c, RevealedRow(*c, CurrentRow(*c, view)));
-        const bool shown_open =
-            !closed || std::find(shown.begin(), shown.end(), hit.row + 1) != shown.end();
-        if (closed && shown_open) {
-          // Closed in the list but shown open on the way to the selection: the selection
-          // moves up to it, and the branch shows closed.
-          Decoded d = Choose(*c, focused, hit.row);
-          d.view.scroll = focused.scroll;
-          return d;
-        }
-        return Post(focused, MakeRow(closed ? Input::Kind::kOpenBranch : Input::Kind::kCloseBranch,
+        return Post(focused, MakeRow(c->Shape(hit.row).open ? Input::Kind::kCloseBranch
+                                                            : Input::Kind::kOpenBranch,
                                      c->number, hit.row));
       }
       Decoded d = Choose(*c, focused, hit.row);

@@ -25,8 +25,6 @@ namespace {
 constexpr std::int32_t kEscapeKey = 27;
 // How long an Escape that would close the window waits for a key to make Alt+key of it.
 constexpr auto kEscapeWait = std::chrono::milliseconds(1000);
-// The longest keys typed ahead wait for the window to show what the last one did.
-constexpr auto kTypedAhead = std::chrono::milliseconds(300);
 
 }  // namespace
 
@@ -261,13 +259,14 @@ Frame TerminalPresenter::MakeFrame(const std::vector<Snapshot>& stack, const Loc
   return frame;
 }
 
-// Keys typed ahead wait for the window to take the last input that makes it act (an accept,
-// a branch opened): the next key then meets the window as that input left it.
+// Keys typed ahead wait for the window to take the last input posted to it: the next key
+// then meets the window as that input left it. A question, the window held by another of its
+// thread or gone, also ends the wait: the keys go where the person now sees them go.
 bool TerminalPresenter::StillAwaiting() {
   if (awaiting_.window != 0) {
     const Snapshot latest = Latest(awaiting_.window);
-    if (latest == nullptr || latest->sequence > awaiting_.sequence || shown_ask_ != nullptr ||
-        std::chrono::steady_clock::now() >= awaiting_.until) {
+    if (latest == nullptr || latest->input_taken >= awaiting_.input || latest->held ||
+        shown_ask_ != nullptr) {
       awaiting_ = Awaiting{};
     }
   }
@@ -277,11 +276,8 @@ bool TerminalPresenter::StillAwaiting() {
 bool TerminalPresenter::Wait(const Screen& screen, const sigset_t& waiting_mask, bool awaiting) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_[0], POLLIN, 0}};
   std::optional<std::chrono::steady_clock::time_point> until;
-  if (awaiting) {
-    until = awaiting_.until;
-    fds[0].fd = -1;  // the terminal's keys stay where they are
-  }
-  if (escape_until_ && (!until || *escape_until_ < *until)) until = escape_until_;
+  if (awaiting) fds[0].fd = -1;  // the terminal's keys stay where they are: a snapshot wakes
+  if (escape_until_) until = escape_until_;
   timespec left{0, 0};
   if (until) {
     const auto ns = std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -290,7 +286,7 @@ bool TerminalPresenter::Wait(const Screen& screen, const sigset_t& waiting_mask,
     left = {static_cast<time_t>(ns.count() / 1000000000), static_cast<long>(ns.count() % 1000000000)};
   }
   const timespec now{0, 0};
-  if (ppoll(fds, wake_[0] >= 0 ? 2 : 1, screen.HasKeys() ? &now : until ? &left : nullptr,
+  if (ppoll(fds, wake_[0] >= 0 ? 2 : 1, screen.HasKeys() && !awaiting ? &now : until ? &left : nullptr,
             &waiting_mask) < 0 &&
       errno != EINTR) {
     return false;
@@ -439,30 +435,27 @@ TerminalPresenter::After TerminalPresenter::WindowKey(KeyPress& key, const runti
                               ? Click(key, target, l.view, screen.Columns(), screen.Rows())
                               : DecodeKey(key, target, l.view);
   l.view = decoded.view;
-  if (PostInputs(decoded, target, l)) {
-    const Snapshot latest = Latest(target.window_id);
-    awaiting_ = Awaiting{target.window_id, latest != nullptr ? latest->sequence : target.sequence,
-                         std::chrono::steady_clock::now() + kTypedAhead};
+  if (const std::uint64_t last = PostInputs(decoded, target, l); last != 0) {
+    awaiting_ = Awaiting{target.window_id, last};
     return After::kDraw;
   }
   if (!decoded.handled) session.TakeKey(key);
   return After::kReadOn;
 }
 
-bool TerminalPresenter::PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target, Local& l) {
-  bool acts = false;
+std::uint64_t TerminalPresenter::PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target,
+                                           Local& l) {
+  std::uint64_t last = 0;
   for (const runtime::Input& input : decoded.inputs) {
-    runtime::PostInput(target.window_id, input);
+    last = std::max(last, runtime::PostInput(target.window_id, input));
     using K = runtime::Input::Kind;
-    acts = acts || input.kind == K::kAccept || input.kind == K::kToggle || input.kind == K::kOpenBranch ||
-           input.kind == K::kCloseBranch || input.kind == K::kKey;
     // The input's control takes the window's focus, as a click or a key there does.
     if (input.kind == K::kAccept || input.kind == K::kSelect || input.kind == K::kSetText ||
         input.kind == K::kToggle) {
       l.followed.Posted(input.control, target.sequence);
     }
   }
-  return acts;
+  return last;
 }
 
 }  // namespace qx::terminal

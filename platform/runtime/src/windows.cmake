@@ -10,6 +10,8 @@ target_sources(qx_runtime PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/presenter_slot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/snapshot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/snapshot_properties.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tree_paths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_focus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_state.cpp)

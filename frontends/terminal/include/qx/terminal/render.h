@@ -62,16 +62,12 @@ struct View {
   std::map<std::int32_t, std::int32_t> drop_shown{};
 };
 
-// Which rows a list shows, the depth of a row, whether it has children: the rules every front
-// end shares.
-using front_end::Depth;
-using front_end::HasChildren;
-using front_end::RevealedRow;
+// Which rows a list shows, as the window shapes them.
 using front_end::VisibleRows;
 // The rows a drop-down list shows when dropped, as its definition asks (8 when it does not).
 int DropRows(const runtime::ControlSnapshot& list);
-// The row a list's keys start from: the one being moved to, else the one its box shows (a
-// drop-down list's, View::drop_shown), else the selected one.
+// The row a list's keys start from and its marker shows: the window's cursor row (a tree's
+// selection, a drop-down list's box row).
 std::int32_t CurrentRow(const runtime::ControlSnapshot& list, const View& view);
 
 // Where a list's rows land: the rows it shows, the index of the first one in view, and how

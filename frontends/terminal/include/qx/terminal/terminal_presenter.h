@@ -122,8 +122,8 @@ class TerminalPresenter : public runtime::Presenter {
   After HelpKey(const KeyPress& key, const Screen& screen, const Session& session);
   After TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target);
   After WindowKey(KeyPress& key, const runtime::WindowSnapshot& target, const Screen& screen, Session& session);
-  // Posts the key's inputs to the window; whether one of them makes it act.
-  bool PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target, Local& l);
+  // Posts the key's inputs to the window; the number of the last one it took, 0 for none.
+  std::uint64_t PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target, Local& l);
 
   // A mouse report over the top window, with the double click told apart.
   Decoded Click(const KeyPress& key, const runtime::WindowSnapshot& window, const View& view,
@@ -151,8 +151,7 @@ class TerminalPresenter : public runtime::Presenter {
   std::int32_t chosen_ = 0;  // the button chosen in the message box shown
   struct Awaiting {
     std::int32_t window = 0;  // 0: nothing awaited
-    std::uint64_t sequence = 0;
-    std::chrono::steady_clock::time_point until{};
+    std::uint64_t input = 0;  // the number its snapshot's input_taken reaches
   } awaiting_;
   struct LastClick {
     std::chrono::steady_clock::time_point at{};
