@@ -7,14 +7,15 @@
 #include <span>
 
 #include "qx/cp1252.h"
+#include "qxdrm/menu/groups.h"
 
 namespace qxdrm::menu {
 namespace {
 
 // The groups and process codes the blocks give their entries.
-constexpr auto kAdministracionModulo = qx::TextRef<30>::Lasting("Administracion");
-constexpr auto kFacturacionModulo = qx::TextRef<30>::Lasting("Facturacion");
-constexpr auto kAyudaModulo = qx::TextRef<30>::Lasting("Ayuda");
+constexpr auto kAdministracionModulo = qx::TextRef<30>::Lasting(kAdministracionGroup);
+constexpr auto kFacturacionModulo = qx::TextRef<30>::Lasting(kFacturacionGroup);
+constexpr auto kAyudaModulo = qx::TextRef<30>::Lasting(kAyudaGroup);
 constexpr auto kFacturacionProceso = qx::TextRef<30>::Lasting("RVDR");
 constexpr auto kAyudaProceso = qx::TextRef<30>::Lasting("MO");
 constexpr qx::TextRef<30> kNoProceso;
@@ -127,11 +128,6 @@ void Catalogue::CargarCatalogo() {
 
 void Catalogue::CargarAyuda() { AddChecked(kAyudaEntries); }
 
-void Catalogue::AgregarOpcion() {
-  if (verifica_[0] == '1' && !Allowed(QPRC.PROCEDIMIENTO.Trimmed())) return;
-  list_.Add();
-}
-
 void Catalogue::AddChecked(std::span<const ListEntry> table) {
   if (verifica_[0] != '1') {
     list_.AddLasting(table);
@@ -142,10 +138,7 @@ void Catalogue::AddChecked(std::span<const ListEntry> table) {
   }
 }
 
-void Catalogue::ColoresOpcion() { SetColours(QPRC); }
-
-template <typename Entry>
-void Catalogue::SetColours(Entry& entry) {
+void Catalogue::SetColours(ListEntry& entry) {
   entry.NORMALFG = kNormalFg;
   entry.NORMALBG = kNormalBg;
   entry.SELECTEDFG = kSelectedFg;

@@ -27,15 +27,12 @@ constexpr unsigned char kFuzzyOption2 = 2, kFuzzyValue2 = 0;
 
 gh71::TranslatorClass& ModuleTranslator() { return *translator; }
 gh71::ErrorClass* ModuleErrors() { return module_errors.load(std::memory_order_acquire); }
-gh71::INIClass* ModuleSettings() { return module_settings.load(std::memory_order_acquire); }
 void AdoptErrors(gh71::ErrorClass* errors) {
   module_errors.store(errors, std::memory_order_release);
 }
 void AdoptSettings(gh71::INIClass* settings) {
   module_settings.store(settings, std::memory_order_release);
 }
-gh71::ErrorClass* OwnErrors() { return own_errors.Get(); }
-gh71::INIClass* OwnSettings() { return own_settings.Get(); }
 
 gh71::ErrorStatusClass* ThreadErrorStatus() {
   void* instance = QxThrGetInstance(&ThreadAreaHome().error_status, &Descriptor());

@@ -10,7 +10,6 @@ using qx::runtime::ControlKind;
 using qx::runtime::Font;
 using qx::runtime::kDefaultSize;
 using qx::runtime::kNoColour;
-using qx::runtime::Rect;
 using qx::runtime::WindowDefinition;
 
 constexpr std::int32_t kWhite = 0xFFFFFF;

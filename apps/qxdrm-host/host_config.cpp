@@ -1,9 +1,9 @@
 #include "host_config.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "gh71/globals.h"
+#include "host_text_in.h"
 #include "password_prompt.h"
 #include "profile.h"
 #include "qx/siblings/qxrb.h"
@@ -41,13 +41,13 @@ std::optional<HostConfig> LoadConfig(const HostOptions& options, std::string& er
 
 std::optional<std::string> ResolvePassword(const HostConfig& config, std::string& error) {
   if (config.password_variable) {
-    const char* value = std::getenv(config.password_variable->c_str());
-    if (value == nullptr) {
+    const std::optional<std::string> value = EnvironmentVariable(*config.password_variable);
+    if (!value) {
       error = "the profile takes the password from $" + *config.password_variable +
               ", which is not set";
       return std::nullopt;
     }
-    std::optional<std::string> password = qx::FromUtf8Exactly(value);
+    std::optional<std::string> password = qx::FromUtf8Exactly(*value);
     // A "?" in place of a character would be a wrong password that nobody typed.
     if (!password) {
       error = "the password in $" + *config.password_variable +

@@ -12,6 +12,7 @@
 #include "qx/utf8.h"
 #include "host_options.h"
 #include "host_run.h"
+#include "host_text_in.h"
 #include "journal_file.h"
 #include "menu_listing.h"
 #include "qxdrm/host/platform_services.h"
@@ -52,7 +53,8 @@ int PrintMenu(const HostOptions& options, const HostConfig& config) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> texts = HostArguments(argc, argv);
+  const std::vector<std::string_view> arguments(texts.begin(), texts.end());
   const CommandLine command_line = ParseCommandLine(arguments);
   if (!command_line.options) {
     if (command_line.exit_code != 0) {

@@ -306,13 +306,12 @@ TEST(WindowManager, OperationsWithoutAWindowDoNothing) {
   EXPECT_EQ(manager.TakeEvent(), level::kBenign);
   manager.Open();
   manager.Reset(1);
-  manager.TakeDisableButton(1, 1);
   EXPECT_EQ(manager.TakeCloseEvent(), level::kFatal);
   EXPECT_EQ(manager.Response(), response::kCancelled);
   EXPECT_EQ(manager.Kill(), level::kBenign);
 }
 
-TEST(WindowManager, DisableButtonAndResetReachTheWindow) {
+TEST(WindowManager, ResetShowsTheWindowsChanges) {
   Watchdog watchdog("the window's snapshots");
   qx::headless::HeadlessPresenter presenter;
   Rows rows;
@@ -320,16 +319,13 @@ TEST(WindowManager, DisableButtonAndResetReachTheWindow) {
   WindowManager manager;
   manager.Init();
   manager.Open(window, nullptr);
-  manager.TakeDisableButton(1, 1);
-  EXPECT_EQ(window.PropertyNumber(1, qx::runtime::prop::kDisable), 1);
+  window.SetProperty(1, qx::runtime::prop::kDisable, 1);
   manager.Reset(0);
   const auto disabled = presenter.WaitFor(window.Id(), [](const qx::runtime::WindowSnapshot& s) {
     const qx::runtime::ControlSnapshot* button = s.Control(1);
     return button != nullptr && button->disabled;
   });
   EXPECT_NE(disabled, nullptr) << "Reset shows the change";
-  manager.TakeDisableButton(1, 0);
-  EXPECT_EQ(window.PropertyNumber(1, qx::runtime::prop::kDisable), 0);
   manager.Kill();
 }
 

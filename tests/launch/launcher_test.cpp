@@ -41,7 +41,6 @@ namespace {
 
 using namespace qxdrm;
 using namespace std::chrono_literals;
-using qx::operator""_w1252;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;

@@ -15,7 +15,6 @@ namespace {
 
 using namespace qxdrm;
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 
 enum class Answers { kAllowAll, kDenyAdministracion, kDenyAll };
 

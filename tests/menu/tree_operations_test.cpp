@@ -29,7 +29,6 @@ using namespace qxdrm;
 namespace rt = qx::runtime;
 using qx::operator""_w1252;
 using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 constexpr std::int32_t kTree = 2;

@@ -9,7 +9,6 @@ namespace {
 
 using runtime::ControlDefinition;
 using runtime::ControlKind;
-using runtime::Rect;
 
 constexpr runtime::Font kBold{"Arial", 8, 700, runtime::kNoColour};
 

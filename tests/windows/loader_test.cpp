@@ -15,8 +15,6 @@
 namespace {
 
 using ::testing::Contains;
-using ::testing::ElementsAre;
-using ::testing::Not;
 
 constexpr DWORD kWaitMs = 10000;
 

@@ -35,7 +35,6 @@ class TextRef {
   // The used bytes: no trailing spaces, at most N of them.
   constexpr std::string_view View() const { return {data_, size_}; }
   constexpr std::string_view Trimmed() const { return View(); }
-  constexpr std::size_t UsedSize() const { return size_; }
   constexpr bool IsBlank() const { return size_ == 0; }
   std::string Upper() const { return cp1252::Upper(View()); }
   // One-based, as the module counts characters; a position past what is used reads as a blank.

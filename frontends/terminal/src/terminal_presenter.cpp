@@ -23,8 +23,6 @@ namespace qx::terminal {
 namespace {
 
 constexpr std::int32_t kEscapeKey = 27;
-// How long an Escape that would close the window waits for a key to make Alt+key of it.
-constexpr auto kEscapeWait = std::chrono::milliseconds(1000);
 
 }  // namespace
 
@@ -247,7 +245,6 @@ Frame TerminalPresenter::MakeFrame(const std::vector<Snapshot>& stack, const Loc
   if (local != nullptr) frame.view = local->view;
   // The program's, which knows what each report means to it (the host's HostCore).
   frame.status = session.Status();
-  if (escape_until_) frame.status = "Esc y una tecla: Alt+tecla (F11, F12, una letra); Esc otra vez cierra";
   frame.some_window_hidden = AnyHidden();
   frame.ask = shown_ask_ != nullptr ? &shown_ask_->request : nullptr;
   frame.chosen = chosen_;
@@ -275,19 +272,9 @@ bool TerminalPresenter::StillAwaiting() {
 
 bool TerminalPresenter::Wait(const Screen& screen, const sigset_t& waiting_mask, bool awaiting) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-  std::optional<std::chrono::steady_clock::time_point> until;
   if (awaiting) fds[0].fd = -1;  // the terminal's keys stay where they are: a snapshot wakes
-  if (escape_until_) until = escape_until_;
-  timespec left{0, 0};
-  if (until) {
-    const auto ns = std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 *until - std::chrono::steady_clock::now()),
-                             std::chrono::nanoseconds(0));
-    left = {static_cast<time_t>(ns.count() / 1000000000), static_cast<long>(ns.count() % 1000000000)};
-  }
   const timespec now{0, 0};
-  if (ppoll(fds, wake_[0] >= 0 ? 2 : 1, screen.HasKeys() && !awaiting ? &now : until ? &left : nullptr,
-            &waiting_mask) < 0 &&
+  if (ppoll(fds, wake_[0] >= 0 ? 2 : 1, screen.HasKeys() && !awaiting ? &now : nullptr, &waiting_mask) < 0 &&
       errno != EINTR) {
     return false;
   }
@@ -299,23 +286,8 @@ bool TerminalPresenter::Wait(const Screen& screen, const sigset_t& waiting_mask,
   return (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;  // false: the terminal is gone
 }
 
-// An Escape nothing followed in time is the Escape key after all.
-std::optional<KeyPress> TerminalPresenter::LoneEscape() {
-  if (escape_until_ && (shown_ask_ != nullptr || help_)) {
-    escape_until_.reset();  // a question or the help came up meanwhile: it is not theirs
-  } else if (escape_until_ && std::chrono::steady_clock::now() >= *escape_until_) {
-    return KeyPress{kEscapeKey, false, false, {}};
-  }
-  return std::nullopt;
-}
-
 void TerminalPresenter::TakeKeys(Screen& screen, Session& session, bool too_small) {
-  std::optional<KeyPress> lone_escape = LoneEscape();
-  const auto next_key = [&]() -> std::optional<KeyPress> {
-    if (lone_escape) return std::exchange(lone_escape, std::nullopt);
-    return screen.ReadKey();
-  };
-  while (std::optional<KeyPress> key = next_key()) {
+  while (std::optional<KeyPress> key = screen.ReadKey()) {
     if (TakeKey(*key, screen, session, too_small) == After::kDraw) break;
   }
 }
@@ -326,6 +298,12 @@ TerminalPresenter::After TerminalPresenter::TakeKey(KeyPress& key, Screen& scree
   // the whole screen is drawn anew.
   if ((key.function_key && key.code == KEY_RESIZE) || IsRedraw(key)) {
     screen.Redraw();
+    return After::kReadOn;
+  }
+  // F10 is the program's way out, under the help or a question too (their windows get their
+  // default answers as everything closes).
+  if (IsFunctionKey(key, 10) && (shown_ask_ != nullptr || help_)) {
+    session.TakeKey(key);
     return After::kReadOn;
   }
   // A question the notice hides takes no answer: nobody has read it.
@@ -381,8 +359,11 @@ TerminalPresenter::After TerminalPresenter::HelpKey(const KeyPress& key, const S
   constexpr int kWheelRows = 3;
   const bool wheel = key.function_key && key.code == KEY_MOUSE &&
                      (key.mouse.button == kWheelUp || key.mouse.button == kWheelDown);
+  // The frame borrows the snapshots: they are held here while it is used, as a menu thread
+  // may publish a newer one at any moment and so free the one the frame points into.
+  const std::vector<Snapshot> stack = Stack();
   Frame help;
-  for (const Snapshot& w : Stack()) help.windows.push_back(w.get());
+  for (const Snapshot& w : stack) help.windows.push_back(w.get());
   help.program_keys = session.Keys();
   const int limit = HelpScrollLimit(help, screen.Columns(), screen.Rows());
   for (const auto& [code, by] : moves) {
@@ -413,18 +394,6 @@ TerminalPresenter::After TerminalPresenter::TooSmallKey(const KeyPress& key, con
 TerminalPresenter::After TerminalPresenter::WindowKey(KeyPress& key, const runtime::WindowSnapshot& target,
                                                       const Screen& screen, Session& session) {
   Local& l = local_[target.window_id];
-  // Escape then a key is Alt and the key, for the hot keys terminals and desktops keep
-  // (Escape, F11): the Escape that would close the window waits for what follows it.
-  // A second Escape, or none in time, closes.
-  const bool escape = !key.function_key && key.code == kEscapeKey && !key.alt;
-  if (escape_until_) {
-    const bool expired = std::chrono::steady_clock::now() >= *escape_until_;
-    escape_until_.reset();
-    if (!escape && !expired && !(key.function_key && key.code == KEY_MOUSE)) key.alt = true;
-  } else if (escape && !l.view.dropped) {
-    escape_until_ = std::chrono::steady_clock::now() + kEscapeWait;
-    return After::kDraw;
-  }
   const runtime::ControlSnapshot* focused = target.Control(l.view.focus);
   if (IsHelp(key, focused != nullptr && focused->kind == runtime::ControlKind::kEntry)) return ShowHelp();
   if (IsNextWindow(key) || IsPreviousWindow(key)) {

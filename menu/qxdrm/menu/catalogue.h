@@ -29,9 +29,6 @@ class Catalogue {
   // Builds the whole list; expects it empty. The last entry ends current, as adding each
   // through the current record would leave it.
   void CargarMenu();
-  // Adds the current record, subject to the access check.
-  void AgregarOpcion();
-  void ColoresOpcion();
 
  private:
   // The three blocks of CargarMenu, each adding its table's entries.
@@ -40,8 +37,7 @@ class Catalogue {
   void CargarAyuda();
   // Adds the entries of `table` that the service lets by when they are checked.
   void AddChecked(std::span<const ListEntry> table);
-  template <typename Entry>
-  static void SetColours(Entry& entry);
+  static void SetColours(ListEntry& entry);
   bool Allowed(std::string_view key);
   bool SuministrosEnabled();
 

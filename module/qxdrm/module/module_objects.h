@@ -10,14 +10,11 @@ namespace qxdrm::module {
 
 gh71::TranslatorClass& ModuleTranslator();
 // The module's error handler and settings object: its own at load, the host's once INIT
-// adopts them; null only after unload.
+// adopts them; null only after unload. Nothing reads a setting: the settings object is only
+// kept, so it has no reader here.
 gh71::ErrorClass* ModuleErrors();
-gh71::INIClass* ModuleSettings();
 void AdoptErrors(gh71::ErrorClass* errors);
 void AdoptSettings(gh71::INIClass* settings);
-// The module's own objects, whatever the references point at.
-gh71::ErrorClass* OwnErrors();
-gh71::INIClass* OwnSettings();
 
 // The calling thread's error status; the first call on a thread the runtime did not start
 // gives the thread its per-thread area.

@@ -99,13 +99,7 @@ std::uint8_t WindowManager::TakeCloseEvent() {
 }
 
 std::uint8_t WindowManager::TakeAccepted() { return level::kBenign; }
-std::uint8_t WindowManager::TakeCompleted() { return level::kBenign; }
 std::uint8_t WindowManager::TakeNewSelection() { return level::kBenign; }
-std::uint8_t WindowManager::TakeNotify(std::uint32_t, std::int32_t, std::int32_t) {
-  return level::kBenign;
-}
-std::uint8_t WindowManager::TakeRejected() { return level::kBenign; }
-std::uint8_t WindowManager::TakeSelected() { return level::kBenign; }
 
 void WindowManager::Open() {
   if (window_ == nullptr || window_->IsOpen()) return;
@@ -121,11 +115,6 @@ void WindowManager::Open(qx::runtime::Window& window, qx::runtime::Window*) {
   Open();
 }
 
-// The runtime keeps the bound variables and the screen in step itself: nothing to prime or
-// copy back.
-void WindowManager::PrimeFields() {}
-std::uint8_t WindowManager::PrimeUpdate() { return level::kBenign; }
-void WindowManager::RestoreField(std::int32_t) {}
 void WindowManager::Update() { JournalObject("WindowManager Update", this); }
 
 void WindowManager::Reset(std::uint8_t force) {
@@ -143,19 +132,6 @@ void WindowManager::SetResponse(std::uint8_t value) {
   }
   response_ = value;
 }
-
-void WindowManager::TakeDisableButton(std::int32_t control, std::uint8_t disable) {
-  if (window_ != nullptr) {
-    window_->SetProperty(control, qx::runtime::prop::kDisable, disable != 0 ? 1 : 0);
-  }
-}
-
-// A window manager without a form record has nothing to insert, change, delete or save.
-void WindowManager::InsertAction() {}
-void WindowManager::ChangeAction() {}
-void WindowManager::DeleteAction() {}
-void WindowManager::SaveOnChangeAction() {}
-void WindowManager::SaveOnInsertAction() {}
 
 void WindowManager::AddItem(ToolbarClass& toolbar) {
   if (qx::journal::Enabled()) {

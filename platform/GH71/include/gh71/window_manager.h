@@ -33,7 +33,7 @@ class WindowManager {
   WindowManager(const WindowManager&) = delete;
   WindowManager& operator=(const WindowManager&) = delete;
 
-  // The virtual operations, in their slot order.
+  // The virtual operations something calls, in their slot order.
   // The event loop: takes events until the window closes or an operation returns kFatal.
   virtual std::uint8_t Ask();
   virtual std::uint8_t Init();
@@ -41,39 +41,26 @@ class WindowManager {
   // Opens the window given to the two-argument Open (again).
   virtual void Open();
   virtual void Open(qx::runtime::Window& window, qx::runtime::Window* owner);
-  virtual void PrimeFields();
-  virtual std::uint8_t PrimeUpdate();
   virtual void Reset(std::uint8_t force);
-  virtual void RestoreField(std::int32_t control);
   // Init, then Ask when Init returned 0, then Kill; the response, or kCancelled when none.
   virtual std::uint8_t Run();
   virtual std::uint8_t Run(std::uint16_t number, std::uint8_t request);
   virtual void SetAlerts();
   virtual void SetResponse(std::uint8_t value);
   virtual std::uint8_t TakeAccepted();
-  virtual std::uint8_t TakeCompleted();
   virtual std::uint8_t TakeCloseEvent();
   virtual std::uint8_t TakeEvent();
   virtual std::uint8_t TakeFieldEvent();
   virtual std::uint8_t TakeNewSelection();
-  virtual std::uint8_t TakeNotify(std::uint32_t code, std::int32_t thread, std::int32_t parameter);
-  virtual std::uint8_t TakeRejected();
-  virtual std::uint8_t TakeSelected();
   virtual std::uint8_t TakeWindowEvent();
   virtual void Update();
-  virtual void TakeDisableButton(std::int32_t control, std::uint8_t disable);
-  virtual void InsertAction();
-  virtual void ChangeAction();
-  virtual void DeleteAction();
-  virtual void SaveOnChangeAction();
-  virtual void SaveOnInsertAction();
 
   // Settings a procedure makes in its Init.
   std::uint8_t Request() const { return request_; }
   void SetRequest(std::uint8_t request) { request_ = request; }
   std::uint8_t Response() const { return response_; }
-  std::int32_t FirstField() const { return first_field_; }
-  void SetFirstField(std::int32_t control) { first_field_ = control; }
+  // The runtime's own focus rule picks the control a window opens on: nothing to keep.
+  void SetFirstField(std::int32_t) {}
   std::uint8_t* VCRRequest() const { return vcr_request_; }
   void SetVCRRequest(std::uint8_t* vcr_request) { vcr_request_ = vcr_request; }
   ErrorClass* Errors() const { return errors_; }
@@ -90,7 +77,6 @@ class WindowManager {
   qx::runtime::Window* window_ = nullptr;
   std::uint8_t request_ = request::kNone;
   std::uint8_t response_ = 0;
-  std::int32_t first_field_ = 0;
   std::uint8_t* vcr_request_ = nullptr;
   ErrorClass* errors_ = nullptr;
   bool dead_ = true;

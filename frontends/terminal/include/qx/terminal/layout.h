@@ -35,6 +35,7 @@ std::string KeyTable(const std::vector<HelpLine>& program_keys);
 
 struct Frame {
   // Open windows, bottom to top; the last one has the keys. Hidden windows are left out.
+  // Borrowed: whoever makes the frame holds these snapshots for as long as it uses it.
   std::vector<const runtime::WindowSnapshot*> windows;
   View view;                     // the top window's
   // The windows below the top one: the row each drop-down list's box shows (View::drop_shown),

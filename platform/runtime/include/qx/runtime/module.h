@@ -32,6 +32,15 @@
 
 namespace qx::runtime {
 
+// The loader's notification codes, as a library's entry point gets them (on Windows, the
+// DLL_PROCESS_DETACH, DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH and DLL_THREAD_DETACH of DllMain).
+namespace loader {
+inline constexpr std::uint32_t kUnload = 0;
+inline constexpr std::uint32_t kLoad = 1;
+inline constexpr std::uint32_t kThreadStart = 2;
+inline constexpr std::uint32_t kThreadEnd = 3;
+}  // namespace loader
+
 struct ModuleDescriptor {
   const char* name;  // "Qxdrm"
   // The module's four lifecycle procedures, in this order.

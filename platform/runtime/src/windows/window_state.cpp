@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "control_geometry.h"
+#include "journal/journal_text.h"
 #include "list_format.h"
-#include "journal_text.h"
 #include "qx/runtime/journal.h"
 #include "snapshot_properties.h"
-#include "thread_state.h"
+#include "threads/thread_state.h"
 
 namespace qx::runtime {
 namespace {

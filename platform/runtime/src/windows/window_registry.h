@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "event_queue.h"
+#include "input/event_queue.h"
 
 namespace qx::runtime {
 

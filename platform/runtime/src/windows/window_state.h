@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "event_queue.h"
+#include "input/event_queue.h"
 #include "qx/runtime/window.h"
 #include "window_registry.h"
 

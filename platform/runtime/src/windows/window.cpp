@@ -5,7 +5,7 @@
 #include <thread>
 #include <utility>
 
-#include "journal_text.h"
+#include "journal/journal_text.h"
 #include "presenter_slot.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/threads.h"

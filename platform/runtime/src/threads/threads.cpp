@@ -17,8 +17,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core_journal.h"
-#include "module_registry.h"
+#include "journal/core_journal.h"
+#include "modules/module_registry.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/threads.h"
 #include "thread_start.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "core_journal.h"
-#include "module_registry.h"
+#include "journal/core_journal.h"
+#include "modules/module_registry.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/threads.h"
 

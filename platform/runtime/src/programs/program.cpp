@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "core_journal.h"
+#include "journal/core_journal.h"
 #include "program_start.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/program.h"

@@ -20,8 +20,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core_journal.h"
-#include "module_registry.h"
+#include "journal/core_journal.h"
+#include "modules/module_registry.h"
 #include "qx/runtime/export_table_win32.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/threads.h"

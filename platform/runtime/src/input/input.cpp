@@ -5,11 +5,11 @@
 #include <vector>
 #include <variant>
 
-#include "list_format.h"
 #include "qx/runtime/tree_shape.h"
 #include "qx/text.h"
-#include "tree_paths.h"
-#include "window_state.h"
+#include "windows/list_format.h"
+#include "windows/tree_paths.h"
+#include "windows/window_state.h"
 
 namespace qx::runtime {
 

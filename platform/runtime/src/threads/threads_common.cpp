@@ -7,9 +7,9 @@
 #include <string>
 #include <system_error>
 
-#include "core_journal.h"
-#include "module_registry.h"
-#include "presenter_slot.h"
+#include "journal/core_journal.h"
+#include "modules/module_registry.h"
+#include "windows/presenter_slot.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/threads.h"
 #include "qx/utf8.h"

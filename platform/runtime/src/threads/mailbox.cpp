@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "core_journal.h"
+#include "journal/core_journal.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/module.h"
 #include "qx/runtime/threads.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "journal_text.h"
+#include "journal/journal_text.h"
 #include "presenter_slot.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/threads.h"

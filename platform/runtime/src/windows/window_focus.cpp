@@ -103,8 +103,9 @@ void Window::State::Hold(bool now_held) {
   if (held == now_held) return;
   held = now_held;
   input_taken = std::max(input_taken, queue->SetHeld(now_held));
-  stale = true;
-  Redisplay();
+  // Shown at once, even while the thread defers its snapshots: a front end must not give
+  // input to a window that refuses it, nor wait on one that takes it again.
+  Publish();
 }
 
 }  // namespace qx::runtime

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "core_journal.h"
-#include "presenter_slot.h"
+#include "journal/core_journal.h"
+#include "windows/presenter_slot.h"
 #include "program_start.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/program.h"

@@ -2,7 +2,7 @@
 
 #include "qx/runtime/module.h"
 #include "qx/runtime/window.h"
-#include "thread_state.h"
+#include "threads/thread_state.h"
 
 #include <algorithm>
 #include <mutex>

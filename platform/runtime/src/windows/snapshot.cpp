@@ -9,7 +9,7 @@
 #include "presenter_slot.h"
 #include "snapshot_properties.h"
 #include "qx/text.h"
-#include "thread_state.h"
+#include "threads/thread_state.h"
 #include "tree_paths.h"
 #include "window_state.h"
 

@@ -21,21 +21,21 @@
 #include <string>
 #include <vector>
 
-#include "aligned_block.h"
-#include "core_journal.h"
+#include "threads/aligned_block.h"
+#include "journal/core_journal.h"
 #include "module_registry.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/module.h"
 #include "qx/runtime/threads.h"
 #include "qx/utf8.h"
-#include "thread_state.h"
+#include "threads/thread_state.h"
 
 namespace qx::runtime {
 namespace detail {
 namespace {
 
-constexpr std::uint32_t kThreadStart = 2;
-constexpr std::uint32_t kThreadEnd = 3;
+using loader::kThreadEnd;
+using loader::kThreadStart;
 
 struct ModuleRecord {
   ModuleDescriptor* descriptor = nullptr;
