@@ -116,11 +116,11 @@ TEST(DecodeKey, TurnsKeysIntoInputForTheFocusedControl) {
       {"a slash in the entry is typed", Char('/'), kEntry, 0, "text 6 'ab/'"},
       {"Alt and a button's hot letter", Alt(Char('a')), kTree, 0, "accept 1; focus 1"},
       {"Alt and a letter nobody marks", Alt(Char('z')), kTree, 0, "(unhandled)"},
-      {"Tab moves on in definition order", Char('\t'), kButton, 0, "focus 2"},
-      {"Tab skips the sheet and the tab", Char('\t'), kTree, 0, "focus 5"},
-      {"Tab wraps round", Char('\t'), kDrop, 0, "focus 1"},
-      {"Shift+Tab moves back", Fn(KEY_BTAB), kButton, 0, "focus 7"},
-      {"Tab with no focus starts at the first", Char('\t'), 0, 0, "focus 1"},
+      {"Tab moves on in definition order", Char('\t'), kButton, 0, "tab; focus 2"},
+      {"Tab skips the sheet and the tab", Char('\t'), kTree, 0, "tab; focus 5"},
+      {"Tab wraps round", Char('\t'), kDrop, 0, "tab; focus 1"},
+      {"Shift+Tab moves back", Fn(KEY_BTAB), kButton, 0, "back-tab; focus 7"},
+      {"Tab with no focus starts at the first", Char('\t'), 0, 0, "tab; focus 1"},
   };
   for (const Case& c : cases) {
     qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
@@ -318,6 +318,8 @@ TEST(DecodeKey, AnySnapshotValuesGiveRowsOfTheList) {
       ControlOf(s, list).selected_row = c.selected;
       ControlOf(s, list).rows = ControlOf(s, kTree).rows;
     }
+    ControlOf(s, kDrop).box_row = c.choosing;
+    Reshape(s);
     ControlOf(s, kEntry).rect = c.list;
     ControlOf(s, kEntry).value = "abc";
     for (const std::int32_t focus : {kTree, kDrop, kEntry, 0}) {
@@ -325,7 +327,6 @@ TEST(DecodeKey, AnySnapshotValuesGiveRowsOfTheList) {
                    ", selected " + std::to_string(c.selected));
       View view;
       view.focus = focus;
-      view.choosing = c.choosing;
       view.scroll = c.scroll;
       view.cursor = focus == kEntry ? std::string::npos - 1 : std::string::npos;
       for (const KeyPress& key : keys) {

@@ -43,6 +43,7 @@ std::string Describe(const Decoded& d) {
       case Input::Kind::kToggle: add("toggle " + on); break;
       case Input::Kind::kOpenBranch: add("open " + on + row); break;
       case Input::Kind::kCloseBranch: add("close " + on + row); break;
+      case Input::Kind::kFocus: break;  // the view's focus below says where it went
       default: add("other"); break;
     }
   }

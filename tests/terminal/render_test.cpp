@@ -102,6 +102,7 @@ TEST(Render, MarksTheFocusedControlAndTheSelectedRow) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   ControlOf(s, kTree).selected_row = 4;  // "Otra", the second row shown
   ControlOf(s, kTree).revealed_row = 4;  // as a program's selection leaves it
+  Reshape(s);
   View view;
   view.focus = kButton;
   Grid grid = Render(s, 32, 17, view);
@@ -109,9 +110,10 @@ TEST(Render, MarksTheFocusedControlAndTheSelectedRow) {
   EXPECT_NE(grid.At(4, 8).attributes & attribute::kReverse, 0) << "the selection shows unfocused";
   EXPECT_EQ(grid.At(4, 7).attributes & attribute::kReverse, 0);
 
-  // A list the keys are moving shows where they are going before the window catches up.
+  // A list shows the row the window selected, nothing of the keys' own.
   view.focus = kTree;
-  view.choosing = 6;
+  ControlOf(s, kTree).selected_row = 6;
+  Reshape(s);
   grid = Render(s, 32, 17, view);
   EXPECT_NE(grid.At(4, 10).attributes & attribute::kReverse, 0);
   EXPECT_EQ(grid.At(4, 8).attributes & attribute::kReverse, 0);
@@ -128,7 +130,8 @@ TEST(Render, MarksTheFocusedControlAndTheSelectedRow) {
   // Over the drop list's own text, none of which shows after the typed one to read as more of it.
   for (const char* chosen : {"Otra", "Otra Hoja Sola"}) {
     qx::runtime::WindowSnapshot over = TestWindow({{"Ra\xEDz", -1}, {chosen, 1}});
-    ControlOf(over, kDrop).selected_row = 2;
+    ControlOf(over, kDrop).selected_row = ControlOf(over, kDrop).box_row = 2;
+    Reshape(over);
     EXPECT_EQ(Render(over, 32, 17, view).Line(4), "││ abcdefgh          ▼ [ ]   │ │") << chosen;
   }
 }
@@ -140,12 +143,14 @@ TEST(Render, ScrollsTheTreeSoTheSelectedRowShows) {
   qx::runtime::WindowSnapshot s = TestWindow(rows);
   ControlOf(s, kTree).selected_row = 10;
   ControlOf(s, kTree).revealed_row = 10;  // as a program's selection leaves it
+  Reshape(s);
   const Grid grid = Render(s, 32, 17);  // the tree has 8 rows
   // Rows out of view are marked on the tree's right edge: above here, none below.
   EXPECT_EQ(grid.Line(7), "│    r3                   ▲    │");
   EXPECT_EQ(grid.Line(14), "│ ▸  r10                       │");
   ControlOf(s, kTree).selected_row = 1;
   ControlOf(s, kTree).revealed_row = 1;  // as a program's selection leaves it
+  Reshape(s);
   const Grid top = Render(s, 32, 17);
   EXPECT_EQ(top.Line(7), "│ ▸  r1                        │");
   EXPECT_EQ(top.Line(14), "│    r8                   ▼    │");
@@ -331,6 +336,7 @@ TEST(Render, TheSelectedRowKeepsItsColoursOrTurnsToAttributesWithout) {
   auto& tree = ControlOf(s, kTree);
   tree.selected_row = 4;  // "Otra", drawn on row 8
   tree.revealed_row = 4;  // as a program's selection leaves it
+  Reshape(tree);
   for (auto& row : tree.rows.Edit()) {
     row.selected_fg = 0xFFFFFF;
     row.selected_bg = 0x2FAAFB;  // amber, blue-green-red

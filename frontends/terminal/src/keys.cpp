@@ -98,7 +98,6 @@ View FocusOn(const WindowSnapshot& s, View view, std::int32_t control) {
   if (control == view.focus) return view;
   view.focus = control;
   view.typing.reset();
-  view.choosing = 0;
   view.dropped = false;
   view.scroll = -1;
   view.cursor = std::string::npos;
@@ -107,9 +106,18 @@ View FocusOn(const WindowSnapshot& s, View view, std::int32_t control) {
   return view;
 }
 
+// Tab and Shift+Tab: the window moves its focus by its own order.
 Decoded MoveFocus(const WindowSnapshot& s, const View& view, bool forward) {
   const std::int32_t to = front_end::NextFocus(s, view.focus, forward);
-  return Handled(to == 0 ? view : FocusOn(s, view, to));
+  return Post(to == 0 ? view : FocusOn(s, view, to),
+              Make(forward ? Input::Kind::kFocusNext : Input::Kind::kFocusPrevious, 0));
+}
+
+// The focus goes to `control` by a click that works nothing else there.
+Input FocusInput(std::int32_t control, std::int32_t cursor = -1) {
+  Input input = Make(Input::Kind::kFocus, control);
+  input.cursor = cursor;
+  return input;
 }
 
 // The row a list's selection moves to, or nullopt when the key does not move it.
@@ -158,7 +166,6 @@ bool IsPrintable(const KeyPress& key) {
 
 Decoded Choose(const ControlSnapshot& c, const View& view, std::int32_t row) {
   View next = view;
-  next.choosing = row;
   next.scroll = -1;
   return Post(next, MakeRow(Input::Kind::kSelect, c.number, row));
 }
@@ -240,6 +247,7 @@ Decoded SetText(const ControlSnapshot& c, View view, std::string text, std::size
   view.typing = text;
   Input input = Make(Input::Kind::kSetText, c.number);
   input.text = std::move(text);
+  input.cursor = static_cast<std::int32_t>(cursor);
   return Post(view, std::move(input));
 }
 
@@ -253,11 +261,12 @@ Decoded DecodeEntryKey(const KeyPress& key, const ControlSnapshot& c, const View
   }
   std::string text = view.typing ? *view.typing : std::string(TrimRight(c.value));
   std::size_t cursor = std::min(view.cursor, text.size());
+  // The cursor is the window's: a move goes to it as input.
   const auto moved = [&](std::size_t to) {
     View next = view;
     next.select_all = false;
     next.cursor = to;
-    return Handled(next);
+    return Post(next, FocusInput(c.number, static_cast<std::int32_t>(to)));
   };
   if (Is(key, KEY_LEFT)) return moved(view.select_all ? 0 : cursor == 0 ? 0 : cursor - 1);
   if (Is(key, KEY_RIGHT)) return moved(view.select_all ? text.size() : std::min(cursor + 1, text.size()));
@@ -404,7 +413,7 @@ Decoded DecodeMouseReport(const KeyPress& key, const WindowSnapshot& s, const Vi
     View next = FocusOn(s, view, c->number);
     next.dropped = hit.dropped;
     next.scroll = std::max(hit.first + (m.button == kWheelUp ? -kWheelRows : kWheelRows), 0);
-    return Handled(next);
+    return c->number == s.focus ? Handled(next) : Post(next, FocusInput(c->number));
   }
   if (m.button != 0) return {};
   if (hit.dropped) {
@@ -412,7 +421,6 @@ Decoded DecodeMouseReport(const KeyPress& key, const WindowSnapshot& s, const Vi
     if (hit.row == 0) return Handled(view);
     View next = view;
     next.dropped = false;
-    next.choosing = hit.row;
     next.scroll = -1;
     Decoded d = Post(next, MakeRow(Input::Kind::kSelect, c->number, hit.row));
     d.inputs.push_back(Make(Input::Kind::kAccept, c->number));
@@ -429,19 +437,21 @@ Decoded DecodeMouseReport(const KeyPress& key, const WindowSnapshot& s, const Vi
       View next = focused;
       next.select_all = false;
       next.cursor = hit.offset;
-      return Handled(next);
+      return Post(next, FocusInput(c->number, static_cast<std::int32_t>(hit.offset)));
     }
     case ControlKind::kDropList: {
       View next = focused;
       next.dropped = !view.dropped || view.focus != c->number;
-      return Handled(next);
+      return c->number == s.focus ? Handled(next) : Post(next, FocusInput(c->number));
     }
     case ControlKind::kList: {
-      if (hit.row == 0) return Handled(focused);
+      if (hit.row == 0) return c->number == s.focus ? Handled(focused) : Post(focused, FocusInput(c->number));
       if (hit.branch_sign) {
-        return Post(focused, MakeRow(c->Shape(hit.row).open ? Input::Kind::kCloseBranch
-                                                            : Input::Kind::kOpenBranch,
-                                     c->number, hit.row));
+        Decoded d = Post(focused, MakeRow(c->Shape(hit.row).open ? Input::Kind::kCloseBranch
+                                                                 : Input::Kind::kOpenBranch,
+                                          c->number, hit.row));
+        if (c->number != s.focus) d.inputs.insert(d.inputs.begin(), FocusInput(c->number));
+        return d;
       }
       Decoded d = Choose(*c, focused, hit.row);
       d.view.scroll = focused.scroll;  // the row clicked stays under the pointer

@@ -378,9 +378,8 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
         break;
       case ControlKind::kList:
         // The rows the terminal can show decide how far the list scrolls.
-        DrawList(client, c, area, style, focused,
-                 focused && view.choosing != 0 ? view.choosing : c.selected_row,
-                 ListHeight(height, rows, area), focused ? view.scroll : -1, options.colour);
+        DrawList(client, c, area, style, focused, c.cursor_row, ListHeight(height, rows, area),
+                 focused ? view.scroll : -1, options.colour);
         break;
     }
   }

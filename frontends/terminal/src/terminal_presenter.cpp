@@ -168,8 +168,6 @@ void TerminalPresenter::Run(Session& session) {
     const std::vector<Snapshot> stack = Stack();
     ForgetClosed();
     const Snapshot shown = stack.empty() ? nullptr : stack.back();
-    // Every window shown follows its drop-down lists, so that each box shows what it holds.
-    for (const Snapshot& w : stack) local_[w->window_id].drop_rows.Follow(*w);
     const Local* local = shown != nullptr ? &FollowWindow(*shown, screen) : nullptr;
     const bool too_small = shown != nullptr && !Fits(*shown, screen.Columns(), screen.Rows());
     screen.Draw(Compose(MakeFrame(stack, local, session), screen.Columns(), screen.Rows()));
@@ -201,22 +199,20 @@ void TerminalPresenter::TakeFrontQuestion() {
 TerminalPresenter::Local& TerminalPresenter::FollowWindow(const runtime::WindowSnapshot& shown,
                                                           const Screen& screen) {
   Local& local = local_[shown.window_id];
-  // The window moved its focus itself: the terminal follows.
-  if (const auto moved = local.followed.Follow(shown); moved && *moved != local.view.focus) {
-    local.view = View{};
-    local.view.focus = *moved;
+  // Once the window has taken the keys' input, the terminal shows what it says: where its
+  // focus is, and an entry's cursor and selection.
+  if (awaiting_.window != shown.window_id) {
+    if (shown.focus != local.view.focus) {
+      local.view = View{};
+      local.view.focus = shown.focus;
+    }
+    local.view.typing.reset();
+    const runtime::ControlSnapshot* focused = shown.Control(shown.focus);
+    if (focused != nullptr && focused->kind == runtime::ControlKind::kEntry) {
+      local.view.cursor = static_cast<std::size_t>(focused->cursor);
+      local.view.select_all = focused->selection_end > focused->selection_start;
+    }
   }
-  // The window has caught up with the keys.
-  if (const runtime::ControlSnapshot* list = shown.Control(local.view.focus);
-      list != nullptr && list->selected_row == local.view.choosing) {
-    local.view.choosing = 0;
-  }
-  const std::vector<std::int32_t> order = FocusOrder(shown);
-  if (std::find(order.begin(), order.end(), local.view.focus) == order.end()) {
-    local.view = View{};
-    local.view.focus = order.empty() ? 0 : order.front();
-  }
-  local.view.drop_shown = local.drop_rows.All();
   // A resizable window takes the terminal's size, also while a question is open: the
   // window takes it when the answer lets it go on.
   const std::pair<int, int> size{screen.Columns(), screen.Rows()};
@@ -239,8 +235,6 @@ Frame TerminalPresenter::MakeFrame(const std::vector<Snapshot>& stack, const Loc
   Frame frame;
   for (const Snapshot& w : stack) {
     frame.windows.push_back(w.get());
-    const auto kept = local_.find(w->window_id);
-    if (w != stack.back() && kept != local_.end()) frame.drop_shown[w->window_id] = kept->second.drop_rows.All();
   }
   if (local != nullptr) frame.view = local->view;
   // The program's, which knows what each report means to it (the host's HostCore).
@@ -404,7 +398,7 @@ TerminalPresenter::After TerminalPresenter::WindowKey(KeyPress& key, const runti
                               ? Click(key, target, l.view, screen.Columns(), screen.Rows())
                               : DecodeKey(key, target, l.view);
   l.view = decoded.view;
-  if (const std::uint64_t last = PostInputs(decoded, target, l); last != 0) {
+  if (const std::uint64_t last = PostInputs(decoded, target); last != 0) {
     awaiting_ = Awaiting{target.window_id, last};
     return After::kDraw;
   }
@@ -412,17 +406,10 @@ TerminalPresenter::After TerminalPresenter::WindowKey(KeyPress& key, const runti
   return After::kReadOn;
 }
 
-std::uint64_t TerminalPresenter::PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target,
-                                           Local& l) {
+std::uint64_t TerminalPresenter::PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target) {
   std::uint64_t last = 0;
   for (const runtime::Input& input : decoded.inputs) {
     last = std::max(last, runtime::PostInput(target.window_id, input));
-    using K = runtime::Input::Kind;
-    // The input's control takes the window's focus, as a click or a key there does.
-    if (input.kind == K::kAccept || input.kind == K::kSelect || input.kind == K::kSetText ||
-        input.kind == K::kToggle) {
-      l.followed.Posted(input.control, target.sequence);
-    }
   }
   return last;
 }

@@ -50,16 +50,10 @@ struct View {
   std::size_t cursor = std::string::npos;
   // The focused entry's whole text is selected, as on tabbing into it: typing replaces it.
   bool select_all = false;
-  // The row the focused list was moved to and the window has not shown yet; 0 for none. Keys
-  // come faster than snapshots: each move starts from the last.
-  std::int32_t choosing = 0;
   bool dropped = false;  // the focused drop-down list shows its rows
   // The first row the focused list shows, where the wheel scrolled it (an index into the rows
   // shown); -1: wherever the selection needs.
   int scroll = -1;
-  // The row each drop-down list's box shows, by control (front_end::DropListRow): the tree's
-  // current entry unless the list's own choice is newer. A list not in it shows its selection.
-  std::map<std::int32_t, std::int32_t> drop_shown{};
 };
 
 // Which rows a list shows, as the window shapes them.

@@ -19,8 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "qx/front_end/drop_list.h"
-#include "qx/front_end/followed_focus.h"
 #include "qx/runtime/presenter.h"
 #include "qx/runtime/questions.h"
 #include "qx/terminal/keys.h"
@@ -90,9 +88,7 @@ class TerminalPresenter : public runtime::Presenter {
   // What the terminal keeps of a window besides its snapshot.
   struct Local {
     View view;
-    front_end::FollowedFocus followed;  // the window's own moves of its focus
     std::pair<int, int> sized{0, 0};  // the terminal size last posted as the window's size
-    front_end::DropListRows drop_rows;  // what its drop-down lists' boxes show
   };
 
   // Run's steps, in the order it takes them each time round.
@@ -122,7 +118,7 @@ class TerminalPresenter : public runtime::Presenter {
   After TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target);
   After WindowKey(KeyPress& key, const runtime::WindowSnapshot& target, const Screen& screen, Session& session);
   // Posts the key's inputs to the window; the number of the last one it took, 0 for none.
-  std::uint64_t PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target, Local& l);
+  std::uint64_t PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target);
 
   // A mouse report over the top window, with the double click told apart.
   Decoded Click(const KeyPress& key, const runtime::WindowSnapshot& window, const View& view,
