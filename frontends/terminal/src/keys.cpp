@@ -260,6 +260,12 @@ Decoded DecodeEntryKey(const KeyPress& key, const ControlSnapshot& c, const View
     return Post(next, Make(Input::Kind::kAccept, c.number));
   }
   std::string text = view.typing ? *view.typing : std::string(TrimRight(c.value));
+  // The blanks the cursor stands after are the person's, typed last, though the variable's
+  // padding hides them.
+  if (!view.typing && view.cursor != std::string::npos && view.cursor > text.size() &&
+      view.cursor <= static_cast<std::size_t>(std::max(c.cursor, 0))) {
+    text.resize(view.cursor, ' ');
+  }
   std::size_t cursor = std::min(view.cursor, text.size());
   // The cursor is the window's: a move goes to it as input.
   const auto moved = [&](std::size_t to) {

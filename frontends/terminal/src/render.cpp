@@ -37,9 +37,12 @@ std::string_view IconSign(const ControlSnapshot& c) {
   return icon.empty() ? "" : "*";
 }
 
-// A control is hidden, or greyed out, when it or a control that holds it is.
+// A control is hidden, or greyed out, when it or a control that holds it is; every control of
+// a window held by a later window of its thread is greyed out, as it takes no input.
 bool Hidden(const WindowSnapshot& s, const ControlSnapshot& c) { return !front_end::Shown(s, c); }
-bool Disabled(const WindowSnapshot& s, const ControlSnapshot& c) { return !front_end::Enabled(s, c); }
+bool Disabled(const WindowSnapshot& s, const ControlSnapshot& c) {
+  return s.held || !front_end::Enabled(s, c);
+}
 
 Style ControlStyle(const ControlSnapshot& c, const Style& window) {
   Style style = window;

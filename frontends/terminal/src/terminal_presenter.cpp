@@ -168,11 +168,12 @@ void TerminalPresenter::Run(Session& session) {
     const std::vector<Snapshot> stack = Stack();
     ForgetClosed();
     const Snapshot shown = stack.empty() ? nullptr : stack.back();
+    // Looked at on the snapshots drawn now, so that the keys next read meet what is drawn.
+    const bool awaiting = StillAwaiting(stack);
     const Local* local = shown != nullptr ? &FollowWindow(*shown, screen) : nullptr;
     const bool too_small = shown != nullptr && !Fits(*shown, screen.Columns(), screen.Rows());
     screen.Draw(Compose(MakeFrame(stack, local, session), screen.Columns(), screen.Rows()));
     if (screen.Gone()) break;  // its input ended or failed: nobody is there to answer
-    const bool awaiting = StillAwaiting();
     if (!Wait(screen, waiting_mask, awaiting)) break;
     if (awaiting) continue;
     TakeKeys(screen, session, too_small);
@@ -253,9 +254,13 @@ Frame TerminalPresenter::MakeFrame(const std::vector<Snapshot>& stack, const Loc
 // Keys typed ahead wait for the window to take the last input posted to it: the next key
 // then meets the window as that input left it. A question, the window held by another of its
 // thread or gone, also ends the wait: the keys go where the person now sees them go.
-bool TerminalPresenter::StillAwaiting() {
+bool TerminalPresenter::StillAwaiting(const std::vector<Snapshot>& stack) {
   if (awaiting_.window != 0) {
-    const Snapshot latest = Latest(awaiting_.window);
+    Snapshot latest;
+    for (const Snapshot& w : stack) {
+      if (w->window_id == awaiting_.window) latest = w;
+    }
+    if (latest == nullptr) latest = Latest(awaiting_.window);  // hidden, or closed
     if (latest == nullptr || latest->input_taken >= awaiting_.input || latest->held ||
         shown_ask_ != nullptr) {
       awaiting_ = Awaiting{};

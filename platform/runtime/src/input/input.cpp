@@ -140,6 +140,7 @@ std::optional<CurrentEvent> Window::State::Apply(const Input& input) {
       ControlState* c = Usable(n);
       if (c == nullptr || c->field == nullptr) return std::nullopt;
       c->field->SetValue(input.text);
+      c->typed = input.text;
       FocusOn(n, false, input.cursor);
       c->selection_start = input.selection_start;
       c->selection_end = input.selection_end;

@@ -1,6 +1,7 @@
 // Snapshots: what a front end sees of a window, copied on the window's thread. Rows and
 // property maps that did not change since the last snapshot are shared with it, not copied.
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -168,7 +169,11 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
     if (c.definition->kind == ControlKind::kEntry) {
       const auto end = static_cast<std::int32_t>(TrimRight(out.value).size());
       const auto clamp = [end](std::int32_t at) { return std::clamp(at, 0, end); };
-      out.cursor = c.cursor < 0 ? end : clamp(c.cursor);
+      // Past the text's end only over the blanks that pad it: a blank just typed there is
+      // the person's, and the next letter goes after it.
+      const bool as_typed = TrimRight(c.typed) == TrimRight(out.value);
+      const auto room = static_cast<std::int32_t>(std::min<std::size_t>(as_typed ? c.typed.size() : 0, INT32_MAX));
+      out.cursor = c.cursor < 0 ? end : std::clamp(c.cursor, 0, std::max(end, room));
       out.selection_start = clamp(std::min(c.selection_start, c.selection_end));
       out.selection_end = clamp(std::max(c.selection_start, c.selection_end));
     }

@@ -46,6 +46,7 @@ struct ControlState {
   std::int32_t cursor = -1;
   std::int32_t selection_start = 0;
   std::int32_t selection_end = 0;
+  std::string typed;  // entries: the text last given as input, with the blanks typed last
   // The shapes of the list's rows the last snapshot showed, and what they were made from.
   SharedShapes shapes;
   std::uint64_t shapes_revision = 0;

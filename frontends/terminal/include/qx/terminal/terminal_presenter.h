@@ -101,8 +101,8 @@ class TerminalPresenter : public runtime::Presenter {
   // the window sized to the terminal.
   Local& FollowWindow(const runtime::WindowSnapshot& shown, const Screen& screen);
   Frame MakeFrame(const std::vector<Snapshot>& stack, const Local* local, const Session& session) const;
-  // Whether keys still wait for the window to show what the last one did.
-  bool StillAwaiting();
+  // Whether keys still wait for the window to show what the last one did, as `stack` shows it.
+  bool StillAwaiting(const std::vector<Snapshot>& stack);
   // Until a key, a wake-up, a signal or the time something waits for; false when the terminal
   // is gone or the wait failed.
   bool Wait(const Screen& screen, const sigset_t& waiting_mask, bool awaiting);
