@@ -83,6 +83,10 @@ class TmuxHost {
     return RunProgram({"tmux", "-L", socket_, "capture-pane", "-p", "-t", "host"}).output;
   }
   // The screen with its attributes and colours, as escape sequences.
+  // The terminal's normal screen, kept aside while the program draws on the alternate one.
+  std::string NormalScreen() const {
+    return RunProgram({"tmux", "-L", socket_, "capture-pane", "-a", "-p", "-t", "host"}).output;
+  }
   std::string StyledScreen() const {
     return RunProgram({"tmux", "-L", socket_, "capture-pane", "-e", "-p", "-t", "host"}).output;
   }
@@ -778,10 +782,13 @@ TEST(HostInTerminal, TheAskedPasswordIsNotShownAndCtrlCAtTheQuestionKeepsTheEcho
     std::string screen;
     ASSERT_TRUE(host.WaitForScreen(asked, screen)) << screen;
     host.Keys({"secreto"});
-    std::this_thread::sleep_for(200ms);
-    EXPECT_FALSE(Contains(host.Screen(), "secreto")) << host.Screen();
     host.Keys({"Enter"});
     ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+    // The menu is drawn after whatever the question showed of the typing: the question's
+    // screen, kept aside, is whole by now.
+    const std::string question = host.NormalScreen();
+    EXPECT_TRUE(Contains(question, "Contraseña:")) << question;
+    EXPECT_FALSE(Contains(question, "secreto")) << question;
     host.Keys({"/"});
     host.Keys({"Modulo de Admin"});
     host.Keys({"Enter"});
