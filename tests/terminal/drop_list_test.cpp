@@ -1,5 +1,5 @@
-// What a drop-down list shows in its closed box and what its keys choose, as every front end
-// decides it (frontends/shared) and the terminal draws and decodes it.
+// What a drop-down list shows in its closed box (the window's box row) and what its keys
+// choose, as the terminal draws and decodes it.
 #include "qx/front_end/drop_list.h"
 
 #include <ncursesw/curses.h>
@@ -10,7 +10,6 @@
 #include <string>
 
 #include "qx/terminal/keys.h"
-#include "qx/testing/drop_list_steps.h"
 #include "qx/terminal/render.h"
 #include "test_window.h"
 
@@ -19,26 +18,6 @@ namespace {
 using namespace qx::terminal;
 using namespace qx::terminal::testing;
 using qx::runtime::Input;
-
-// The box shows the menu's current entry: the tree's selection (a search moves it), or the
-// list's own choice when that is newer.
-TEST(DropListRow, ShowsTheTreesSelectionOrItsOwnNewerChoice) {
-  qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
-  qx::front_end::DropListRows rows;
-  for (const qx::testing::DropListStep& step : qx::testing::kDropListSteps) {
-    ControlOf(s, kTree).selected_row = step.tree_row;
-    ControlOf(s, kDrop).selected_row = step.list_row;
-    rows.Follow(s);
-    EXPECT_EQ(rows.Shown(ControlOf(s, kDrop)), step.shown) << step.what;
-  }
-  // A tree over other rows is no tree of the list's.
-  qx::runtime::WindowSnapshot other = TestWindow(MixedTree());
-  ControlOf(other, kTree).rows.Edit()[0].text = "Otro";
-  ControlOf(other, kTree).selected_row = 5;
-  qx::front_end::DropListRows apart;
-  apart.Follow(other);
-  EXPECT_EQ(apart.Shown(ControlOf(other, kDrop)), 0);
-}
 
 KeyPress Char(std::int32_t c) { return {c, false, false, {}}; }
 KeyPress Fn(std::int32_t code) { return {code, true, false, {}}; }

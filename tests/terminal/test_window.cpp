@@ -1,6 +1,6 @@
 #include "test_window.h"
 
-#include "qx/runtime/tree_shape.h"
+#include "qx/testing/reshape.h"
 
 #include <stdexcept>
 
@@ -85,17 +85,7 @@ runtime::ControlSnapshot& ControlOf(runtime::WindowSnapshot& s, std::int32_t num
 
 namespace qx::terminal::testing {
 
-void Reshape(runtime::ControlSnapshot& list) {
-  std::vector<runtime::RowShape> shapes;
-  runtime::ShapeRows(list.rows.Get(), list.tree, list.revealed_row, shapes);
-  list.shapes = std::move(shapes);
-  list.cursor_row = list.kind == runtime::ControlKind::kDropList ? list.box_row : list.selected_row;
-}
-
-void Reshape(runtime::WindowSnapshot& s) {
-  for (runtime::ControlSnapshot& c : s.controls) {
-    if (c.kind == runtime::ControlKind::kList || c.kind == runtime::ControlKind::kDropList) Reshape(c);
-  }
-}
+void Reshape(runtime::ControlSnapshot& list) { qx::testing::Reshape(list); }
+void Reshape(runtime::WindowSnapshot& s) { qx::testing::Reshape(s); }
 
 }  // namespace qx::terminal::testing

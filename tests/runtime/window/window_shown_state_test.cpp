@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "qx/headless/headless_presenter.h"
+#include "qx/testing/drop_list_steps.h"
 #include "window_fixture.h"
 
 namespace qx::runtime::testing {
@@ -145,19 +146,32 @@ TEST_F(ShownState, ABranchClosedOverTheSelectionTakesIt) {
 }
 
 // The drop-down list's box shows the tree's current entry unless a choice in the list itself
-// is newer; accepting the list chooses the row its box shows.
+// is newer (the steps every front end is checked against); accepting the list chooses the row
+// its box shows.
 TEST_F(ShownState, TheDropDownBoxShowsTheNewerOfItsChoiceAndTheTrees) {
-  Levels({1, 2, 2, 2, 1});
+  Levels({1, 2, 2, 2, 2, 2});
   WindowThread thread(kDefinition, Bindings());
   const std::int32_t id = thread.Id();
   ASSERT_NE(id, 0);
-  auto s = Give(id, MakeInput(Input::Kind::kSelect, 2, 3));
-  EXPECT_EQ(s->Control(7)->box_row, 3);
-  EXPECT_EQ(s->Control(7)->cursor_row, 3);
-  s = Give(id, MakeInput(Input::Kind::kSelect, 7, 5));
-  EXPECT_EQ(s->Control(7)->box_row, 5);
+  std::int32_t tree_row = 0, list_row = 0;
+  for (const qx::testing::DropListStep& step : qx::testing::kDropListSteps) {
+    SCOPED_TRACE(step.what);
+    if (step.tree_row != tree_row) {  // the program's own selection, as a search makes it
+      ASSERT_TRUE(thread.Do([&](Window& w) {
+        w.Select(2, step.tree_row);
+        w.Display();
+      }));
+    }
+    if (step.list_row != list_row) Give(id, MakeInput(Input::Kind::kSelect, 7, step.list_row));
+    tree_row = step.tree_row;
+    list_row = step.list_row;
+    ASSERT_TRUE(thread.Do([](Window& w) { w.Display(); }));
+    const auto s = presenter.Latest(id);
+    EXPECT_EQ(s->Control(7)->box_row, step.shown);
+    EXPECT_EQ(s->Control(7)->cursor_row, step.shown);
+  }
   ASSERT_TRUE(thread.Do([](Window& w) { w.Select(2, 2); }));  // a search moves the tree
-  s = Give(id, MakeInput(Input::Kind::kAccept, 7));
+  const auto s = Give(id, MakeInput(Input::Kind::kAccept, 7));
   EXPECT_EQ(s->Control(7)->box_row, 2);
   EXPECT_EQ(s->Control(7)->selected_row, 2) << "accepted, the list chose the row its box showed";
 }
