@@ -59,6 +59,7 @@ class NativeWindow {
     runtime::Rect rect{0, 0, 0, 0};  // as last placed
     std::string text;                // as last set
     bool placed = false;
+    bool column_tip = false;          // its tip is over its column only
   };
 
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
@@ -79,6 +80,7 @@ class NativeWindow {
   HBRUSH Brush(std::int32_t colour);
   void FitClientArea();
   void AddTip(HWND control, std::string_view tip);
+  void AddColumnTip(Control& control, std::string_view tip, int column_units);
 
   Snapshot snapshot_;
   std::wstring icons_;
