@@ -317,8 +317,15 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
 
 Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& view,
             const RenderOptions& options) {
-  Grid grid(columns, rows);
-  if (snapshot.hidden) return grid;
+  Grid grid(0, 0);
+  Render(snapshot, columns, rows, view, options, grid);
+  return grid;
+}
+
+void Render(const WindowSnapshot& snapshot, int columns, int rows, const View& view,
+            const RenderOptions& options, Grid& grid) {
+  grid.Reset(columns, rows);
+  if (snapshot.hidden) return;
   const int width = ColumnOf(snapshot.rect.width);
   const int height = ShownHeight(snapshot, rows);
 
@@ -411,7 +418,6 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
     client.Text(from, row, message, length, style);
   }
   if (!options.colour) grid.WithoutColour();
-  return grid;
 }
 
 Hit HitTest(const WindowSnapshot& snapshot, int columns, int rows, const View& view, int column,

@@ -172,7 +172,7 @@ void TerminalPresenter::Run(Session& session) {
     const bool awaiting = StillAwaiting(stack);
     const Local* local = shown != nullptr ? &FollowWindow(*shown, screen) : nullptr;
     const bool too_small = shown != nullptr && !Fits(*shown, screen.Columns(), screen.Rows());
-    screen.Draw(Compose(MakeFrame(stack, local, session), screen.Columns(), screen.Rows()));
+    screen.Draw(Compose(MakeFrame(stack, local, session), screen.Columns(), screen.Rows(), canvas_));
     if (screen.Gone()) break;  // its input ended or failed: nobody is there to answer
     if (!Wait(screen, waiting_mask, awaiting)) break;
     if (awaiting) continue;

@@ -62,6 +62,13 @@ bool Fits(const runtime::WindowSnapshot& window, int columns, int rows);
 CellRect WindowArea(const runtime::WindowSnapshot& window, int columns, int rows);
 
 Grid Compose(const Frame& frame, int columns, int rows);
+// The grids a terminal draws into frame after frame, kept so that a frame allocates no cells.
+struct Canvas {
+  Grid screen{0, 0};
+  Grid window{0, 0};  // each window, before it goes onto the screen
+};
+// Compose into `canvas.screen`, which it returns.
+const Grid& Compose(const Frame& frame, int columns, int rows, Canvas& canvas);
 // How many of the help's lines a terminal of that size scrolls past to show its last.
 int HelpScrollLimit(const Frame& frame, int columns, int rows);
 

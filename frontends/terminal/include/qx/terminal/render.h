@@ -102,6 +102,9 @@ Grid Render(const runtime::WindowSnapshot& snapshot, int columns, int rows);
 Grid Render(const runtime::WindowSnapshot& snapshot, int columns, int rows, const View& view);
 Grid Render(const runtime::WindowSnapshot& snapshot, int columns, int rows, const View& view,
             const RenderOptions& options);
+// The same into `into`, reset to the size first: its room is kept from frame to frame.
+void Render(const runtime::WindowSnapshot& snapshot, int columns, int rows, const View& view,
+            const RenderOptions& options, Grid& into);
 
 // A message box centred over the grid: caption in its top edge, the text's lines ("|" and
 // CR LF both break a line), then its buttons with `chosen` shown reversed.

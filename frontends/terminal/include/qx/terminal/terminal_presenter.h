@@ -141,6 +141,7 @@ class TerminalPresenter : public runtime::Presenter {
   const TerminalSettings settings_;
 
   // Run's own, on its thread only.
+  Canvas canvas_;  // the grids each frame is drawn into
   std::map<std::int32_t, Local> local_;
   runtime::Questions::Ticket shown_ask_;  // the message box shown
   std::int32_t chosen_ = 0;  // the button chosen in the message box shown
