@@ -349,9 +349,6 @@ const Grid& Compose(const Frame& frame, int columns, int rows, Canvas& canvas) {
     const bool is_top = i + 1 == frame.windows.size();
     View view;
     view.focus = w.focus;
-    if (const auto shown = frame.drop_shown.find(w.window_id); shown != frame.drop_shown.end()) {
-      view.drop_shown = shown->second;
-    }
     Render(w, area.columns, area.rows, is_top ? frame.view : view, frame.options, canvas.window);
     Blit(grid, canvas.window, area.column, area.row, area.columns, area.rows);
     if (!is_top) continue;

@@ -38,9 +38,6 @@ struct Frame {
   // Borrowed: whoever makes the frame holds these snapshots for as long as it uses it.
   std::vector<const runtime::WindowSnapshot*> windows;
   View view;                     // the top window's
-  // The windows below the top one: the row each drop-down list's box shows (View::drop_shown),
-  // by window.
-  std::map<std::int32_t, std::map<std::int32_t, std::int32_t>> drop_shown;
   std::string status;            // UTF-8: what was last started or ended, or the program's note
   bool some_window_hidden = false;  // F5 can bring a hidden menu back
   const runtime::MessageRequest* ask = nullptr;  // the box shown over its window
