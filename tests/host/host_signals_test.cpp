@@ -188,7 +188,8 @@ TEST(HostSignals, EachSignalEndsTheRunInEveryStateWithKill) {
                     "wait window Nowhere within 600s\n",
        "QXHNT:BRWBAT called"},
   };
-  const std::pair<int, int> signals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+  // SIGQUIT (Ctrl+\\) too: no core with a password in it, and KILL called like the others.
+  const std::pair<int, int> signals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}, {SIGQUIT, 131}};
   for (const State& state : states) {
     for (const auto& [signal_number, code] : signals) {
       const std::string what = std::string(state.name) + " signal " + std::to_string(signal_number);
@@ -207,15 +208,17 @@ TEST(HostSignals, EachSignalEndsTheRunInEveryStateWithKill) {
   }
 }
 
-TEST(HostSignals, SigtermEndsTheTerminalRunWithKill) {
-  BackgroundHost host("terminal", {}, true);
-  ASSERT_TRUE(host.Started());
-  ASSERT_TRUE(WaitUntil(host, [&] { return host.JournalHas("notify thread=1 code=1"); }))
-      << host.Journal();
-  host.Signal(SIGTERM);
-  ASSERT_TRUE(WaitUntil(host, [&] { return host.Poll() != BackgroundHost::kRunning; }));
-  EXPECT_EQ(host.Poll(), 143);
-  EXPECT_TRUE(host.JournalHas("QXRB:KILL"));
+TEST(HostSignals, SigtermAndSigquitEndTheTerminalRunWithKill) {
+  for (const auto& [signal_number, code] : {std::pair{SIGTERM, 143}, std::pair{SIGQUIT, 131}}) {
+    BackgroundHost host("terminal", {}, true);
+    ASSERT_TRUE(host.Started());
+    ASSERT_TRUE(WaitUntil(host, [&] { return host.JournalHas("notify thread=1 code=1"); }))
+        << host.Journal();
+    host.Signal(signal_number);
+    ASSERT_TRUE(WaitUntil(host, [&] { return host.Poll() != BackgroundHost::kRunning; }));
+    EXPECT_EQ(host.Poll(), code) << signal_number;
+    EXPECT_TRUE(host.JournalHas("QXRB:KILL")) << signal_number;
+  }
 }
 
 // A hundred hosts on terminals that go away one after the other, the first ones before their

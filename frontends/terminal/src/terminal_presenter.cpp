@@ -158,7 +158,7 @@ Decoded TerminalPresenter::Click(const KeyPress& key, const runtime::WindowSnaps
 sigset_t TerminalPresenter::WaitingMask() {
   sigset_t mask;
   pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-  for (const int s : {SIGWINCH, SIGINT, SIGTERM, SIGHUP}) sigdelset(&mask, s);
+  for (const int s : {SIGWINCH, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigdelset(&mask, s);
   return mask;
 }
 

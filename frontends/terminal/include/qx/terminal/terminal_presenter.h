@@ -74,7 +74,7 @@ class TerminalPresenter : public runtime::Presenter {
   std::int32_t Ask(const runtime::MessageRequest& request) override;
 
   // Turns the terminal on and runs until the session is finished, blocking while nothing
-  // happens. SIGWINCH, SIGINT, SIGTERM and SIGHUP should be blocked in every thread: Run lets
+  // happens. SIGWINCH, SIGINT, SIGTERM, SIGHUP and SIGQUIT should be blocked in every thread: Run lets
   // them through only while it waits, so that a resize, or a handler the program installed for
   // the others, wakes it.
   void Run(Session& session);
