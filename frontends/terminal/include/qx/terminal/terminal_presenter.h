@@ -80,6 +80,8 @@ class TerminalPresenter : public runtime::Presenter {
   void Run(Session& session);
   // Makes Run look at its session again; safe from any thread.
   void Wake();
+  // Run returned at once: ncurses could not start on the terminal.
+  bool Failed() const { return failed_; }
 
   Snapshot Latest(std::int32_t window_id) const;  // nullptr once closed or before publishing
   bool IsClosed(std::int32_t window_id) const;
@@ -120,7 +122,7 @@ class TerminalPresenter : public runtime::Presenter {
   After ShowHelp();
   After QuestionKey(const KeyPress& key, const Screen& screen);
   After HelpKey(const KeyPress& key, const Screen& screen, const Session& session);
-  After TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target);
+  After TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target, Session& session);
   After WindowKey(KeyPress& key, const runtime::WindowSnapshot& target, const Screen& screen, Session& session);
   // Posts the key's inputs to the window; whether one of them makes it act.
   bool PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target, Local& l);
@@ -160,6 +162,7 @@ class TerminalPresenter : public runtime::Presenter {
     std::int32_t row = 0;
   } last_click_;
   bool help_ = false;
+  bool failed_ = false;
   // An Escape that would close the window, waiting this long for a key to make Alt+key of it.
   std::optional<std::chrono::steady_clock::time_point> escape_until_;
   int help_scroll_ = 0;
