@@ -1,7 +1,7 @@
 # The whole set-up on a fresh Debian machine: `make run` builds and runs the program,
 # `make test` builds and passes the tests. Presets live in CMakePresets.json.
 .PHONY: all deps build run test asan test-asan tsan test-tsan windows test-windows bench \
-        memcheck fuzz clean
+        memcheck fuzz package clean
 
 all: build
 
@@ -40,6 +40,13 @@ test-windows: windows
 
 clean:
 	rm -rf build
+
+# The Debian package from the default build and the zip from the Windows one, both in
+# build/packages: what cmake --install puts in place, made into packages by CPack.
+package: build windows
+	cd build/default && cpack -B ../packages
+	cd build/windows && cpack -B ../packages
+	@ls -1 build/packages/*.deb build/packages/*.zip
 
 # The host run headless from each example script under valgrind: no memory error, nothing
 # definitely lost.

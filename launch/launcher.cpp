@@ -16,6 +16,9 @@
 #include "qx/siblings/help_menu.h"
 #include "qx/siblings/procedures.h"
 #include "qxdrm/launch/procedures.h"
+#include "qxdrm/menu/catalogue_data.h"
+#include "qxdrm/menu/groups.h"
+#include "qxdrm/menu/menu_procedure.h"
 
 namespace qxdrm::launch {
 namespace {
@@ -42,10 +45,8 @@ static_assert(offsetof(MenuEntry, MODULO) == offsetof(HelpMenuRecord, MODULO));
 static_assert(std::is_trivially_copyable_v<MenuEntry>);
 
 constexpr std::string_view kModuloTabla = "RVDR";
-constexpr const char* kHelpCaller = "Qxdrm:TreeApp";
 constexpr std::string_view kGenAyudaKey = "DYV:GENAYUDA";
 constexpr std::string_view kHelpTitle = "Módulo de Facturación"_w1252;
-constexpr std::string_view kAdministracionKey = "RVJEL";
 constexpr std::string_view kAdministracionPrograma = "RvJEL.exe";
 
 bool SameKey(const std::string& upper_key, std::string_view table_key) {
@@ -64,15 +65,11 @@ void Launcher::EjecutarOpcion() {
     if (flag > ' ') return;
   }
   LOC.HILO = 0;
-  const std::string modulo = QPRC.MODULO.Upper();
-  if (modulo == "FACTURACION") {
-    EjecutarProcedimiento();
-  } else if (modulo == "SALIR") {
-    window_.Post(qx::runtime::event::kCloseWindow);
-  } else if (modulo == "AYUDA") {
-    EjecutarAyuda();
-  } else {
-    EjecutarAdministracion();
+  switch (menu::ActivationOf(QPRC.MODULO.Upper())) {
+    case menu::Activation::kProcedure: EjecutarProcedimiento(); break;
+    case menu::Activation::kClose: window_.Post(qx::runtime::event::kCloseWindow); break;
+    case menu::Activation::kHelp: EjecutarAyuda(); break;
+    case menu::Activation::kAdministration: EjecutarAdministracion(); break;
   }
   if (LOC.HILO != 0 && LOC.OCULTAARBOL == "1") OcultarArbol();
 }
@@ -102,7 +99,7 @@ void Launcher::EjecutarAyuda() {
   const std::string key = QPRC.PROCEDIMIENTO.Upper();
   for (const HelpBrowser& row : HelpBrowsers()) {
     if (SameKey(key, row.key)) {
-      LOC.HILO = qx::runtime::Start(row.procedure, kProcedureStack, kHelpCaller);
+      LOC.HILO = qx::runtime::Start(row.procedure, kProcedureStack, menu::kMenuProcedure);
       return;
     }
   }
@@ -120,12 +117,12 @@ void Launcher::EjecutarAyuda() {
     const qx::siblings::HelpMenuList records{packed.data(),
                                              static_cast<std::int32_t>(entries.size()),
                                              qx::siblings::kHelpMenuRecordSize};
-    DyvGenAyuda(kHelpCaller, title.c_str(), &records);
+    DyvGenAyuda(menu::kMenuProcedure, title.c_str(), &records);
   }
 }
 
 void Launcher::EjecutarAdministracion() {
-  if (QPRC.PROCEDIMIENTO.Upper() != kAdministracionKey) return;
+  if (QPRC.PROCEDIMIENTO.Upper() != menu::kAdministracionKey) return;
   LOC.PROGRAMA = kAdministracionPrograma;
   // The line carries the password: it goes to the program only, never to a log of ours.
   std::string comando(LOC.PROGRAMA.Trimmed());

@@ -7,14 +7,15 @@
 #include <span>
 
 #include "qx/cp1252.h"
+#include "qxdrm/menu/groups.h"
 
 namespace qxdrm::menu {
 namespace {
 
 // The groups and process codes the blocks give their entries.
-constexpr auto kAdministracionModulo = qx::TextRef<30>::Lasting("Administracion");
-constexpr auto kFacturacionModulo = qx::TextRef<30>::Lasting("Facturacion");
-constexpr auto kAyudaModulo = qx::TextRef<30>::Lasting("Ayuda");
+constexpr auto kAdministracionModulo = qx::TextRef<30>::Lasting(kAdministracionGroup);
+constexpr auto kFacturacionModulo = qx::TextRef<30>::Lasting(kFacturacionGroup);
+constexpr auto kAyudaModulo = qx::TextRef<30>::Lasting(kAyudaGroup);
 constexpr auto kFacturacionProceso = qx::TextRef<30>::Lasting("RVDR");
 constexpr auto kAyudaProceso = qx::TextRef<30>::Lasting("MO");
 constexpr qx::TextRef<30> kNoProceso;

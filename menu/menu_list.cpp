@@ -9,21 +9,13 @@ qx::TextRef<N> MenuList::Kept(const qx::Text<N>& text, const qx::TextRef<N>* lik
   return qx::TextRef<N>::Lasting(store_.Keep(used));
 }
 
+// Starts from `like`, so that each text field holds its counterpart in `like` when it is
+// compared.
 ListEntry MenuList::Kept(const ListEntry* like) {
-  ListEntry entry;
-  entry.TEXTO = Kept(current_.TEXTO, like != nullptr ? &like->TEXTO : nullptr);
-  entry.NORMALFG = current_.NORMALFG;
-  entry.NORMALBG = current_.NORMALBG;
-  entry.SELECTEDFG = current_.SELECTEDFG;
-  entry.SELECTEDBG = current_.SELECTEDBG;
-  entry.ICONO = current_.ICONO;
-  entry.LEVEL = current_.LEVEL;
-  entry.BOTON = current_.BOTON;
-  entry.ORDEN = current_.ORDEN;
-  entry.PROCEDIMIENTO =
-      Kept(current_.PROCEDIMIENTO, like != nullptr ? &like->PROCEDIMIENTO : nullptr);
-  entry.PROCESO = Kept(current_.PROCESO, like != nullptr ? &like->PROCESO : nullptr);
-  entry.MODULO = Kept(current_.MODULO, like != nullptr ? &like->MODULO : nullptr);
+  ListEntry entry = like != nullptr ? *like : ListEntry{};
+  CopyFields(current_, entry, [&](const auto& text, auto& kept) {
+    kept = Kept(text, like != nullptr ? &kept : nullptr);
+  });
   return entry;
 }
 

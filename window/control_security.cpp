@@ -33,12 +33,12 @@ void ControlSecurity::Apply(std::uint8_t request) {
   const qx::Text<12> aplicacion = host_.KPZ.APLICACION();
 
   listed_ = false;
-  LOC.VERIFICACTL = host_.KPZ71.LEERSPR(aplicacion.View(), kProcedureName);
+  LOC.VERIFICACTL = host_.KPZ71.LEERSPR(aplicacion.View(), menu::kMenuProcedure);
   if (LOC.VERIFICACTL != "1") return;
   for (const CoveredControl& covered : kCoveredControls) {
     // The two characters of the answer fill the two one-character fields in turn; a shorter
     // answer leaves the rest blank.
-    const std::string answer = host_.KPZ71.LEERSCC(aplicacion.View(), kProcedureName,
+    const std::string answer = host_.KPZ71.LEERSCC(aplicacion.View(), menu::kMenuProcedure,
                                                    covered.name, host_.KPZ.GRUPO().View());
     const std::string_view text(answer);
     SCC.SCCNOEJEC = text.substr(0, 1);

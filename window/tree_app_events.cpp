@@ -33,8 +33,9 @@ constexpr std::int32_t kTreeHeightMargin = 89;
 constexpr std::string_view kModuleName = "Qxdrm";
 constexpr std::string_view kDefinitionTool = "KPZ045";
 
-constexpr std::string_view kDefineSecurityText =
-    "Define Seguridad en Qxdrm| para el Procedimiento :| ? Qxdrm:TreeApp";
+// The question ends with the menu's procedure name.
+constexpr std::string_view kDefineSecurityQuestion =
+    "Define Seguridad en Qxdrm| para el Procedimiento :| ? ";
 constexpr std::string_view kDefineSecurityCaption = "QXDRM VERSION ";
 constexpr std::int32_t kDefineSecurityStyle = 2;
 
@@ -93,23 +94,24 @@ void TreeAppWindow::TakeHostEvent() {
 }
 
 void TreeAppWindow::TraerFormulario() {
-  LOC.NOMBREPROC = kProcedureName;
+  LOC.NOMBREPROC = menu::kMenuProcedure;
   for (std::size_t i = 0; i < LOC.NOMBREPROC.kWidth; ++i) {
     if (LOC.NOMBREPROC[i] == ':') LOC.NOMBREPROC[i] = '_';
   }
   host_.KPZ71.O_TRAERTF(LOC.NOMBREPROC.Trimmed(), host_.KPZ.APLICACION().View(), kModuleName,
-                        kProcedureName);
+                        menu::kMenuProcedure);
 }
 
 // KPZ045 runs here, on the menu's thread: the menu's events wait until its window closes.
 std::uint8_t TreeAppWindow::DefineSecurity(std::uint8_t result) {
   const std::string caption =
       std::string(kDefineSecurityCaption) + std::string(host_.KPZ.CNFOPCION().Trimmed());
+  const std::string question = std::string(kDefineSecurityQuestion) + menu::kMenuProcedure;
   const std::int32_t answer = qx::runtime::Message(
-      kDefineSecurityText, caption, qx::runtime::Icon::kExclamation,
+      question, caption, qx::runtime::Icon::kExclamation,
       button::kYes + button::kCancel, button::kCancel, kDefineSecurityStyle);
   if (answer == button::kYes) {
-    host_.KPZ.SetPROCESO(kProcedureName);
+    host_.KPZ.SetPROCESO(menu::kMenuProcedure);
     if (!host_.KPZ71.O_VERIFI(host_.KPZ.USUARIO(), host_.KPZ.APLICACION().View(),
                               kDefinitionTool)) {
       return kStop;
@@ -160,7 +162,7 @@ std::uint8_t TreeAppWindow::TakeAccepted() {
       break;
     case kButton4:
       Update();
-      OcultarVentana();
+      launcher_.OcultarArbol();  // the hide step without its conditions
       break;
     case kButton8:
       Update();
@@ -194,11 +196,6 @@ void TreeAppWindow::TakeDropListAccepted() {
     window_.PressKey(kExactChoiceKey);
     window_.Post(event::kAccepted, kList1);
   }
-}
-
-void TreeAppWindow::OcultarVentana() {
-  window_.SetProperty(kWindowControl, prop::kHide, 1);
-  qx::runtime::Notify(1, 2, LOC.HILO);
 }
 
 }  // namespace qxdrm::window

@@ -35,7 +35,7 @@ TreeAppWindow::TreeAppWindow(TreeAppCall& call, qx::runtime::Window& window,
       security_(call, window, host) {}
 
 std::uint8_t TreeAppWindow::Init() {
-  if (module_.errors != nullptr) module_.errors->SetProcedureName(kProcedureName);
+  if (module_.errors != nullptr) module_.errors->SetProcedureName(menu::kMenuProcedure);
   LOC.PROCESOANT = host_.KPZ.PROCESO();
   if (host_.THREAD != nullptr) SetRequest(host_.THREAD->GlobalRequest());
   if (const std::uint8_t result = WindowManager::Init(); result != gh71::level::kBenign) {
@@ -50,8 +50,8 @@ std::uint8_t TreeAppWindow::Init() {
     host_.THREAD->SetGlobalResponse(0);
   }
   AddItem(module_.translator);
-  host_.KPZ.SetPROCESO(kProcedureName);
-  if (!host_.KPZ71.O_VERIFI(host_.KPZ.USUARIO(), host_.KPZ.APLICACION().View(), kProcedureName)) {
+  host_.KPZ.SetPROCESO(menu::kMenuProcedure);
+  if (!host_.KPZ71.O_VERIFI(host_.KPZ.USUARIO(), host_.KPZ.APLICACION().View(), menu::kMenuProcedure)) {
     return gh71::level::kFatal;
   }
   // "0 means none of them": a sum that wrapped round in one byte would say none of a user who
@@ -74,7 +74,7 @@ std::uint8_t TreeAppWindow::Init() {
                    std::string(host_.KPZ.PASO().View()) + "," + host_.GLO.GRUPO() + "," +
                    host_.GLO.COMPANIA();
   list_.Free();
-  LOC.VERIFICA = host_.KPZ71.LEERSPR(host_.KPZ.APLICACION().View(), kProcedureName);
+  LOC.VERIFICA = host_.KPZ71.LEERSPR(host_.KPZ.APLICACION().View(), menu::kMenuProcedure);
   catalogue_.CargarMenu();
   tree_.ContraerTodo();
   LOC.OCULTAARBOL = host_.KPZ.OCULTAARBOL();

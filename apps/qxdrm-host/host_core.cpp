@@ -1,5 +1,8 @@
 #include "host_core.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "gh71/globals.h"
 #include "module_library.h"
 #include "qx/runtime/activity_text.h"
@@ -16,6 +19,14 @@ constexpr std::uint32_t kMenuHidden = 2;
 constexpr std::size_t kQvariaTrigger = 317;
 // The menu's thread: as much stack as a sanitizer's build of it needs.
 constexpr std::uint32_t kMenuStack = 4 * 1024 * 1024;
+// How many threads that ended the host remembers: far more than can end between a Start and
+// the notification or the OpenMenu that names the thread.
+constexpr std::size_t kRememberedEnds = 256;
+
+template <typename Map>
+void KeepNewest(Map& map, std::size_t most) {
+  while (map.size() > most) map.erase(map.begin());
+}
 
 }  // namespace
 
@@ -24,6 +35,7 @@ std::int32_t HostCore::OpenMenu() {
   if (thread == 0) return 0;
   {
     std::lock_guard lock(mutex_);
+    ++menus_started_;
     Menu& menu = menus_[thread];
     // It may have published, or even ended, before Start returned.
     for (const auto& [id, info] : windows_) {
@@ -34,6 +46,8 @@ std::int32_t HostCore::OpenMenu() {
       menu.closed = true;
     }
     menu.thread_ended = ended_.contains(thread);
+    any_menu_opened_ = any_menu_opened_ || menu.window != 0;
+    if (menu.closed && menu.thread_ended) menus_.erase(thread);
   }
   Changed();
   return thread;
@@ -53,9 +67,11 @@ void HostCore::Take(const qx::runtime::Notification& notification) {
     // A thread that never ran (0) or has already ended will not end again: asking the menu
     // back at once would undo the hide the user asked for ([^]), so it waits for F5.
     const std::int32_t thread = notification.parameter;
-    const bool waits = thread != 0 && !ended_.contains(thread);
+    const auto ended = ended_.find(thread);
+    const bool waits = thread != 0 && ended == ended_.end();
     menu->second.hidden_for = waits ? thread : 0;
     menu->second.hidden_after = waits ? 0 : thread;
+    menu->second.hidden_after_name = ended != ended_.end() ? ended->second : "";
     due = DueLocked();
   }
   PostDue(due);
@@ -69,9 +85,14 @@ void HostCore::Published(const qx::runtime::WindowSnapshot& snapshot) {
     info.thread = snapshot.thread;
     info.hidden = snapshot.hidden;
     info.title = snapshot.title;
-    first_window_.emplace(snapshot.thread, snapshot.window_id);
+    if (first_window_.emplace(snapshot.thread, snapshot.window_id).second) {
+      KeepNewest(first_window_, kRememberedEnds);
+    }
     const auto menu = menus_.find(snapshot.thread);
-    if (menu != menus_.end() && menu->second.window == 0) menu->second.window = snapshot.window_id;
+    if (menu != menus_.end() && menu->second.window == 0) {
+      menu->second.window = snapshot.window_id;
+      any_menu_opened_ = true;
+    }
   }
   Changed();
 }
@@ -80,8 +101,9 @@ void HostCore::Closed(std::int32_t window_id) {
   {
     std::lock_guard lock(mutex_);
     windows_.erase(window_id);
-    for (auto& [thread, menu] : menus_) {
-      if (menu.window == window_id) menu.closed = true;
+    for (auto it = menus_.begin(); it != menus_.end();) {
+      if (it->second.window == window_id) it->second.closed = true;
+      it = it->second.closed && it->second.thread_ended ? menus_.erase(it) : std::next(it);
     }
   }
   Changed();
@@ -105,6 +127,7 @@ void HostCore::Report(const qx::runtime::Activity& activity) {
           menu->second.thread_ended = true;
         }
         due = DueLocked();
+        ForgetEnded(activity.thread);
         break;
       case Kind::kProgramStarted:
       case Kind::kProgramEnded:
@@ -120,6 +143,14 @@ void HostCore::Report(const qx::runtime::Activity& activity) {
   }
   PostDue(due);
   Changed();
+}
+
+void HostCore::ForgetEnded(std::int32_t thread) {
+  if (const auto menu = menus_.find(thread); menu != menus_.end() && menu->second.closed) {
+    menus_.erase(menu);
+  }
+  KeepNewest(ended_, kRememberedEnds);
+  KeepNewest(first_window_, kRememberedEnds);
 }
 
 std::vector<std::int32_t> HostCore::DueLocked() {
@@ -206,19 +237,27 @@ bool HostCore::PostShow(std::int32_t window_id) {
 
 bool HostCore::MenusDone() const {
   std::lock_guard lock(mutex_);
-  if (menus_.empty()) return false;
+  return MenusDoneLocked();
+}
+
+bool HostCore::MenusDoneLocked() const {
+  if (menus_started_ == 0) return false;
   for (const auto& [thread, menu] : menus_) {
     if (!menu.closed && !menu.thread_ended) return false;
   }
   return true;
 }
 
+bool HostCore::Done() const {
+  std::lock_guard lock(mutex_);
+  if (!MenusDoneLocked() || !windows_.empty()) return false;
+  return std::none_of(running_.begin(), running_.end(),
+                      [](const auto& r) { return r.second != ModuleLibrary::kTreeAppName; });
+}
+
 bool HostCore::AnyMenuOpened() const {
   std::lock_guard lock(mutex_);
-  for (const auto& [thread, menu] : menus_) {
-    if (menu.window != 0) return true;
-  }
-  return false;
+  return any_menu_opened_;
 }
 
 void HostCore::CloseEverything() {
@@ -252,10 +291,7 @@ std::string HostCore::StatusLocked() const {
     }
     if (menu.hidden_after != 0) {
       status += "; el hilo " + std::to_string(menu.hidden_after);
-      if (const auto name = ended_.find(menu.hidden_after);
-          name != ended_.end() && !name->second.empty()) {
-        status += " (" + name->second + ")";
-      }
+      if (!menu.hidden_after_name.empty()) status += " (" + menu.hidden_after_name + ")";
       status += " ya terminó";
     } else {
       status += "; no espera a ningún procedimiento";
@@ -279,6 +315,13 @@ std::string HostCore::StatusLocked() const {
 
 std::string HostCore::StatusLine() const {
   std::lock_guard lock(mutex_);
+  // The last menu closed over procedures' windows: they stay, and the line says how to go on.
+  if (MenusDoneLocked() && !windows_.empty()) {
+    const std::size_t n = windows_.size();
+    return "Menú cerrado; " +
+           (n == 1 ? std::string("sigue abierta 1 ventana") : "siguen abiertas " + std::to_string(n) + " ventanas") +
+           " (F9 abre otro menú, F10 sale)";
+  }
   std::string status = StatusLocked();
   // With nothing of the host's to say, what the runtime reported last: a menu's own start.
   if (status.empty()) status = NewestMenuLocked() == 0 ? "Abriendo el menú..." : last_report_;

@@ -53,6 +53,10 @@ class HostCore {
 
   // Every menu opened has ended: its window closed, or its thread ended without one.
   bool MenusDone() const;
+  // The run is over: every menu has ended, and no other window is open nor any procedure
+  // still running that may open one. Closing the last menu leaves the procedures' windows
+  // working.
+  bool Done() const;
   // Some menu ever opened its window.
   bool AnyMenuOpened() const;
   // Asks every open window to close, menus last-to-first, procedures' windows too.
@@ -86,15 +90,24 @@ class HostCore {
     bool thread_ended = false;
     std::int32_t hidden_for = 0;  // the running thread named by its last notification 2
     std::int32_t hidden_after = 0;  // or the thread it named that had already ended
-    bool hidden = false;
+    std::string hidden_after_name;  // that thread's procedure
   };
-  std::map<std::int32_t, Menu> menus_;               // by thread number
+  // A menu goes once its window has closed and its thread ended; what the host keeps of
+  // threads that ended is bounded, so that a host open all day does not grow.
+  void ForgetEnded(std::int32_t thread);
+  bool MenusDoneLocked() const;
+  std::map<std::int32_t, Menu> menus_;               // by thread number, until done
+  std::size_t menus_started_ = 0;
+  bool any_menu_opened_ = false;
   struct WindowInfo {
     std::int32_t thread = 0;
     bool hidden = false;
     std::string title;
   };
   std::map<std::int32_t, WindowInfo> windows_;       // open windows
+  // Of the threads that ended lately (thread numbers only grow, so the lowest go first), for
+  // a menu whose thread ends before OpenMenu has it, and a hide that names a thread that has
+  // already ended.
   std::map<std::int32_t, std::int32_t> first_window_;  // thread -> the first window it opened
   std::map<std::int32_t, std::string> ended_;        // threads that ended -> their procedure
   std::map<std::int32_t, std::string> running_;      // thread -> procedure, still running

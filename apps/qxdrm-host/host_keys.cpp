@@ -13,13 +13,15 @@ constexpr int kQuitKey = 10;       // F10
 
 const std::vector<HostKeyText>& HostKeyTexts() {
   static const std::vector<HostKeyText> kKeys = {
-      {"F5", "muestra el menú oculto (el programa lo pide también por sí mismo, con el evento "
-             "99999, cuando termina el procedimiento por el que se ocultó; si no había ninguno en "
-             "curso, el menú espera a F5)"},
-      {"F7", "envía al menú el evento de usuario 400h con su disparador (GLO:QVARIA)"},
-      {"F8", "envía al menú el evento 400h sin el disparador"},
-      {"F9", "abre otro menú de Facturación"},
-      {"F10", "cierra todas las ventanas y sale"},
+      {kShowKey, "F5",
+       "muestra el menú oculto (el programa lo pide también por sí mismo, con el evento 99999, "
+       "cuando termina el procedimiento por el que se ocultó; si no había ninguno en curso, el "
+       "menú espera a F5)"},
+      {kUserEventKey, "F7",
+       "envía al menú el evento de usuario 400h con su disparador (GLO:QVARIA)"},
+      {kUserEventOff, "F8", "envía al menú el evento 400h sin el disparador"},
+      {kNewMenuKey, "F9", "abre otro menú de Facturación"},
+      {kQuitKey, "F10", "cierra todas las ventanas y sale"},
   };
   return kKeys;
 }
@@ -32,13 +34,19 @@ std::int32_t TargetMenu(const HostCore& core,
   return core.NewestMenu();
 }
 
+std::int32_t MenuToShow(const HostCore& core) {
+  for (const std::int32_t menu : core.MenuWindows()) {
+    if (core.IsHidden(menu)) return menu;
+  }
+  return 0;
+}
+
 bool TakeHostKey(HostCore& core, int number, std::int32_t target, bool& quitting) {
   switch (number) {
-    case kShowKey:
-      for (const std::int32_t menu : core.MenuWindows()) {
-        if (core.IsHidden(menu)) return core.PostShow(menu);
-      }
-      return false;
+    case kShowKey: {
+      const std::int32_t menu = MenuToShow(core);
+      return menu != 0 && core.PostShow(menu);
+    }
     case kUserEventKey:
     case kUserEventOff:
       return target != 0 && core.PostUserEvent(target, number == kUserEventKey);

@@ -14,12 +14,17 @@
 
 namespace qxdrm::apps {
 
-// What each of the host's keys does, for the help and the README's key table.
+// What each of the host's keys does, for the help and the README's key table; `number` is
+// its function key (5 for F5).
 struct HostKeyText {
+  int number;
   std::string_view keys;
   std::string_view does;
 };
 const std::vector<HostKeyText>& HostKeyTexts();
+
+// The menu F5 asks back: the first hidden menu, 0 when none is hidden (F5 then means nothing).
+std::int32_t MenuToShow(const HostCore& core);
 
 // The menu a host key is for: the newest open window that is a menu, else the newest menu.
 std::int32_t TargetMenu(const HostCore& core,

@@ -11,7 +11,8 @@
 namespace qxdrm::apps {
 namespace {
 
-constexpr std::string_view kVersion = "qxdrm-host 0.1";
+// The project's one version number, which the packages and the DLL's resource carry too.
+constexpr std::string_view kVersion = "qxdrm-host " QXDRM_VERSION;
 // Where host_platform_*.cpp puts the programs' output when no option says.
 #ifdef _WIN32
 constexpr std::string_view kDefaultProgramLog = "%LOCALAPPDATA%\\qxdrm\\programs.log";

@@ -84,8 +84,8 @@ std::optional<std::string> ProgramLog(const HostOptions& options, std::string& e
   return path;
 }
 
-// Signals reach only the thread that waits for them (the terminal's, or the script's), and
-// only while it waits: every thread started later inherits the mask set here.
+void UseParentConsole() {}  // a terminal's program has its standard streams already
+
 void TakeSignalsEarly() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
@@ -96,6 +96,8 @@ void TakeSignalsEarly() {
   signal(SIGPIPE, SIG_IGN);
 }
 
+// Signals reach only the thread that waits for them (the terminal's, or the script's), and
+// only while it waits: every thread started later inherits the mask set here.
 void RouteSignals() {
   sigset_t blocked;
   sigemptyset(&blocked);

@@ -16,15 +16,16 @@ const std::vector<qx::terminal::HelpLine>& HostKeys() {
 void HostSession::Update() { core_.TakeNotifications(); }
 
 bool HostSession::Finished() const {
-  return interrupted_ != 0 || quitting_ || core_.MenusDone();
+  return interrupted_ != 0 || quitting_ || core_.Done();
 }
 
 std::string HostSession::Status() const { return core_.StatusLine(); }
 
 bool HostSession::TakeKey(const qx::terminal::KeyPress& key) {
-  for (const int number : {5, 7, 8, 9, 10}) {
-    if (qx::terminal::IsFunctionKey(key, number)) {
-      return TakeHostKey(core_, number, TargetMenu(core_, presenter_.OpenWindows()), quitting_);
+  for (const HostKeyText& host_key : HostKeyTexts()) {
+    if (qx::terminal::IsFunctionKey(key, host_key.number)) {
+      return TakeHostKey(core_, host_key.number, TargetMenu(core_, presenter_.OpenWindows()),
+                         quitting_);
     }
   }
   return false;

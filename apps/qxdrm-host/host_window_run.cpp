@@ -18,7 +18,7 @@ class WindowSession : public qx::win32::Session {
       : presenter_(presenter), core_(core) {}
 
   void Update() override { core_.TakeNotifications(); }
-  bool Finished() const override { return interrupted != 0 || quitting_ || core_.MenusDone(); }
+  bool Finished() const override { return interrupted != 0 || quitting_ || core_.Done(); }
   bool TakeFunctionKey(int number) override {
     return TakeHostKey(core_, number, TargetMenu(core_, presenter_.OpenWindows()), quitting_);
   }

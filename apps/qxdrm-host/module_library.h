@@ -28,10 +28,11 @@ class ModuleLibrary {
   // The program's own folder, "" when it cannot be told.
   static std::string ProgramFolder();
 
-  // The library in the folder "lib" beside the program's own folder (as the build lays them
-  // out), or else wherever the program's run path finds it; on Windows the DLL in the
-  // program's own folder. nullopt with `error` set when it cannot be loaded or lacks an entry
-  // point.
+  // The library in the installed tree's private folder ("../lib/qxdrm" from the program's
+  // own folder) or in the build tree's "../lib", or wherever the program's run path finds it
+  // when the program cannot tell its own folder; on Windows the DLL in the program's own
+  // folder. nullopt with `error` set when it is not there (naming where it was looked for),
+  // cannot be loaded or lacks an entry point.
   static std::optional<ModuleLibrary> Open(std::string& error);
 
   ModuleLibrary(ModuleLibrary&& other) noexcept;

@@ -4,6 +4,7 @@
 #include <climits>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "module_library.h"
 
@@ -12,11 +13,16 @@ namespace {
 
 constexpr std::string_view kLibraryName = "libQxdrm.so";
 
-// "<folder of the program>/../lib/libQxdrm.so", made plain, or "" when the program's path is unknown.
-std::string BesideTheProgram() {
+// Where the module may lie, seen from the program's folder: the installed tree's private
+// library folder, then the build tree's lib/. Empty when the program's path is unknown.
+std::vector<std::string> BesideTheProgram() {
   const std::string folder = ModuleLibrary::ProgramFolder();
-  if (folder.empty()) return "";
-  return (std::filesystem::path(folder) / ".." / "lib" / kLibraryName).lexically_normal().string();
+  if (folder.empty()) return {};
+  std::vector<std::string> paths;
+  for (const char* relative : {QXDRM_MODULE_FOLDER, "../lib"}) {
+    paths.push_back((std::filesystem::path(folder) / relative / kLibraryName).lexically_normal().string());
+  }
+  return paths;
 }
 
 }  // namespace
@@ -31,9 +37,23 @@ std::string ModuleLibrary::ProgramFolder() {
 }
 
 void* ModuleLibrary::Load(std::string& path, std::string& error) {
-  // The one beside the program when it is there, else whatever the run path finds.
-  path = BesideTheProgram();
-  if (path.empty() || access(path.c_str(), F_OK) != 0) path = kLibraryName;
+  // The first beside the program that is there; whatever the run path finds only when the
+  // program cannot tell where it is.
+  const std::vector<std::string> candidates = BesideTheProgram();
+  path = std::string(kLibraryName);
+  for (const std::string& candidate : candidates) {
+    if (access(candidate.c_str(), F_OK) == 0) {
+      path = candidate;
+      break;
+    }
+  }
+  if (!candidates.empty() && path == kLibraryName) {
+    error = "cannot find " + path + ": looked for";
+    for (const std::string& candidate : candidates) {
+      error += (&candidate == &candidates.front() ? " " : " and ") + candidate;
+    }
+    return nullptr;
+  }
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = dlerror();

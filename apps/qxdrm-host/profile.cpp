@@ -15,12 +15,13 @@
 #include "qx/unseen.h"
 #include "qx/utf8.h"
 #include "qx/siblings/kpz71.h"
+#include "qxdrm/menu/menu_procedure.h"
 
 namespace qxdrm::apps {
 namespace {
 
 // The procedure whose switch carries the two verification flags.
-constexpr std::string_view kMenuProcedure = "Qxdrm:TreeApp";
+using qxdrm::menu::kMenuProcedure;
 
 // A fault found while reading: where, and why.
 struct Fault {

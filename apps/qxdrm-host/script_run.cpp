@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "host_core.h"
+#include "host_keys.h"
 #include "host_platform.h"
 #include "host_run.h"
 #include "qx/cp1252.h"
@@ -184,10 +185,8 @@ class ScriptRunner {
     }
     if (name == "Escape") return headless_.CloseBox(window) || Fail(step, "the window is not open");
     if (name == "F5") {
-      for (const std::int32_t menu : core_.MenuWindows()) {
-        if (core_.IsHidden(menu)) return HostEvent(step, menu, kShow);
-      }
-      return true;  // nothing hidden: the key means nothing
+      const std::int32_t menu = MenuToShow(core_);
+      return menu == 0 || HostEvent(step, menu, kShow);  // nothing hidden: the key means nothing
     }
     if (name == "F7" || name == "F8") {
       return HostEvent(step, MenuFor(window), name == "F7" ? kUserTrigger : kUserNoTrigger);

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "GH71/watchdog.h"
 #include "gh71/classes.h"
 #include "qx/headless/headless_presenter.h"
 #include "qx/literal.h"
@@ -181,14 +182,14 @@ class Menu {
   standins::SystemVariablesStandin variables;
 
  private:
+  // A menu that does not return in time cannot be recovered, nor left running against the
+  // test's objects: the program fails.
   void Join() {
     if (!thread_) return;
-    if (!Returned()) {
-      std::fprintf(stderr, "FAILED: the menu did not return within %lld s\n",
-                   static_cast<long long>(kTimeout.count()));
-      std::abort();
+    {
+      gh71::testing_support::Watchdog watchdog("the menu's return", kTimeout);
+      thread_->join();
     }
-    thread_->join();
     thread_.reset();
   }
 

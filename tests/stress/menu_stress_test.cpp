@@ -13,14 +13,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "GH71/watchdog.h"
 #include "gh71/globals.h"
 #include "qx/headless/headless_presenter.h"
 #include "qx/runtime/constants.h"
@@ -63,36 +62,9 @@ struct Lane {
   std::atomic<std::int32_t> number{0};  // the menu thread's number in the runtime
 };
 
-// Ends the program when a thread is stuck: a hung menu cannot be recovered.
-class Watchdog {
- public:
-  explicit Watchdog(std::chrono::seconds limit)
-      : thread_([this, limit] {
-          std::unique_lock lock(mutex_);
-          if (!ended_.wait_for(lock, limit, [this] { return done_; })) {
-            std::fprintf(stderr, "FAILED: the stress run did not end within %lld s\n",
-                         static_cast<long long>(limit.count()));
-            std::abort();
-          }
-        }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    ended_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable ended_;
-  bool done_ = false;
-  std::thread thread_;
-};
-
 TEST(MenuStress, ManyMenusAtOnceEachKeepTheirOwnListAndSelection) {
-  Watchdog watchdog(120s);
+  // A hung menu cannot be recovered: the program ends instead.
+  gh71::testing_support::Watchdog watchdog("the stress run", 120s);
   qx::headless::HeadlessPresenter presenter(kTimeout);
   void* module = dlopen(QXDRM_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(module, nullptr) << dlerror();

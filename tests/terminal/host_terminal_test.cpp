@@ -45,8 +45,10 @@ class TmuxHost {
  public:
   // `options` go on the program's command line as they are (no quoting needed in the tests).
   // `environment` goes before the program, as in "TERM=xyzzy".
+  // `in_shell`: typed into an interactive shell with job control, as a person starts it, so that
+  // Ctrl+Z stops it and "fg" brings it back.
   TmuxHost(const std::string& name, int columns, int rows, const std::string& options = "",
-           const std::string& environment = "")
+           const std::string& environment = "", bool in_shell = false)
       : socket_("qx-terminal-" + std::to_string(getpid()) + "-" + name),
         exit_file_(::testing::TempDir() + socket_ + ".exit"),
         journal_(::testing::TempDir() + socket_ + ".journal") {
@@ -59,10 +61,16 @@ class TmuxHost {
     Outcome started;
     for (int attempt = 0; attempt < 3 && !started_; ++attempt) {
       started = RunProgram({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-s", "host", "-x",
-                            std::to_string(columns), "-y", std::to_string(rows), command});
+                            std::to_string(columns), "-y", std::to_string(rows),
+                            in_shell ? "PS1='$ ' bash --norc --noprofile -i" : command});
       started_ = started.exit_code == 0;
     }
     if (!started_) std::fprintf(stderr, "tmux: %s", started.output.c_str());
+    // The shell runs what follows a stopped command at once: only the program is typed, and
+    // the test asks the shell for its exit code.
+    if (started_ && in_shell) {
+      Keys({"-l", environment + " '" + QXDRM_HOST + "' --journal '" + journal_ + "' " + options + "\r"});
+    }
   }
   ~TmuxHost() {
     RunProgram({"tmux", "-L", socket_, "kill-server"});
@@ -75,6 +83,10 @@ class TmuxHost {
     return RunProgram({"tmux", "-L", socket_, "capture-pane", "-p", "-t", "host"}).output;
   }
   // The screen with its attributes and colours, as escape sequences.
+  // The terminal's normal screen, kept aside while the program draws on the alternate one.
+  std::string NormalScreen() const {
+    return RunProgram({"tmux", "-L", socket_, "capture-pane", "-a", "-p", "-t", "host"}).output;
+  }
   std::string StyledScreen() const {
     return RunProgram({"tmux", "-L", socket_, "capture-pane", "-e", "-p", "-t", "host"}).output;
   }
@@ -113,6 +125,15 @@ class TmuxHost {
     std::string out = RunProgram({"tmux", "-L", socket_, "display-message", "-p", "-t", "host", format}).output;
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
+  }
+  // Until the pane's `format` reads `value`; false on timeout.
+  bool WaitForPane(const std::string& format, const std::string& value) const {
+    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+    do {
+      if (Pane(format) == value) return true;
+      std::this_thread::sleep_for(kPollEvery);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
   }
   // Waits until the program has read every key sent so far: the pane's terminal holds no
   // unread input. False after the timeout.
@@ -335,27 +356,41 @@ TEST(HostInTerminal, AClickOnABranchSignOpensItAndADoubleClickStartsTheEntry) {
       << screen;
 }
 
-// The security tool's window comes up for Alt+F11 as terminals send it, and for each of its
-// fallbacks: F11 alone, and Escape then F11 once the Escape is seen taken alone (the status
-// line asks for the key that follows); "Cerrar" puts it away.
+// The terminal reports the mouse from the first frame on (tmux's pane flags, as for htop and
+// mc), stops while the program is suspended with Ctrl+Z, again once it continues, and not
+// after it has ended.
+TEST(HostInTerminal, TheMouseIsOnFromTheFirstFrameAndOffWhileSuspendedAndAfterTheEnd) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("mouse-modes", 100, 40, "", "", true);
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+  EXPECT_EQ(host.Pane("#{mouse_standard_flag}#{mouse_sgr_flag}"), "11");
+  host.Keys({"C-z"});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Stopped"); }, screen)) << screen;
+  EXPECT_EQ(host.Pane("#{mouse_standard_flag}#{mouse_sgr_flag}"), "00") << "suspended";
+  host.Keys({"-l", "fg\r"});
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+  EXPECT_TRUE(host.WaitForPane("#{mouse_standard_flag}#{mouse_sgr_flag}", "11")) << "continued";
+  host.Keys({"Escape"});
+  ASSERT_TRUE(host.WaitForPane("#{alternate_on}", "0")) << host.Screen();
+  host.Keys({"-l", "echo code=$?\r"});
+  EXPECT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "code=0"); }, screen)) << screen;
+  EXPECT_EQ(host.Pane("#{mouse_standard_flag}#{mouse_sgr_flag}"), "00");
+}
+
+// The security tool's window comes up for Alt+F11 as terminals send it, for F11 alone, and for
+// Escape and F11 in one write (Alt as rxvt sends it); "Cerrar" puts it away.
 TEST(HostInTerminal, AltF11AndItsFallbacksShowTheSecurityTool) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   struct Case { const char* name; std::vector<std::string> keys; };
-  const Case cases[] = {{"alt-f11", {"M-F11"}}, {"f11", {"F11"}}, {"escape-f11", {"Escape", "(taken)", "F11"}}};
+  const Case cases[] = {{"alt-f11", {"M-F11"}}, {"f11", {"F11"}}, {"escape-f11", {"-l", "\x1b\x1b[23~"}}};
   for (const Case& c : cases) {
     const TmuxHost host(std::string("tool-") + c.name, 100, 40);
     ASSERT_TRUE(host.Started());
     std::string screen;
     ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << c.name << "\n" << screen;
-    for (const std::string& key : c.keys) {
-      if (key == "(taken)") {
-        // A fixed pause could outlast the second the Escape waits, on a busy machine.
-        ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Esc otra vez cierra"); }, screen))
-            << c.name << "\n" << screen;
-      } else {
-        host.Keys({key});
-      }
-    }
+    host.Keys(c.keys);
     ASSERT_TRUE(host.WaitForScreen(
         [](const std::string& s) { return Contains(s, "Herramienta de seguridad de Qxdrm:TreeApp") && Contains(s, "[Cerrar]"); },
         screen))
@@ -364,33 +399,59 @@ TEST(HostInTerminal, AltF11AndItsFallbacksShowTheSecurityTool) {
     ASSERT_TRUE(host.WaitForScreen(
         [](const std::string& s) { return MenuShown(s) && !Contains(s, "Herramienta de seguridad"); }, screen))
         << c.name << "\n" << screen;
-    host.Keys({"Escape", "Escape"});
+    host.Keys({"Escape"});
     EXPECT_EQ(host.WaitForExit(), 0) << c.name << "\n" << host.Screen();
   }
 }
 
-// Escape and then, at a person's pace, F12: Alt+F12 for a terminal or desktop that keeps it;
-// the window stays. A second Escape closes it at once.
-TEST(HostInTerminal, EscapeThenAKeyIsAltAndTheKeyEscapeTwiceCloses) {
+// One Escape closes what is on top and nothing under it: the help, a question, a dropped list,
+// a procedure's window. Each next step shows over the menu, which is still there. Closing the
+// menu over a procedure's window leaves that window working, and the program ends with it.
+TEST(HostInTerminal, OneEscapeClosesWhatIsOnTopAndTheProgramEndsWithItsLastWindow) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-  const TmuxHost host("escape-then", 100, 40);
+  const TmuxHost host("escape-top", 100, 40);
   ASSERT_TRUE(host.Started());
   std::string screen;
   ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+  const auto menu_alone = [](const std::string& s) {
+    return Contains(s, "─ Facturacion ─") && !Contains(s, "Ayuda: teclas") && !Contains(s, "Define Seguridad") &&
+           !Contains(s, "Cerrar la lista") && !Contains(s, "PUDR:LIQCNV ─");
+  };
+  struct Step { const char* what; std::vector<std::string> keys; const char* shown; };
+  const Step steps[] = {
+      {"the help", {"F1"}, "Ayuda: teclas"},
+      {"a question", {"F12"}, "Define Seguridad en Qxdrm"},
+      {"a dropped list", {"Tab", "Tab", "Tab", "Tab", "F4"}, "Esc Cerrar la lista"},
+      {"a procedure's window", {"/", "liqui", "Enter", "Enter"}, "─ PUDR:LIQCNV ─"},
+  };
+  for (const Step& step : steps) {
+    for (const std::string& key : step.keys) host.Keys({key});
+    ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return Contains(s, step.shown); }, screen))
+        << step.what << "\n" << screen;
+    host.Keys({"Escape"});
+    ASSERT_TRUE(host.WaitForScreen(menu_alone, screen)) << step.what << "\n" << screen;
+  }
+  // The procedure's window again, then the menu over it (F6), closed.
+  host.Keys({"Enter"});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "─ PUDR:LIQCNV ─"); }, screen))
+      << screen;
+  host.Keys({"F6"});
+  // The menu on top: its keys on the bar (a procedure's window has no search).
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) { return Contains(s, "/ Buscar"); }, screen))
+      << screen;
   host.Keys({"Escape"});
-  // Taken alone, not as the start of a sequence: F12 at once, since a pause might outlast the
-  // second the Escape waits on a busy machine.
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Esc otra vez cierra"); }, screen))
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) {
+        return Contains(s, "─ PUDR:LIQCNV ─") && !Contains(s, "Facturacion ─") &&
+               Contains(s, "Menú cerrado; sigue abierta 1 ventana");
+      },
+      screen))
       << screen;
-  host.Keys({"F12"});
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Define Seguridad en Qxdrm"); }, screen))
-      << screen;
-  host.Keys({"Escape"});  // Cancel, in the question
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return !Contains(s, "Define Seguridad"); }, screen))
-      << screen;
-  EXPECT_TRUE(MenuShown(screen)) << screen;
-  host.Keys({"Escape", "Escape"});
+  EXPECT_TRUE(Contains(screen, "F10 Salir")) << screen;
+  host.Keys({"Enter"});  // its "Cerrar": the last window
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+  EXPECT_TRUE(Contains(host.Journal(), "QXRB:KILL")) << host.Journal();
 }
 
 // Too small a terminal shows the size it needs and takes no key but Escape: nothing works on a
@@ -610,7 +671,7 @@ TEST(HostInTerminal, AHiddenMenuComesBackOnF5) {
       screen))
       << screen;
   // No window takes Tab, Enter or Escape now: the bar offers what works.
-  EXPECT_TRUE(Contains(screen, "\nF5 Mostrar menú  F1 Ayuda") && !Contains(screen, "Tab Control")) << screen;
+  EXPECT_TRUE(Contains(screen, "\nF5 Mostrar menú  F1 Ayuda  F10 Salir") && !Contains(screen, "Tab Control")) << screen;
   host.Keys({"F5"});
   ASSERT_TRUE(host.WaitForScreen(
       [](const std::string& s) { return MenuShown(s) && !Contains(s, "Menú oculto"); }, screen))
@@ -643,7 +704,7 @@ TEST(HostInTerminal, TheHelpWindowHoldsTheMenuAndF6PassesOverIt) {
   ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return !help_shown(s) && Contains(s, "─ Facturacion ─"); },
                                  screen))
       << screen;
-  host.Keys({"Escape", "Escape"});
+  host.Keys({"Escape"});
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
   const std::string journal = host.Journal();
   const std::size_t called = journal.find("DYV:GENAYUDA called");
@@ -721,10 +782,13 @@ TEST(HostInTerminal, TheAskedPasswordIsNotShownAndCtrlCAtTheQuestionKeepsTheEcho
     std::string screen;
     ASSERT_TRUE(host.WaitForScreen(asked, screen)) << screen;
     host.Keys({"secreto"});
-    std::this_thread::sleep_for(200ms);
-    EXPECT_FALSE(Contains(host.Screen(), "secreto")) << host.Screen();
     host.Keys({"Enter"});
     ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+    // The menu is drawn after whatever the question showed of the typing: the question's
+    // screen, kept aside, is whole by now.
+    const std::string question = host.NormalScreen();
+    EXPECT_TRUE(Contains(question, "Contraseña:")) << question;
+    EXPECT_FALSE(Contains(question, "secreto")) << question;
     host.Keys({"/"});
     host.Keys({"Modulo de Admin"});
     host.Keys({"Enter"});

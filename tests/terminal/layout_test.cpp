@@ -30,7 +30,7 @@ TEST(Compose, StatusLineAndKeyBarTakeTheLastTwoRows) {
   const Grid grid = Compose(frame, 80, 24);
   EXPECT_EQ(grid.Line(22), "RvJEL.exe terminó con 0");
   EXPECT_NE(grid.At(79, 22).attributes & attribute::kReverse, 0);
-  EXPECT_EQ(grid.Line(23).rfind("Tab Control  Enter Activar  / Buscar  F1 Ayuda  Esc Salir  ←→ Rama", 0), 0u)
+  EXPECT_EQ(grid.Line(23).rfind("Tab Control  Enter Activar  / Buscar  F1 Ayuda  Esc Cerrar  F10 Salir  ←→ Rama", 0), 0u)
       << grid.Line(23);
 }
 
@@ -40,22 +40,23 @@ TEST(Compose, TheKeyBarShortensToTheWidthAndFollowsTheFocus) {
   frame.windows = {&s};
   frame.view.focus = kEntry;
   Grid grid = Compose(frame, 40, 24);
-  EXPECT_EQ(grid.Line(23), "Tab Control  Enter Buscar  F1 Ayuda");
+  // The way out keeps its room however narrow the bar.
+  EXPECT_EQ(grid.Line(23), "Tab Control  Enter Buscar  F10 Salir");
   frame.some_window_hidden = true;
   grid = Compose(frame, 40, 24);
-  EXPECT_EQ(grid.Line(23), "F5 Mostrar menú  Tab Control");
+  EXPECT_EQ(grid.Line(23), "F5 Mostrar menú  Tab Control  F10 Salir");
   EXPECT_EQ(KeyBar(frame).front().keys, "F5");
   // With every window hidden nothing takes Tab, Enter or Escape: the bar offers what works.
   frame.windows.clear();
-  EXPECT_EQ(Compose(frame, 80, 24).Line(23), "F5 Mostrar menú  F1 Ayuda");
+  EXPECT_EQ(Compose(frame, 80, 24).Line(23), "F5 Mostrar menú  F1 Ayuda  F10 Salir");
   frame.windows = {&s};
 
   // The focused control's own keys come early; a dropped list's Escape closes only the list.
   struct Case { const char* what; std::int32_t focus; bool dropped; const char* bar; };
   const Case cases[] = {
-      {"the drop list", kDrop, false, "Tab Control  Enter Activar  F4 Desplegar  / Buscar"},
-      {"the dropped list", kDrop, true, "Enter Elegir  ↑↓ Mover  Esc Cerrar la lista"},
-      {"the check box", kCheck, false, "Tab Control  Enter Activar  Espacio Marcar  / Buscar"},
+      {"the drop list", kDrop, false, "Tab Control  Enter Activar  F4 Desplegar  F10 Salir"},
+      {"the dropped list", kDrop, true, "Enter Elegir  ↑↓ Mover  F10 Salir"},
+      {"the check box", kCheck, false, "Tab Control  Enter Activar  F10 Salir"},
   };
   frame.some_window_hidden = false;
   for (const Case& c : cases) {
@@ -63,10 +64,12 @@ TEST(Compose, TheKeyBarShortensToTheWidthAndFollowsTheFocus) {
     frame.view.dropped = c.dropped;
     grid = Compose(frame, 52, 24);
     EXPECT_EQ(grid.Line(23), c.bar) << c.what;
+    const std::vector<BarKey> bar = KeyBar(frame);
+    EXPECT_TRUE(std::any_of(bar.begin(), bar.end(), [](const BarKey& k) { return k.keys == "F10"; })) << c.what;
   }
 
-  // A window without a search entry (a procedure's) offers no "/", and Escape only closes it;
-  // so it does one of two menus. It ends the program from the last menu.
+  // A window without a search entry (a procedure's) offers no "/"; Escape closes the window
+  // on top, a menu or not, and F10 is the way out.
   qx::runtime::WindowSnapshot plain = s;
   ControlOf(plain, kEntry).hidden = true;
   ControlOf(plain, kTree).tree = false;  // a procedure's window lists its lines flat
@@ -84,12 +87,11 @@ TEST(Compose, TheKeyBarShortensToTheWidthAndFollowsTheFocus) {
   frame.view = View{kButton, std::nullopt};
   struct Stack { const char* what; std::vector<const qx::runtime::WindowSnapshot*> windows; const char* bar; };
   const Stack stacks[] = {
-      {"a procedure's window", {&s, &plain}, "Tab Control  Enter Activar  F1 Ayuda  Esc Cerrar  F6 Ventana"},
-      {"the menu over a procedure's window", {&plain, &s}, "Tab Control  Enter Activar  / Buscar  F1 Ayuda  Esc Salir  F6"},
-      {"one of two menus", {&s, &second_menu}, "Tab Control  Enter Activar  / Buscar  F1 Ayuda  Esc Cerrar  F6"},
-      {"a window holding the menu", {&s, &holding}, "Tab Control  Enter Activar  F1 Ayuda  Esc Cerrar  Alt+A"},
-      // Its search entry hidden by control security, the last menu still ends the program.
-      {"the last menu without its search entry", {&searchless}, "Tab Control  Enter Activar  F1 Ayuda  Esc Salir"},
+      {"a procedure's window", {&s, &plain}, "Tab Control  Enter Activar  F1 Ayuda  Esc Cerrar  F10 Salir  F6 Ventana"},
+      {"the menu over a procedure's window", {&plain, &s}, "Tab Control  Enter Activar  / Buscar  F1 Ayuda  Esc Cerrar  F10 Salir"},
+      {"one of two menus", {&s, &second_menu}, "Tab Control  Enter Activar  / Buscar  F1 Ayuda  Esc Cerrar  F10 Salir"},
+      {"a window holding the menu", {&s, &holding}, "Tab Control  Enter Activar  F1 Ayuda  Esc Cerrar  F10 Salir  Alt+A"},
+      {"the last menu without its search entry", {&searchless}, "Tab Control  Enter Activar  F1 Ayuda  Esc Cerrar  F10 Salir"},
   };
   for (const Stack& c : stacks) {
     frame.windows = c.windows;
@@ -215,7 +217,7 @@ TEST(Compose, TheHelpListsEveryKeyAndTheOpenWindows) {
   for (const HelpLine& h : HelpKeys()) {
     EXPECT_TRUE(Has(grid, std::string(h.keys))) << h.keys << "\n" << grid.Text();
   }
-  for (const char* fallback : {"F11", "F12", "Esc y F11", "Ctrl+L", "F6"}) {
+  for (const char* fallback : {"F11", "F12", "Ctrl+L", "F6"}) {
     EXPECT_TRUE(Has(grid, fallback)) << fallback;
   }
   EXPECT_TRUE(Has(grid, "1. Pudr:LiqCNV (hilo 5) *")) << grid.Text();
@@ -262,8 +264,8 @@ TEST(Compose, TheHelpScrollsWhenTallerThanTheTerminal) {
   ASSERT_GT(limit, 0);
   Grid grid = Compose(frame, 80, 20);
   EXPECT_TRUE(Has(grid, "1-16 de " + std::to_string(limit + 16))) << grid.Text();
-  EXPECT_EQ(grid.Line(19), "Esc Cerrar la ayuda  ↑↓ RePág AvPág Desplazar");
-  EXPECT_EQ(Compose(frame, 80, 200).Line(199), "Esc Cerrar la ayuda") << "all of it fits: nothing to scroll";
+  EXPECT_EQ(grid.Line(19), "Esc Cerrar la ayuda  F10 Salir  ↑↓ RePág AvPág Desplazar");
+  EXPECT_EQ(Compose(frame, 80, 200).Line(199), "Esc Cerrar la ayuda  F10 Salir") << "all of it fits: nothing to scroll";
   EXPECT_FALSE(Has(grid, "cierra todas las ventanas")) << grid.Text();
   frame.help_scroll = limit + 50;
   grid = Compose(frame, 80, 20);

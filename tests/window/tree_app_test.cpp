@@ -8,12 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "GH71/watchdog.h"
 #include "gh71/classes.h"
 #include "gh71/window_manager.h"
 #include "qx/headless/headless_presenter.h"
@@ -91,39 +88,22 @@ class ThreadGlobalsStandin : public host::ThreadGlobals {
   std::uint8_t vcr_request_ = 0;
 };
 
-// A thread whose end can be waited for with a timeout. A menu that does not return in time
-// cannot be recovered, nor left running against the test's objects: the program fails.
+// A menu's thread, joined within a time limit. A menu that does not return in time cannot be
+// recovered, nor left running against the test's objects: the program fails.
 class MenuThread {
  public:
-  explicit MenuThread(std::function<void()> body)
-      : thread_([this, body = std::move(body)] {
-          body();
-          std::lock_guard lock(mutex_);
-          done_ = true;
-          ended_.notify_all();
-        }) {}
+  explicit MenuThread(std::function<void()> body) : thread_(std::move(body)) {}
   ~MenuThread() { Join(); }
   MenuThread(const MenuThread&) = delete;
   MenuThread& operator=(const MenuThread&) = delete;
 
   void Join() {
     if (!thread_.joinable()) return;
-    {
-      std::unique_lock lock(mutex_);
-      if (!ended_.wait_for(lock, kTimeout, [this] { return done_; })) {
-        std::fprintf(stderr, "FAILED: the menu did not return within %lld s\n",
-                     static_cast<long long>(kTimeout.count()));
-        std::fflush(stderr);
-        std::abort();
-      }
-    }
+    gh71::testing_support::Watchdog watchdog("the menu's return", kTimeout);
     thread_.join();
   }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable ended_;
-  bool done_ = false;
   std::thread thread_;
 };
 

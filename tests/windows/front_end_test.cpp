@@ -83,15 +83,18 @@ TEST(MessageBoxes, TheSmallestSystemSetHoldingTheButtonsWithItsDefaultAndIcon) {
     std::int32_t default_button;
     Icon icon;
     unsigned flags;
+    bool exact = true;  // else the box is our own
   };
   const Case cases[] = {
       {button::kYes + button::kNo, button::kNo, Icon::kQuestion, MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION},
       {button::kYes + button::kNo, button::kYes, Icon::kQuestion, MB_YESNO | MB_DEFBUTTON1 | MB_ICONQUESTION},
       {button::kOk, 0, Icon::kExclamation, MB_OK | MB_ICONEXCLAMATION},
       {button::kOk + button::kCancel, button::kCancel, Icon::kHand, MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONHAND},
-      {button::kYes + button::kCancel, 0, Icon::kNone, MB_YESNOCANCEL},
+      {button::kYes + button::kCancel, 0, Icon::kNone, MB_YESNOCANCEL, false},
       {button::kRetry + button::kCancel, button::kCancel, Icon::kAsterisk, MB_RETRYCANCEL | MB_DEFBUTTON2 | MB_ICONASTERISK},
       {button::kAbort + button::kRetry + button::kIgnore, button::kIgnore, Icon::kNone, MB_ABORTRETRYIGNORE | MB_DEFBUTTON3},
+      {button::kNo + button::kCancel, 0, Icon::kNone, MB_YESNOCANCEL, false},
+      {button::kYes + button::kRetry, 0, Icon::kNone, MB_OK, false},
       {button::kOk + button::kHelp, button::kHelp, Icon::kNone, MB_OK | MB_HELP | MB_DEFBUTTON2},
   };
   for (const Case& c : cases) {
@@ -100,6 +103,7 @@ TEST(MessageBoxes, TheSmallestSystemSetHoldingTheButtonsWithItsDefaultAndIcon) {
     request.default_button = c.default_button;
     request.icon = c.icon;
     EXPECT_EQ(SystemBoxFor(request).flags, c.flags | MB_SETFOREGROUND) << c.buttons;
+    EXPECT_EQ(SystemBoxFor(request).exact, c.exact) << c.buttons;
   }
   qx::runtime::MessageRequest request;
   request.text = "Se encontr\xF3 una opci\xF3n|\xBF" "Continuar?";

@@ -194,8 +194,9 @@ for _ in $(seq 50); do window_appears 'KPZ71:O_TRAERTF' 1 || break; sleep 0.2; d
 click_tree
 xdotool key alt+F12
 sleep 2
-shot menu-question
-xdotool key Escape  # the system's box answers Cancel
+shot menu-question  # Yes and Cancel only, Cancel the default
+window_appears 'QXDRM VERSION 1.0' 25 || fail "the question's box did not appear"
+xdotool key Return  # the default answers: Cancel
 journal_shows "message text="
 grep "^message text=" "$journal" | grep -q "buttons=66 default=64 .*answer=64" ||
   fail "the question was not answered Cancel: $(grep '^message text=' "$journal")"

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,10 @@ std::vector<std::string> Only(const std::vector<std::string>& lines, const std::
     if (l.rfind(prefix, 0) == 0) out.push_back(l);
   }
   return out;
+}
+
+std::ptrdiff_t Count(const std::vector<std::string>& lines, const std::string& line) {
+  return std::count(lines.begin(), lines.end(), line);
 }
 
 // The thread's number as the runtime gives it, reported back to the test.
@@ -72,10 +78,9 @@ TEST_F(Loader, AThreadMadeWithCreateThreadStartsAndEndsInTheModule) {
 
   const std::string suffix = " Qxdrm thread=" + std::to_string(number);
   const std::vector<std::string> lines = journal_.Lines();
-  EXPECT_THAT(Only(lines, "runtime __systhr"),
-              Contains("runtime __systhrinit" + suffix));
-  EXPECT_THAT(Only(lines, "runtime __systhr"),
-              Contains("runtime __systhrterm" + suffix));
+  // Once each: the runtime's end of the thread, then the loader's, which finds it done.
+  EXPECT_EQ(Count(lines, "runtime __systhrinit" + suffix), 1);
+  EXPECT_EQ(Count(lines, "runtime __systhrterm" + suffix), 1);
   // Its own error status, made at its start and destroyed at its end, at one address.
   std::vector<std::string> made, destroyed;
   for (const std::string& line : Only(lines, "ErrorStatusClass ")) {
@@ -84,6 +89,28 @@ TEST_F(Loader, AThreadMadeWithCreateThreadStartsAndEndsInTheModule) {
   ASSERT_FALSE(made.empty());
   const std::string address = made.back().substr(made.back().rfind(' ') + 1);
   EXPECT_THAT(destroyed, Contains("ErrorStatusClass destroy " + address));
+}
+
+// A thread the runtime starts is told to the module by the loader (thread attach) and by the
+// runtime before its procedure runs, and its end by the runtime and then the loader: the
+// module's thread start and end run once each all the same.
+TEST_F(Loader, AThreadTheRuntimeStartsStartsAndEndsInTheModuleOnce) {
+  journal_.Clear();
+  static std::atomic<std::int32_t> number{0};
+  const std::int32_t started = qx::runtime::Start([] { number = qx::runtime::ThreadNumber(); }, 25000);
+  ASSERT_GT(started, 1);
+  qx::runtime::JoinStartedThreads();  // the thread's handle signalled: the loader is done too
+  ASSERT_EQ(number.load(), started);
+  const std::string suffix = " Qxdrm thread=" + std::to_string(started);
+  const std::vector<std::string> lines = journal_.Lines();
+  EXPECT_EQ(Count(lines, "runtime __systhrinit" + suffix), 1);
+  EXPECT_EQ(Count(lines, "runtime __systhrterm" + suffix), 1);
+  std::ptrdiff_t made = 0, destroyed = 0;
+  for (const std::string& line : Only(lines, "ErrorStatusClass ")) {
+    (line.find(" construct ") != std::string::npos ? made : destroyed) += 1;
+  }
+  EXPECT_EQ(made, 1) << "the module's thread constructor ran once";
+  EXPECT_EQ(destroyed, 1) << "the module's thread destructor ran once";
 }
 
 TEST_F(Loader, AThreadThatWasRunningBeforeTheLoadGetsItsAreaOnFirstUse) {
@@ -120,8 +147,8 @@ TEST_F(Loader, AThreadThatWasRunningBeforeTheLoadGetsItsAreaOnFirstUse) {
 
   const std::string suffix = " Qxdrm thread=" + std::to_string(shared.number);
   const std::vector<std::string> lines = journal_.Lines();
-  EXPECT_THAT(lines, Contains("runtime __systhrinit" + suffix)) << "given on its first use";
-  EXPECT_THAT(lines, Contains("runtime __systhrterm" + suffix));
+  EXPECT_EQ(Count(lines, "runtime __systhrinit" + suffix), 1) << "given on its first use";
+  EXPECT_EQ(Count(lines, "runtime __systhrterm" + suffix), 1);
   std::size_t wired = 0;
   for (const std::string& line : Only(lines, "FileManager ")) {
     wired += line.find(" SetErrors ") != std::string::npos ? 1 : 0;

@@ -166,13 +166,13 @@ const std::vector<HelpLine>& HelpKeys() {
        "editan el campo Buscar; al entrar con Tab su texto queda seleccionado y lo escrito lo reemplaza"},
       {"F4, Alt+Abajo", "despliega la lista de opciones; Enter elige, Esc la cierra"},
       {"Alt+letra", "pulsa el botón de esa letra: Alt+D Definidos por Usuario, Alt+E Expandir Todo"},
-      {"Alt+F11 (o F11, o Esc y F11)", "la herramienta de seguridad del procedimiento"},
-      {"Alt+F12 (o F12, o Esc y F12)", "define la seguridad del procedimiento, tras preguntar"},
+      {"Alt+F11 (o F11)", "la herramienta de seguridad del procedimiento"},
+      {"Alt+F12 (o F12)", "define la seguridad del procedimiento, tras preguntar"},
       {"F6, Mayús+F6", "pasa a la ventana abierta siguiente o a la anterior"},
       {"F1, ?", "esta ayuda (? fuera del campo Buscar)"},
       {"Ctrl+L", "vuelve a dibujar toda la pantalla"},
-      {"Esc, Alt+F4", "cierra la ventana, como su botón de cierre; Esc espera un segundo por si le "
-                      "sigue una tecla (Esc y F11 es Alt+F11), y Esc dos veces cierra enseguida"},
+      {"Esc, Alt+F4", "cierra lo que está encima (la ayuda, la lista desplegada, la pregunta, la "
+                      "ventana) y nada más; el programa termina al cerrarse su última ventana"},
       {"Ctrl+C", "sale del programa"},
       {"Ratón", "clic: foco y selección; clic en el campo Buscar: el cursor va ahí; clic en + o -: "
                 "abre o cierra; doble clic: activa; rueda: desplaza; clic en el botón de una pregunta: responde; con Mayús el "
@@ -257,9 +257,15 @@ bool OtherWindowTakesKeys(const std::vector<const runtime::WindowSnapshot*>& win
 
 }  // namespace
 
+namespace {
+// The way out, on the bar whatever else it shows: with every menu hidden, in the help or under
+// a question, F10 still ends the program.
+const BarKey kQuit{"F10", "Salir"};
+}  // namespace
+
 std::vector<BarKey> KeyBar(const Frame& frame) {
-  if (frame.ask != nullptr) return {{"Enter", "Responder"}, {"←→", "Elegir"}, {"Esc", "Cancelar"}};
-  if (frame.help) return {{"Esc", "Cerrar la ayuda"}};
+  if (frame.ask != nullptr) return {{"Enter", "Responder"}, {"←→", "Elegir"}, {"Esc", "Cancelar"}, kQuit};
+  if (frame.help) return {{"Esc", "Cerrar la ayuda"}, kQuit};
   std::vector<BarKey> keys;
   const runtime::WindowSnapshot* top = frame.windows.empty() ? nullptr : frame.windows.back();
   const runtime::ControlSnapshot* focused = top != nullptr ? top->Control(frame.view.focus) : nullptr;
@@ -267,11 +273,12 @@ std::vector<BarKey> KeyBar(const Frame& frame) {
   const bool in_tree = focused != nullptr && focused->tree;
   const bool in_drop = focused != nullptr && focused->kind == runtime::ControlKind::kDropList;
   // A dropped list takes Escape for itself: the bar says so rather than "Salir".
-  if (in_drop && frame.view.dropped) return {{"Enter", "Elegir"}, {"↑↓", "Mover"}, {"Esc", "Cerrar la lista"}};
+  if (in_drop && frame.view.dropped) return {{"Enter", "Elegir"}, {"↑↓", "Mover"}, {"Esc", "Cerrar la lista"}, kQuit};
   if (frame.some_window_hidden) keys.push_back({"F5", "Mostrar menú"});
   // With every window hidden no control takes Tab, Enter or Escape.
   if (top == nullptr) {
     keys.push_back({"F1", "Ayuda"});
+    keys.push_back(kQuit);
     return keys;
   }
   keys.push_back({"Tab", "Control"});
@@ -281,17 +288,12 @@ std::vector<BarKey> KeyBar(const Frame& frame) {
   if (focused != nullptr && focused->kind == runtime::ControlKind::kCheck) keys.push_back({"Espacio", "Marcar"});
   // "/" searches only in a window with a search entry (a procedure's window has none).
   const bool searchable = top != nullptr && SearchEntry(*top) != 0;
-  // Escape ends the program only when it closes the last menu; a procedure's window, or one
-  // of two menus, it just closes. A menu is told by its tree, which control security never
-  // hides, as it may hide the search entry.
-  const auto is_menu = [](const runtime::WindowSnapshot* w) {
-    return std::any_of(w->controls.begin(), w->controls.end(), [](const runtime::ControlSnapshot& c) { return c.tree; });
-  };
-  const bool last_menu = top != nullptr && is_menu(top) && !frame.some_window_hidden &&
-                         std::count_if(frame.windows.begin(), frame.windows.end(), is_menu) == 1;
+  // Escape closes the window on top, whatever lies under it; the program ends with its last
+  // window, or on F10.
   if (!in_entry && searchable) keys.push_back({"/", "Buscar"});
   keys.push_back({"F1", "Ayuda"});
-  keys.push_back({"Esc", last_menu ? "Salir" : "Cerrar"});
+  keys.push_back({"Esc", "Cerrar"});
+  keys.push_back(kQuit);
   if (OtherWindowTakesKeys(frame.windows)) keys.push_back({"F6", "Ventana"});
   if (in_tree) keys.push_back({"←→", "Rama"});
   if (top != nullptr) {
@@ -372,14 +374,23 @@ Grid Compose(const Frame& frame, int columns, int rows) {
     std::vector<BarKey> bar = KeyBar(frame);
     // A help taller than the terminal scrolls: the bar says with which keys.
     if (frame.help && HelpScrollLimit(frame, columns, rows) > 0) bar.push_back({"↑↓ RePág AvPág", "Desplazar"});
-    for (const BarKey& k : bar) {
-      const int width = CellCount(k.keys) + 1 + CellCount(k.does);
-      if (column + width > columns) break;
+    const auto width_of = [](const BarKey& k) { return CellCount(k.keys) + 1 + CellCount(k.does); };
+    const auto put = [&](const BarKey& k) {
       PutUtf8(grid, column, bar_row, k.keys, attribute::kBold | attribute::kReverse, columns - column);
       PutUtf8(grid, column + CellCount(k.keys) + 1, bar_row, k.does, attribute::kNone,
               columns - column - CellCount(k.keys) - 1);
-      column += width + 2;
+      column += width_of(k) + 2;
+    };
+    // The way out keeps its room: the keys after it, and those that would crowd it out, go.
+    bool quit_shown = false;
+    for (const BarKey& k : bar) {
+      const bool quit = k.keys == kQuit.keys;
+      const int room = quit || quit_shown ? 0 : width_of(kQuit) + 2;
+      if (column + width_of(k) + room > columns) break;
+      put(k);
+      quit_shown = quit_shown || quit;
     }
+    if (!quit_shown && column + width_of(kQuit) <= columns) put(kQuit);
   }
   if (!frame.options.colour) grid.WithoutColour();
   if (frame.ascii) grid.ToAscii();

@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -24,9 +25,12 @@
 namespace qx::terminal {
 namespace {
 
-// How long the rest of a key's sequence may take after its Escape: generous, for terminals
-// behind a slow link, yet short enough that Escape alone closes without a felt delay.
+// How long the rest of a key's sequence may take once it has begun ("ESC [ 1"): generous, for
+// terminals behind a slow link.
 constexpr int kSequenceWaitMs = 200;
+// An Escape that ends what the terminal sent is the Escape key: a terminal sends a sequence,
+// or Alt and a key, in one write. The short wait only covers a write split on its way.
+constexpr int kLoneEscapeWaitMs = 25;
 
 short CursesColour(Colour c) {
   switch (c) {
@@ -91,8 +95,37 @@ std::pair<int, int> ClampedSize(long across, long down) {
 
 namespace {
 // Presses and releases, reported in the SGR form, which has no limit on the cell.
-constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
-constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+
+// Straight to the terminal, past every buffer: the terminal must have it before the next key
+// is read, and a signal handler may call this.
+void WriteNow(const char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(STDOUT_FILENO, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+// Ctrl+Z: the shell gets the terminal without mouse reports, and the program takes them again
+// when it comes back. What ncurses does on a stop (its terminal modes, the redraw) it still
+// does, in between.
+struct sigaction suspend_before {};
+extern "C" void OnSuspend(int signal_number) {
+  const int saved = errno;
+  WriteNow(kMouseOff, sizeof kMouseOff - 1);
+  if ((suspend_before.sa_flags & SA_SIGINFO) == 0 && suspend_before.sa_handler != SIG_DFL &&
+      suspend_before.sa_handler != SIG_IGN) {
+    suspend_before.sa_handler(signal_number);
+  } else {
+    kill(getpid(), SIGSTOP);
+  }
+  WriteNow(kMouseOn, sizeof kMouseOn - 1);
+  errno = saved;
+}
 
 // The terminal's size as it says it, clamped; nullopt when it does not say.
 std::optional<std::pair<int, int>> TerminalSize() {
@@ -133,14 +166,24 @@ Screen::Screen(bool mouse) : mouse_(mouse) {
   }
   columns_ = COLS;
   rows_ = LINES;
-  if (mouse_) putp(kMouseOn);
+  // What ncurses has set up so far reaches the terminal first, then the mouse request, before
+  // the first frame: the first click already reports.
+  std::fflush(stdout);
+  if (mouse_) {
+    WriteNow(kMouseOn, sizeof kMouseOn - 1);
+    struct sigaction suspend {};
+    suspend.sa_handler = OnSuspend;
+    sigemptyset(&suspend.sa_mask);
+    suspend.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &suspend, &suspend_before);
+  }
 }
 
 Screen::~Screen() {
   if (screen_ == nullptr) return;
   if (mouse_) {
-    putp(kMouseOff);
-    std::fflush(stdout);
+    sigaction(SIGTSTP, &suspend_before, nullptr);
+    WriteNow(kMouseOff, sizeof kMouseOff - 1);
   }
   // What ncurses believes it must undo is not always what the terminal shows: a ^C makes the
   // terminal drop the output queued, the cursor's "show" among it. So the cursor is shown,
@@ -149,12 +192,7 @@ Screen::~Screen() {
       Capability("sgr0", "\x1b[0m") + Capability("cnorm", "\x1b[?25h") + Capability("rmcup", "");
   endwin();
   std::fflush(stdout);
-  for (std::size_t at = 0; at < restore.size();) {
-    const ssize_t n = write(STDOUT_FILENO, restore.data() + at, restore.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    at += static_cast<std::size_t>(n);
-  }
+  WriteNow(restore.data(), restore.size());
   delscreen(screen_);
 }
 
@@ -255,7 +293,8 @@ std::optional<KeyPress> Screen::ReadKey() {
     KeyBytes decoded = DecodeBytes(pending_, false, utf8_);
     // Half a sequence: its rest is waited for, then what there is counts.
     if (decoded.keys.empty() && decoded.used < pending_.size() && !gone_) {
-      ReadBytes(kSequenceWaitMs);
+      const bool lone_escape = pending_.size() - decoded.used == 1 && pending_.back() == 0x1B;
+      ReadBytes(lone_escape ? kLoneEscapeWaitMs : kSequenceWaitMs);
       decoded = DecodeBytes(pending_, false, utf8_);
       if (decoded.keys.empty()) decoded = DecodeBytes(pending_, true, utf8_);
     }

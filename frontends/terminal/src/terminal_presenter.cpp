@@ -23,8 +23,6 @@ namespace qx::terminal {
 namespace {
 
 constexpr std::int32_t kEscapeKey = 27;
-// How long an Escape that would close the window waits for a key to make Alt+key of it.
-constexpr auto kEscapeWait = std::chrono::milliseconds(1000);
 // The longest keys typed ahead wait for the window to show what the last one did.
 constexpr auto kTypedAhead = std::chrono::milliseconds(300);
 
@@ -254,7 +252,6 @@ Frame TerminalPresenter::MakeFrame(const std::vector<Snapshot>& stack, const Loc
   if (local != nullptr) frame.view = local->view;
   // The program's, which knows what each report means to it (the host's HostCore).
   frame.status = session.Status();
-  if (escape_until_) frame.status = "Esc y una tecla: Alt+tecla (F11, F12, una letra); Esc otra vez cierra";
   frame.some_window_hidden = AnyHidden();
   frame.ask = shown_ask_ != nullptr ? &shown_ask_->request : nullptr;
   frame.chosen = chosen_;
@@ -286,7 +283,6 @@ bool TerminalPresenter::Wait(const Screen& screen, const sigset_t& waiting_mask,
     until = awaiting_.until;
     fds[0].fd = -1;  // the terminal's keys stay where they are
   }
-  if (escape_until_ && (!until || *escape_until_ < *until)) until = escape_until_;
   timespec left{0, 0};
   if (until) {
     const auto ns = std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -308,23 +304,8 @@ bool TerminalPresenter::Wait(const Screen& screen, const sigset_t& waiting_mask,
   return (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;  // false: the terminal is gone
 }
 
-// An Escape nothing followed in time is the Escape key after all.
-std::optional<KeyPress> TerminalPresenter::LoneEscape() {
-  if (escape_until_ && (shown_ask_ != nullptr || help_)) {
-    escape_until_.reset();  // a question or the help came up meanwhile: it is not theirs
-  } else if (escape_until_ && std::chrono::steady_clock::now() >= *escape_until_) {
-    return KeyPress{kEscapeKey, false, false, {}};
-  }
-  return std::nullopt;
-}
-
 void TerminalPresenter::TakeKeys(Screen& screen, Session& session, bool too_small) {
-  std::optional<KeyPress> lone_escape = LoneEscape();
-  const auto next_key = [&]() -> std::optional<KeyPress> {
-    if (lone_escape) return std::exchange(lone_escape, std::nullopt);
-    return screen.ReadKey();
-  };
-  while (std::optional<KeyPress> key = next_key()) {
+  while (std::optional<KeyPress> key = screen.ReadKey()) {
     if (TakeKey(*key, screen, session, too_small) == After::kDraw) break;
   }
 }
@@ -335,6 +316,12 @@ TerminalPresenter::After TerminalPresenter::TakeKey(KeyPress& key, Screen& scree
   // the whole screen is drawn anew.
   if ((key.function_key && key.code == KEY_RESIZE) || IsRedraw(key)) {
     screen.Redraw();
+    return After::kReadOn;
+  }
+  // F10 is the program's way out, under the help or a question too (their windows get their
+  // default answers as everything closes).
+  if (IsFunctionKey(key, 10) && (shown_ask_ != nullptr || help_)) {
+    session.TakeKey(key);
     return After::kReadOn;
   }
   // A question the notice hides takes no answer: nobody has read it.
@@ -430,18 +417,6 @@ TerminalPresenter::After TerminalPresenter::TooSmallKey(const KeyPress& key, con
 TerminalPresenter::After TerminalPresenter::WindowKey(KeyPress& key, const runtime::WindowSnapshot& target,
                                                       const Screen& screen, Session& session) {
   Local& l = local_[target.window_id];
-  // Escape then a key is Alt and the key, for the hot keys terminals and desktops keep
-  // (Escape, F11): the Escape that would close the window waits for what follows it.
-  // A second Escape, or none in time, closes.
-  const bool escape = !key.function_key && key.code == kEscapeKey && !key.alt;
-  if (escape_until_) {
-    const bool expired = std::chrono::steady_clock::now() >= *escape_until_;
-    escape_until_.reset();
-    if (!escape && !expired && !(key.function_key && key.code == KEY_MOUSE)) key.alt = true;
-  } else if (escape && !l.view.dropped) {
-    escape_until_ = std::chrono::steady_clock::now() + kEscapeWait;
-    return After::kDraw;
-  }
   const runtime::ControlSnapshot* focused = target.Control(l.view.focus);
   if (IsHelp(key, focused != nullptr && focused->kind == runtime::ControlKind::kEntry)) return ShowHelp();
   if (IsNextWindow(key) || IsPreviousWindow(key)) {

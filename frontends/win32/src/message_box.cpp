@@ -58,6 +58,7 @@ SystemBox SystemBoxFor(const runtime::MessageRequest& request) {
   }
   SystemBox box;
   box.flags = chosen->flag | IconFlag(request.icon) | MB_SETFOREGROUND;
+  box.exact = asked == 0 || Sum(*chosen) == asked;
   if ((request.buttons & button::kHelp) != 0) box.flags |= MB_HELP;
   static constexpr unsigned kDefault[] = {MB_DEFBUTTON1, MB_DEFBUTTON2, MB_DEFBUTTON3,
                                           MB_DEFBUTTON4};
@@ -89,6 +90,7 @@ std::int32_t AnswerFor(int system_answer, const runtime::MessageRequest& request
     case IDRETRY: answer = button::kRetry; break;
     case IDIGNORE: answer = button::kIgnore; break;
     case IDCANCEL: answer = button::kCancel; break;
+    case IDHELP: answer = button::kHelp; break;  // only our own box ends on Help
     default: break;
   }
   return (answer & request.buttons) != 0 ? answer : unanswered;

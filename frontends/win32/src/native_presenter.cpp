@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "native_window.h"
+#include "question_box.h"
 #include "status_window.h"
 #include "window_class.h"
 #include "qx/win32/keys.h"
@@ -150,9 +151,10 @@ void NativePresenter::Sync() {
     const auto owner = windows_.find(ask->request.window_id);
     const SystemBox box = SystemBoxFor(ask->request);
     in_question_ = true;
-    const int answer = MessageBoxW(owner != windows_.end() ? owner->second->Handle() : nullptr,
-                                   WideFromUtf8(box.text).c_str(),
-                                   WideFromUtf8(box.caption).c_str(), box.flags);
+    HWND owner_window = owner != windows_.end() ? owner->second->Handle() : nullptr;
+    const int answer = box.exact ? MessageBoxW(owner_window, WideFromUtf8(box.text).c_str(),
+                                               WideFromUtf8(box.caption).c_str(), box.flags)
+                                 : QuestionBox(owner_window, ask->request, box);
     in_question_ = false;
     questions_.Answer(ask, AnswerFor(answer, ask->request, FirstChoice(ask->request)));
   }

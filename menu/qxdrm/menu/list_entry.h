@@ -12,6 +12,25 @@
 
 namespace qxdrm::menu {
 
+// Copies the twelve fields of one form of an entry to the other (the fixed record and the
+// list's entry), in the record's order: the numbers as they are, each of the four texts
+// through `text(from_field, to_field)`, which knows how each form holds a text.
+template <typename From, typename To, typename TextCopy>
+constexpr void CopyFields(const From& from, To& to, TextCopy&& text) {
+  text(from.TEXTO, to.TEXTO);
+  to.NORMALFG = from.NORMALFG;
+  to.NORMALBG = from.NORMALBG;
+  to.SELECTEDFG = from.SELECTEDFG;
+  to.SELECTEDBG = from.SELECTEDBG;
+  to.ICONO = from.ICONO;
+  to.LEVEL = from.LEVEL;
+  to.BOTON = from.BOTON;
+  to.ORDEN = from.ORDEN;
+  text(from.PROCEDIMIENTO, to.PROCEDIMIENTO);
+  text(from.PROCESO, to.PROCESO);
+  text(from.MODULO, to.MODULO);
+}
+
 // The record's fields in an order that leaves no padding (64 bytes), the text the search
 // reads for every entry first, where its reference never straddles two cache lines.
 struct ListEntry {
@@ -30,18 +49,7 @@ struct ListEntry {
 
   // The fixed record with the same fields.
   void CopyTo(MenuEntry& record) const {
-    record.TEXTO = TEXTO.View();
-    record.NORMALFG = NORMALFG;
-    record.NORMALBG = NORMALBG;
-    record.SELECTEDFG = SELECTEDFG;
-    record.SELECTEDBG = SELECTEDBG;
-    record.ICONO = ICONO;
-    record.LEVEL = LEVEL;
-    record.BOTON = BOTON;
-    record.ORDEN = ORDEN;
-    record.PROCEDIMIENTO = PROCEDIMIENTO.View();
-    record.PROCESO = PROCESO.View();
-    record.MODULO = MODULO.View();
+    CopyFields(*this, record, [](const auto& text, auto& field) { field = text.View(); });
   }
 };
 static_assert(sizeof(ListEntry) == 64);

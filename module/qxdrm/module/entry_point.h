@@ -8,12 +8,7 @@
 
 namespace qxdrm::module {
 
-namespace notification {
-inline constexpr std::uint32_t kUnload = 0;
-inline constexpr std::uint32_t kLoad = 1;
-inline constexpr std::uint32_t kThreadStart = 2;
-inline constexpr std::uint32_t kThreadEnd = 3;
-}  // namespace notification
+namespace notification = qx::runtime::loader;
 
 using LoaderOperation = std::int32_t (*)(void* instance, qx::runtime::ModuleDescriptor* module,
                                          void* reserved, std::uint32_t code);

@@ -1,8 +1,14 @@
 // The module's three exported entry points. A host finds them by these names with dlsym.
+// Installed for host developers, so it stands on its own: the class library's two classes
+// are only pointed to.
 #pragma once
 
-#include "gh71/classes.h"
 #include "qx/runtime/symbol.h"
+
+namespace gh71 {
+class ErrorClass;
+class INIClass;
+}  // namespace gh71
 
 // The module is built with hidden visibility; only these three leave it.
 #define QXDRM_EXPORT QX_EXPORTED

@@ -295,6 +295,34 @@ TEST_F(Registry, AModuleWithoutEntryPointOrThreadProceduresStillGetsAreas) {
                           ::testing::StartsWith("runtime __systhrterm Bare thread=")));
 }
 
+// A loader that tells a module of a thread the runtime tells it of too (Windows does, for
+// every thread) finds the work done: the thread starts and ends in the module once.
+TEST_F(Registry, ARepeatedThreadStartOrEndIsDoneOnce) {
+  struct Bare {
+    int a = 7;
+  };
+  static Bare home;
+  qx::runtime::ModuleDescriptor bare{"Twice", nullptr,      nullptr,     nullptr, nullptr,
+                                     &home,   sizeof(Bare), alignof(Bare), nullptr, nullptr};
+  ASSERT_EQ(QxSysInit(nullptr, &bare, nullptr, 1), 1);
+  static qx::runtime::ModuleDescriptor* module = &bare;
+  // Started by the runtime, then told again as the loader would.
+  ASSERT_NE(qx::runtime::Start([] { QxSysThrInit(nullptr, module, nullptr, 2); }, 25000), 0);
+  qx::runtime::JoinStartedThreads();
+  // Told of its end by a loader before the thread's exit, which then finds nothing to end.
+  std::thread([] {
+    QxThrGetInstance(&home.a, module);
+    QxSysThrTerm(nullptr, module, nullptr, 3);
+    QxSysThrTerm(nullptr, module, nullptr, 3);
+  }).join();
+  EXPECT_EQ(QxSysTerm(nullptr, &bare, nullptr, 0), 1);
+  EXPECT_THAT(journal_.LinesStartingWith("runtime __systhr"),
+              ElementsAre(::testing::StartsWith("runtime __systhrinit Twice thread="),
+                          ::testing::StartsWith("runtime __systhrterm Twice thread="),
+                          ::testing::StartsWith("runtime __systhrinit Twice thread="),
+                          ::testing::StartsWith("runtime __systhrterm Twice thread=")));
+}
+
 }  // namespace
 
 namespace {

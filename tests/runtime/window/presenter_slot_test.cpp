@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -18,11 +19,12 @@ using namespace std::chrono_literals;
 
 constexpr auto kPatience = 5s;
 
-// Answers every message box, counting the calls in flight; a call waits for `gate` when given.
+// Answers every message box, counting the calls in flight; a call waits for a pass through
+// `gate` when given one.
 class CountingPresenter : public Presenter {
  public:
-  explicit CountingPresenter(std::shared_future<void> gate = {}, bool replace_itself = false)
-      : gate_(std::move(gate)), replace_itself_(replace_itself) {}
+  explicit CountingPresenter(std::counting_semaphore<>* gate = nullptr, bool replace_itself = false)
+      : gate_(gate), replace_itself_(replace_itself) {}
 
   void Publish(std::shared_ptr<const WindowSnapshot>) override {}
   void Closed(std::int32_t) override {}
@@ -30,7 +32,7 @@ class CountingPresenter : public Presenter {
     in_flight_.fetch_add(1);
     calls_.fetch_add(1);
     if (replace_itself_) SetPresenter(nullptr);
-    if (gate_.valid()) gate_.wait();
+    if (gate_ != nullptr) gate_->acquire();
     in_flight_.fetch_sub(1);
     return button::kYes;
   }
@@ -39,7 +41,7 @@ class CountingPresenter : public Presenter {
   int Calls() const { return calls_.load(); }
 
  private:
-  const std::shared_future<void> gate_;
+  std::counting_semaphore<>* const gate_;
   const bool replace_itself_;
   std::atomic<int> in_flight_{0};
   std::atomic<int> calls_{0};
@@ -47,29 +49,51 @@ class CountingPresenter : public Presenter {
 
 std::int32_t Ask() { return Message("?", "", Icon::kNone, button::kYes | button::kNo, 0, 0); }
 
+// Until `holds` is true; false after kPatience.
+template <typename Condition>
+bool Await(Condition holds) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
 // Calls held on more threads than the slot has counting lines, so that every line counts one.
 TEST(PresenterSlot, AReplacementReturnsOnlyOnceNoCallOfTheOldOneIsInFlight) {
-  std::promise<void> open_gate;
-  CountingPresenter held(open_gate.get_future().share());
+  std::counting_semaphore<> gate(0);
+  CountingPresenter held(&gate);
   CountingPresenter next;
   SetPresenter(&held);
   constexpr int kAskers = 40;
   std::vector<std::future<std::int32_t>> askers;
   for (int i = 0; i < kAskers; ++i) askers.push_back(std::async(std::launch::async, Ask));
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (held.InFlight() < kAskers && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::yield();
-  }
-  ASSERT_EQ(held.InFlight(), kAskers) << "the askers never all reached the presenter";
+  ASSERT_TRUE(Await([&] { return held.InFlight() == kAskers; }))
+      << "the askers never all reached the presenter";
 
   std::atomic<int> in_flight_at_return{-1};
   std::thread replacer([&] {
     SetPresenter(&next);
     in_flight_at_return.store(held.InFlight());
   });
-  std::this_thread::sleep_for(20ms);  // room for a replacement that does not wait to return
-  EXPECT_EQ(in_flight_at_return.load(), -1) << "returned with calls of the old one in flight";
-  open_gate.set_value();
+  // The old one's calls end one at a time: after each, the replacement is still waiting as
+  // long as one is left.
+  // Whatever is found, every call is let go in the end, so that the test ends.
+  int left = kAskers;
+  while (left > 1) {
+    gate.release();
+    --left;
+    if (!Await([&] { return held.InFlight() == left; })) {
+      ADD_FAILURE() << "a call did not end";
+      break;
+    }
+    if (in_flight_at_return.load() != -1) {
+      ADD_FAILURE() << "returned with " << left << " calls of the old one in flight";
+      break;
+    }
+  }
+  gate.release(left);
   replacer.join();
   EXPECT_EQ(in_flight_at_return.load(), 0);
   for (auto& asker : askers) EXPECT_EQ(asker.get(), button::kYes);

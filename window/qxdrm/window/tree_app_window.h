@@ -10,14 +10,13 @@
 #include "qxdrm/host/services.h"
 #include "qxdrm/launch/launcher.h"
 #include "qxdrm/menu/catalogue.h"
+#include "qxdrm/menu/menu_procedure.h"
 #include "qxdrm/menu/tree_operations.h"
 #include "qxdrm/window/control_security.h"
 #include "qxdrm/window/tree_app.h"
 #include "qxdrm/window/tree_app_call.h"
 
 namespace qxdrm::window {
-
-inline constexpr const char* kProcedureName = "Qxdrm:TreeApp";
 
 class TreeAppWindow : public gh71::WindowManager {
  public:
@@ -49,8 +48,6 @@ class TreeAppWindow : public gh71::WindowManager {
   // Control 7 accepted: the chosen entry selected in the expanded tree, and activated too when
   // the exact check box is set.
   void TakeDropListAccepted();
-  // Control 9 accepted: the hide step without its conditions.
-  void OcultarVentana();
 
   TreeAppCall& call_;
   TreeAppVariables& LOC;

@@ -34,8 +34,8 @@ namespace qx::runtime {
 namespace detail {
 namespace {
 
-constexpr std::uint32_t kThreadStart = 2;
-constexpr std::uint32_t kThreadEnd = 3;
+using loader::kThreadEnd;
+using loader::kThreadStart;
 
 struct ModuleRecord {
   ModuleDescriptor* descriptor = nullptr;
@@ -269,6 +269,9 @@ std::int32_t SysThrInit(ModuleDescriptor* module) {
     RecordError("__systhrinit: module " + journal::Pointer(module) + " is not loaded");
     return 0;
   }
+  // Started already: on Windows the loader tells of a thread the runtime has served, and the
+  // other way round. A thread starts in a module once.
+  if (record->areas.contains(thread)) return 1;
   journal::Record("runtime __systhrinit " + NameOf(*module) + " thread=" + std::to_string(thread));
   return MakeArea(*record, thread) ? 1 : 0;
 }
@@ -282,6 +285,9 @@ std::int32_t SysThrTerm(ModuleDescriptor* module) {
     RecordError("__systhrterm: module " + journal::Pointer(module) + " is not loaded");
     return 0;
   }
+  // Ended already (the runtime's own end of the thread comes before the loader's), or never
+  // started here: nothing of the thread's is left to end. A thread ends in a module once.
+  if (!record->areas.contains(thread)) return 1;
   journal::Record("runtime __systhrterm " + NameOf(*module) + " thread=" + std::to_string(thread));
   EndArea(*record, thread);
   return 1;
@@ -318,10 +324,13 @@ void* ThrGetInstance(void* variable, ModuleDescriptor* module) {
 
 void StartThreadAreas() {
   ThreadState::Current();
+  const std::int32_t thread = ThreadNumber();
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
   for (ModuleDescriptor* module : LoadedModules(registry)) {
-    if (Find(registry, module) != nullptr) Deliver(module, kThreadStart);
+    // On Windows the loader has told the module of the thread already.
+    const ModuleRecord* record = Find(registry, module);
+    if (record != nullptr && !record->areas.contains(thread)) Deliver(module, kThreadStart);
   }
 }
 

@@ -15,7 +15,8 @@ std::int32_t SysThrInit(ModuleDescriptor* module);
 std::int32_t SysThrTerm(ModuleDescriptor* module);
 void* ThrGetInstance(void* variable, ModuleDescriptor* module);
 
-// Delivers thread start (code 2) to every loaded module, for a thread the runtime started.
+// Delivers thread start (code 2) to every loaded module the thread has not started in yet,
+// for a thread the runtime started.
 void StartThreadAreas();
 
 // Delivers thread end (code 3) for the calling thread: to every loaded module when `every`,

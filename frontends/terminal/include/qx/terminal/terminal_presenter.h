@@ -117,7 +117,6 @@ class TerminalPresenter : public runtime::Presenter {
   // What a key leaves to do: read the next one, or draw first (the window should show what
   // the key did before the next one meets it).
   enum class After { kReadOn, kDraw };
-  std::optional<KeyPress> LoneEscape();
   After TakeKey(KeyPress& key, Screen& screen, Session& session, bool too_small);
   After ShowHelp();
   After QuestionKey(const KeyPress& key, const Screen& screen);
@@ -163,8 +162,6 @@ class TerminalPresenter : public runtime::Presenter {
   } last_click_;
   bool help_ = false;
   bool failed_ = false;
-  // An Escape that would close the window, waiting this long for a key to make Alt+key of it.
-  std::optional<std::chrono::steady_clock::time_point> escape_until_;
   int help_scroll_ = 0;
 };
 

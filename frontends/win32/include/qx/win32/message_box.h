@@ -13,10 +13,14 @@ struct SystemBox {
   unsigned flags = 0;  // MB_ buttons, icon, default button and help
   std::string text;    // UTF-8, "|" turned into a line break
   std::string caption;
+  // Whether the system's box shows exactly the buttons asked for; when not (Yes and Cancel
+  // asked, Yes, No and Cancel the smallest set that holds them), the box is our own.
+  bool exact = true;
 };
 
 // The system's button set is the smallest that holds every button asked for (help apart);
-// a set the system has no box for falls back to OK.
+// a set the system has no box for falls back to OK, and a box with buttons beyond those
+// asked for is not `exact`.
 SystemBox SystemBoxFor(const runtime::MessageRequest& request);
 
 // The runtime's value for the system's answer (IDYES, IDNO, ...). A button the system's box

@@ -15,7 +15,8 @@
 // its first THR$GetInstance for a module, and code 3 for each module it holds an area of when
 // it exits; its host-variable instances are destroyed then too, newest first. The main thread
 // ends only with the process: its areas are ended by the modules' unloads that follow, after
-// the module destructors, as a loader does at process exit.
+// the module destructors, as a loader does at process exit. On Windows the loader tells every
+// DLL of every thread besides; a thread still starts and ends in each module once.
 //
 // The runtime runs a module's code for it (constructors, destructors, the entry point) under
 // a lock of its registry, which the module's code may re-enter on the same thread: a
@@ -31,6 +32,15 @@
 #include "qx/runtime/symbol.h"
 
 namespace qx::runtime {
+
+// The loader's notification codes, as a library's entry point gets them (on Windows, the
+// DLL_PROCESS_DETACH, DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH and DLL_THREAD_DETACH of DllMain).
+namespace loader {
+inline constexpr std::uint32_t kUnload = 0;
+inline constexpr std::uint32_t kLoad = 1;
+inline constexpr std::uint32_t kThreadStart = 2;
+inline constexpr std::uint32_t kThreadEnd = 3;
+}  // namespace loader
 
 struct ModuleDescriptor {
   const char* name;  // "Qxdrm"
@@ -75,8 +85,10 @@ extern "C" {
 // the module is already loaded. __systerm runs destruct(), then thread_destruct on every
 // thread's area of the module still held (its code is about to go away), frees them and
 // unregisters the module; threads that end later find nothing of it. __systhrinit gives the
-// calling thread its area, unless it has one; __systhrterm destroys it, if it has one.
-// Journalled as "runtime __sysinit Qxdrm", "runtime __systerm Qxdrm",
+// calling thread its area, unless it has one; __systhrterm destroys it, if it has one. Each
+// acts, and is journalled, once per thread and module: on Windows the loader's code 2 for a
+// thread the runtime started and its code 3 after the runtime's own end of a thread find the
+// work done, and do nothing. Journalled as "runtime __sysinit Qxdrm", "runtime __systerm Qxdrm",
 // "runtime __systhrinit Qxdrm thread=3" and "runtime __systhrterm Qxdrm thread=3".
 std::int32_t QxSysInit(void* instance, qx::runtime::ModuleDescriptor* module, void* reserved,
                        std::uint32_t code) QX_SYMBOL("__sysinit");

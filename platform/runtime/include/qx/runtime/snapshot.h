@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -64,6 +65,18 @@ class PropertyList {
 
   std::vector<value_type> items_;
 };
+
+namespace detail {
+// GCC's ThreadSanitizer models no fence and warns of each; the fence is wanted all the same.
+#if defined(__SANITIZE_THREAD__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
+inline void AcquireFence() { std::atomic_thread_fence(std::memory_order_acquire); }
+#if defined(__SANITIZE_THREAD__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+}  // namespace detail
 
 // A container that successive snapshots share while it does not change: reading is a
 // vector's or a map's; the first change made through a copy gives that copy its own contents
@@ -141,7 +154,7 @@ class Shared {
   // The contents with their block, leaving this empty, when nothing else shares them; else
   // nullptr.
   std::shared_ptr<Container> TakeIfOnly() {
-    if (!contents_ || contents_.use_count() != 1) return nullptr;
+    if (!Only()) return nullptr;
     return std::move(contents_);
   }
 
@@ -152,10 +165,18 @@ class Shared {
     static const Container empty;
     return empty;
   }
+  // Whether this copy alone holds its contents, and may change or take them. The count is
+  // read relaxed: the fence orders what this copy does next after everything the last other
+  // holder (a snapshot read on another thread) did before it let go.
+  bool Only() const {
+    if (!contents_ || contents_.use_count() != 1) return false;
+    detail::AcquireFence();
+    return true;
+  }
   Container& Own() {
     if (!contents_) {
       contents_ = std::make_shared<Container>();
-    } else if (contents_.use_count() != 1) {  // shared, or owned by nobody (never changed)
+    } else if (!Only()) {  // shared, or owned by nobody (never changed)
       contents_ = std::make_shared<Container>(*contents_);
     }
     return *contents_;
