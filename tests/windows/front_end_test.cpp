@@ -12,6 +12,7 @@
 #include "qx/win32/keys.h"
 #include "qx/win32/message_box.h"
 #include "qx/win32/placement.h"
+#include "qx/testing/reshape.h"
 #include "qx/win32/tree_rows.h"
 
 namespace {
@@ -55,8 +56,10 @@ TEST(Placement, DefinedThenCascadedThenCentredOnTheOwnerThenOnTheWorkArea) {
       {"the first menu, centred on the work area", 334, 635, {}, {}, {}, {153, 42, 334, 635}},
       {"the definition's own position", 300, 150, PixelRect{30, 40, 0, 0}, menu, menu, {30, 40, 300, 150}},
       {"the next menu, a step from the last", 334, 635, {}, menu, menu, {179, 68, 334, 635}},
-      {"a cascade past the bottom starts again at the corner", 334, 635, {},
-       PixelRect{179, 68, 334, 635}, {}, {0, 0, 334, 635}},
+      {"a cascade past the bottom starts again where the first opened", 334, 635, {},
+       PixelRect{179, 68, 334, 635}, {}, {153, 42, 334, 635}},
+      {"so does one past the right edge, beside its owner", 334, 300, {},
+       PixelRect{300, 68, 334, 300}, PixelRect{300, 68, 334, 300}, {153, 210, 334, 300}},
       {"a procedure's window, centred on its menu", 300, 150, {}, {}, menu, {170, 284, 300, 150}},
       {"centred on an owner at the edge, kept inside", 300, 150, {}, {}, PixelRect{500, 600, 100, 60},
        {340, 555, 300, 150}},
@@ -130,26 +133,39 @@ TEST(MessageBoxes, TheSmallestSystemSetHoldingTheButtonsWithItsDefaultAndIcon) {
   }
 }
 
-TEST(TreeRows, EachRowHangsUnderTheNearestShallowerRowAbove) {
+TEST(TreeRows, EachRowHangsUnderTheNearestShallowerRowAboveOpenAsTheWindowShapesIt) {
   struct Case {
     std::vector<std::int32_t> levels;
+    std::int32_t revealed;  // the row a search selected inside closed branches, 0 for none
     std::vector<std::int32_t> parents;
     std::vector<bool> branches;
+    std::vector<bool> expanded;
   };
   const Case cases[] = {
-      {{-1, 2, 1, -2, 3, 2}, {0, 1, 0, 3, 4, 3}, {true, false, true, true, false, false}},
-      {{1, 1, 1}, {0, 0, 0}, {false, false, false}},
+      {{-1, 2, 1, -2, 3, 2}, 0, {0, 1, 0, 3, 4, 3}, {true, false, true, true, false, false},
+       {false, false, true, false, false, false}},
+      {{1, 1, 1}, 0, {0, 0, 0}, {false, false, false}, {false, false, false}},
       // A row two levels deeper than the one above hangs under it all the same.
-      {{1, 3, 2, -4}, {0, 1, 1, 3}, {true, false, true, false}},
+      {{1, 3, 2, -4}, 0, {0, 1, 1, 3}, {true, false, true, false}, {true, false, true, false}},
+      // The path to a hit shows open whatever the levels say.
+      {{-1, -2, 3, 1}, 3, {0, 1, 2, 0}, {true, true, false, false}, {true, true, false, false}},
   };
   for (const Case& c : cases) {
-    std::vector<qx::runtime::RowSnapshot> rows(c.levels.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].level = c.levels[i];
-    const std::vector<TreeRow> tree = TreeRows(rows);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    qx::runtime::ControlSnapshot list;
+    list.kind = qx::runtime::ControlKind::kList;
+    list.tree = true;
+    list.revealed_row = c.revealed;
+    for (const std::int32_t level : c.levels) {
+      qx::runtime::RowSnapshot row;
+      row.level = level;
+      list.rows.push_back(row);
+    }
+    qx::testing::Reshape(list);
+    const std::vector<TreeRow> tree = TreeRows(list);
+    for (std::size_t i = 0; i < c.levels.size(); ++i) {
       EXPECT_EQ(tree[i].parent, c.parents[i]) << "row " << i + 1;
       EXPECT_EQ(tree[i].has_children, c.branches[i]) << "row " << i + 1;
-      EXPECT_EQ(tree[i].expanded, c.levels[i] > 0) << "row " << i + 1;
+      EXPECT_EQ(tree[i].expanded, c.expanded[i]) << "row " << i + 1;
     }
   }
 }

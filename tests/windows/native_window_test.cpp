@@ -16,6 +16,7 @@
 #include "qx/win32/wide.h"
 #include "qx/runtime/constants.h"
 #include "qx/testing/drop_list_steps.h"
+#include "qx/testing/reshape.h"
 #include "qxdrm/window/tree_app_definition.h"
 
 namespace {
@@ -80,6 +81,7 @@ std::shared_ptr<WindowSnapshot> MenuSnapshot() {
       }
     }
   }
+  qx::testing::Reshape(*s);
   return s;
 }
 
@@ -131,6 +133,7 @@ class NativeMenu : public ::testing::Test {
                                              [this](std::int32_t id, Input input) {
                                                EXPECT_EQ(id, 3);
                                                posted_.push_back(std::move(input));
+                                               return static_cast<std::uint64_t>(posted_.size());
                                              });
     ASSERT_NE(window_->Handle(), nullptr);
   }
@@ -152,6 +155,7 @@ class NativeMenu : public ::testing::Test {
   void Update(const std::function<void(WindowSnapshot&)>& change) {
     auto next = std::make_shared<WindowSnapshot>(*snapshot_);
     change(*next);
+    qx::testing::Reshape(*next);  // as the window makes every snapshot
     snapshot_ = next;
     window_->Update(snapshot_);
   }
@@ -173,6 +177,15 @@ class NativeMenu : public ::testing::Test {
   }
   bool Expanded(std::int32_t row) const {
     return (TreeView_GetItemState(Child(kList1), Item(row), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+  }
+
+  // What was posted but the focus the person gave, which the window is told of as well.
+  std::vector<Input> Acting() const {
+    std::vector<Input> acting;
+    for (const Input& input : posted_) {
+      if (input.kind != Input::Kind::kFocus) acting.push_back(input);
+    }
+    return acting;
   }
 
   std::shared_ptr<WindowSnapshot> snapshot_;
@@ -213,9 +226,14 @@ TEST_F(NativeMenu, ControlsLieWhereTheDefinitionPutsThemInDialogUnitsOfItsFont) 
     }
   }
   // The drop-down list holds 35 rows when dropped; the entry takes 255 characters.
-  RECT dropped{};
+  // The list under the closed box has room for 35 rows (fewer show when there are fewer).
+  RECT dropped{}, closed{};
   SendMessageW(Child(kList2), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
-  EXPECT_GT(dropped.bottom - dropped.top, 30 * 10);
+  GetWindowRect(Child(kList2), &closed);
+  const auto row_height = static_cast<LONG>(SendMessageW(Child(kList2), CB_GETITEMHEIGHT, 0, 0));
+  const LONG list_height = dropped.bottom - closed.bottom;
+  EXPECT_EQ((list_height - 2 * GetSystemMetrics(SM_CYBORDER)) / row_height, 35)
+      << list_height << " / " << row_height;
   EXPECT_EQ(SendMessageW(Child(kFind), EM_GETLIMITTEXT, 0, 0), 255);
   // The tips of the definition, the tree's from its column.
   HWND tips = nullptr;
@@ -233,10 +251,24 @@ TEST_F(NativeMenu, ControlsLieWhereTheDefinitionPutsThemInDialogUnitsOfItsFont) 
     info.cbSize = TTTOOLINFOW_V2_SIZE;
     info.hwnd = window_->Handle();
     info.uId = reinterpret_cast<UINT_PTR>(Child(number));
+    if (number == kList1) {  // the column's tip: a tool of the tree's own, over its column
+      info.hwnd = Child(kList1);
+      info.uId = 1;
+    }
     info.lpszText = text;
     SendMessageW(tips, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
     EXPECT_STREQ(text, tip) << number;
   }
+  // Over the tree's one column of 88 units, from its left edge and its whole height; not over
+  // the rest of its 209 units.
+  TOOLINFOW column{};
+  column.cbSize = TTTOOLINFOW_V2_SIZE;
+  column.hwnd = Child(kList1);
+  column.uId = 1;
+  ASSERT_TRUE(SendMessageW(tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&column)));
+  EXPECT_EQ(column.rect.left, 0);
+  EXPECT_NEAR(column.rect.right, 88 * units.cx / 4, 1);
+  EXPECT_NEAR(column.rect.bottom, Placed(kList1).bottom - Placed(kList1).top, 1);
   // The sheet lies under the controls of its tab.
   for (HWND w = GetWindow(Child(kSheet1), GW_HWNDNEXT); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
     ADD_FAILURE() << "a control lies under the sheet: " << GetDlgCtrlID(w) - 1000;
@@ -330,7 +362,7 @@ TEST_F(NativeMenu, WhatAPersonDoesBecomesTheRuntimesInput) {
   };
   SendMessageW(Child(kButton8), BM_CLICK, 0, 0);
   SendMessageW(Child(kExact), BM_CLICK, 0, 0);
-  EXPECT_THAT(posted_, ElementsAre(is(Kind::kAccept, kButton8), is(Kind::kToggle, kExact)));
+  EXPECT_THAT(Acting(), ElementsAre(is(Kind::kAccept, kButton8), is(Kind::kToggle, kExact)));
 
   posted_.clear();
   SetWindowTextW(Child(kFind), L"Liquidación");
@@ -345,8 +377,8 @@ TEST_F(NativeMenu, WhatAPersonDoesBecomesTheRuntimesInput) {
   TreeView_SelectItem(tree, Item(1));
   for (const WPARAM key : {VK_ADD, VK_SUBTRACT, VK_DOWN}) SendMessageW(tree, WM_KEYDOWN, key, 0);
   SendMessageW(window_->Handle(), WM_COMMAND, IDOK, 0);
-  EXPECT_THAT(posted_, ElementsAre(is(Kind::kOpenBranch, kList1, 1), is(Kind::kCloseBranch, kList1, 1),
-                                   is(Kind::kSelect, kList1, 3), is(Kind::kAccept, kList1)));
+  EXPECT_THAT(Acting(), ElementsAre(is(Kind::kOpenBranch, kList1, 1), is(Kind::kCloseBranch, kList1, 1),
+                                    is(Kind::kSelect, kList1, 3), is(Kind::kAccept, kList1)));
 
   // A row picked from the dropped list is chosen and accepted.
   posted_.clear();
@@ -354,7 +386,7 @@ TEST_F(NativeMenu, WhatAPersonDoesBecomesTheRuntimesInput) {
   SendMessageW(drop, CB_SETCURSEL, 3, 0);
   SendMessageW(window_->Handle(), WM_COMMAND, MAKEWPARAM(1000 + kList2, CBN_SELENDOK),
                reinterpret_cast<LPARAM>(drop));
-  EXPECT_THAT(posted_, ElementsAre(is(Kind::kSelect, kList2, 4), is(Kind::kAccept, kList2)));
+  EXPECT_THAT(Acting(), ElementsAre(is(Kind::kSelect, kList2, 4), is(Kind::kAccept, kList2)));
 
   // The close box and Escape ask; the window stays until the runtime closes it.
   posted_.clear();
@@ -384,16 +416,17 @@ TEST_F(NativeMenu, TheDropDownListShowsTheTreesSelectionOrItsOwnNewerChoice) {
     Update([&](WindowSnapshot& s) {
       Control(s, kList1).selected_row = step.tree_row;
       Control(s, kList2).selected_row = step.list_row;
+      Control(s, kList2).box_row = step.shown;  // the window's rule, followed by the runtime
     });
     EXPECT_EQ(SendMessageW(drop, CB_GETCURSEL, 0, 0) + 1, step.shown) << step.what;
   }
   EXPECT_TRUE(posted_.empty()) << "the window's own changes are no one's input";
 
+  // Enter accepts the list: the window chooses the row its box shows.
   using Kind = Input::Kind;
   SetFocus(drop);
   SendMessageW(window_->Handle(), WM_COMMAND, IDOK, 0);
-  EXPECT_THAT(posted_, ElementsAre(AllOf(Field(&Input::kind, Kind::kSelect), Field(&Input::row, 6)),
-                                   Field(&Input::kind, Kind::kAccept)));
+  EXPECT_THAT(Acting(), ElementsAre(Field(&Input::kind, Kind::kAccept)));
 }
 
 TEST_F(NativeMenu, HiddenAndDisabledControlsAndAHiddenWindowFollowTheSnapshot) {

@@ -11,6 +11,7 @@
 #include "qx/win32/placement.h"
 #include "qx/win32/tree_rows.h"
 #include "qx/win32/wide.h"
+#include "status_window.h"
 #include "window_class.h"
 
 namespace qx::win32 {
@@ -59,6 +60,33 @@ std::string_view ColumnTip(std::string_view format) {
   return end == std::string_view::npos ? std::string_view{} : format.substr(at + 2, end - at - 2);
 }
 
+// A list's first column's width in dialog units, the number its format opens with ("88L...").
+int ColumnWidth(std::string_view format) {
+  int width = 0;
+  std::from_chars(format.data(), format.data() + format.size(), width);
+  return width;
+}
+
+constexpr UINT_PTR kColumnTool = 1;  // a list's column tip, a tool of the list's own
+
+// A sheet's page in the window's colour, as the controls on it are: the system's tab
+// control paints its page grey, and the page's inside is painted over after it.
+LRESULT CALLBACK SheetProcedure(HWND sheet, UINT message, WPARAM w, LPARAM l, UINT_PTR /*id*/,
+                                DWORD_PTR brush) {
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(sheet, &SheetProcedure, 0);
+  const LRESULT result = DefSubclassProc(sheet, message, w, l);
+  if (message == WM_PAINT) {
+    RECT page{};
+    GetClientRect(sheet, &page);
+    SendMessageW(sheet, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
+    InflateRect(&page, 1, 1);  // up to the page's edge, which stays the system's
+    HDC dc = GetDC(sheet);
+    FillRect(dc, &page, reinterpret_cast<HBRUSH>(brush));
+    ReleaseDC(sheet, dc);
+  }
+  return result;
+}
+
 std::optional<PixelRect> RectOf(HWND window) {
   RECT r{};
   if (window == nullptr || !GetWindowRect(window, &r)) return std::nullopt;
@@ -72,7 +100,19 @@ PixelRect Placed(int width, int height, std::optional<PixelRect> defined, Beside
   screen.cbSize = sizeof screen;
   HWND on = beside.cascade_from != nullptr ? beside.cascade_from : beside.owner;
   GetMonitorInfoW(MonitorFromWindow(on, MONITOR_DEFAULTTOPRIMARY), &screen);
-  const RECT& work = screen.rcWork;
+  RECT work = screen.rcWork;
+  // The host's status window lies along the bottom of the work area: no window opens over its
+  // caption.
+  for (HWND status = FindWindowExW(nullptr, nullptr, kStatusClass, nullptr); status != nullptr;
+       status = FindWindowExW(nullptr, status, kStatusClass, nullptr)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(status, &process);
+    RECT r{};
+    if (process == GetCurrentProcessId() && IsWindowVisible(status) && GetWindowRect(status, &r) &&
+        r.top > work.top && r.top < work.bottom && r.bottom >= work.bottom) {
+      work.bottom = r.top;
+    }
+  }
   Placing placing;
   placing.width = width;
   placing.height = height;
@@ -102,6 +142,28 @@ void NativeWindow::AddTip(HWND control, std::string_view tip) {
   info.uId = reinterpret_cast<UINT_PTR>(control);
   info.lpszText = text.data();
   SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+// A list's column tip shows over its column only: a tool of the list's own, as wide as the
+// column, as tall as the list (kept so by Apply).
+void NativeWindow::AddColumnTip(Control& control, std::string_view tip, int column_units) {
+  if (tip.empty() || column_units <= 0) return;
+  AddTip(control.hwnd, tip);  // makes the tips' window; this tool is replaced below
+  TOOLINFOW whole{};
+  whole.cbSize = TTTOOLINFOW_V2_SIZE;
+  whole.hwnd = window_;
+  whole.uId = reinterpret_cast<UINT_PTR>(control.hwnd);
+  SendMessageW(tips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&whole));
+  std::wstring text = WideFrom1252(tip);
+  TOOLINFOW info{};
+  info.cbSize = TTTOOLINFOW_V2_SIZE;
+  info.uFlags = TTF_SUBCLASS;
+  info.hwnd = control.hwnd;
+  info.uId = kColumnTool;
+  info.rect = {0, 0, ToPixels({0, 0, column_units, 0}, units_).width, 0};
+  info.lpszText = text.data();
+  SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  control.column_tip = true;
 }
 
 NativeWindow::NativeWindow(Snapshot first, std::wstring icons, Poster post, Beside beside)
@@ -178,8 +240,8 @@ void NativeWindow::Create(Beside beside) {
     const wchar_t* kind = L"BUTTON";
     DWORD own = WS_TABSTOP;
     switch (c.kind) {
-      case ControlKind::kButton: own |= BS_OWNERDRAW; break;
-      case ControlKind::kCheck: own |= BS_CHECKBOX; break;
+      case ControlKind::kButton: own |= BS_OWNERDRAW | BS_NOTIFY; break;
+      case ControlKind::kCheck: own |= BS_CHECKBOX | BS_NOTIFY; break;
       case ControlKind::kEntry:
         kind = L"EDIT";
         own |= ES_AUTOHSCROLL | WS_BORDER;
@@ -239,16 +301,21 @@ void NativeWindow::Create(Beside beside) {
     }
     if (c.kind == ControlKind::kDropList) {
       // Wider rows than the control scroll in a list as wide as its column.
-      const std::string_view format = d != nullptr ? d->list_format : "";
-      int column = 0;
-      std::from_chars(format.data(), format.data() + format.size(), column);
+      const int column = ColumnWidth(d != nullptr ? d->list_format : "");
       if (column > 0) {
         SendMessageW(control.hwnd, CB_SETDROPPEDWIDTH,
                      static_cast<WPARAM>(ToPixels({0, 0, column, 0}, units_).width), 0);
       }
     }
-    if (c.kind == ControlKind::kSheet) sheets.push_back(control.hwnd);
-    if (d != nullptr) AddTip(control.hwnd, !d->tip.empty() ? d->tip : ColumnTip(d->list_format));
+    if (c.kind == ControlKind::kSheet) {
+      sheets.push_back(control.hwnd);
+      SetWindowSubclass(control.hwnd, &SheetProcedure, 0, reinterpret_cast<DWORD_PTR>(background_));
+    }
+    if (d != nullptr && !d->tip.empty()) {
+      AddTip(control.hwnd, d->tip);
+    } else if (d != nullptr) {
+      AddColumnTip(control, ColumnTip(d->list_format), ColumnWidth(d->list_format));
+    }
     controls_.emplace(c.number, control);
   }
   // A sheet lies under the controls on its tabs.
@@ -273,19 +340,36 @@ void NativeWindow::Update(Snapshot snapshot) {
     const auto found = controls_.find(c.number);
     if (found != controls_.end() && found->second.hwnd != nullptr) Apply(c, found->second);
   }
+  // A window a later one of its thread holds takes nothing, and looks it.
+  EnableWindow(window_, snapshot_->held ? FALSE : TRUE);
   if (snapshot_->hidden == shown_) {
     shown_ = !snapshot_->hidden;
     ShowWindow(window_, shown_ ? SW_SHOW : SW_HIDE);
     if (shown_) SetForegroundWindow(window_);
   }
-  if (snapshot_->focus != seen_focus_) {
-    seen_focus_ = snapshot_->focus;
-    const auto found = controls_.find(snapshot_->focus);
-    if (shown_ && found != controls_.end() && found->second.hwnd != nullptr) {
-      SetFocus(found->second.hwnd);
-    }
-  }
+  FollowFocus();
   applying_ = false;
+}
+
+void NativeWindow::FollowFocus() {
+  // A focus the person gave and the window has not taken yet stays where the person put it.
+  if (!shown_ || snapshot_->held || snapshot_->input_taken < focus_posted_) return;
+  if (GetActiveWindow() != window_) return;  // the system gives it back on activation
+  const auto found = controls_.find(snapshot_->focus);
+  if (found == controls_.end() || found->second.hwnd == nullptr) return;
+  HWND now = GetFocus();
+  if (now == found->second.hwnd || IsChild(found->second.hwnd, now)) return;
+  const bool was = applying_;
+  applying_ = true;
+  SetFocus(found->second.hwnd);
+  applying_ = was;
+}
+
+void NativeWindow::Focused(const runtime::ControlSnapshot& c) {
+  if (applying_ || c.number == snapshot_->focus) return;
+  Input input = Make(Input::Kind::kFocus, c.number);
+  const std::uint64_t number = post_(snapshot_->window_id, std::move(input));
+  if (number != 0) focus_posted_ = number;
 }
 
 // The window's size is the runtime's to set too (the search makes it taller).
@@ -303,19 +387,52 @@ void NativeWindow::FitClientArea() {
 
 void NativeWindow::Apply(const runtime::ControlSnapshot& c, Control& control) {
   HWND hwnd = control.hwnd;
-  if (!control.placed || control.rect != c.rect) {
+  // Inside the client area, as the system would cut it, so that its own frame and scroll bar
+  // show: a search makes the tree as tall as the window with its title bar.
+  runtime::Rect inside = c.rect;
+  if (c.kind != ControlKind::kDropList) {
+    const runtime::Rect& client = snapshot_->rect;
+    const auto cut = [](std::int32_t size, std::int64_t room) {
+      return static_cast<std::int32_t>(std::clamp<std::int64_t>(size, 0, std::max<std::int64_t>(room, 0)));
+    };
+    inside.width = cut(inside.width, std::int64_t{client.width} - inside.x);
+    inside.height = cut(inside.height, std::int64_t{client.height} - inside.y);
+  }
+  if (!control.placed || control.rect != inside) {
     control.placed = true;
-    control.rect = c.rect;
-    PixelRect px = ToPixels(c.rect, units_);
+    control.rect = inside;
+    PixelRect px = ToPixels(inside, units_);
     if (c.kind == ControlKind::kDropList && c.definition != nullptr) {
-      // The height given is the dropped list's: the closed box and its rows.
+      // The height given is the dropped list's: the closed box (as tall as its font makes it,
+      // not the definition's height), its rows and the list's border.
       const int row = static_cast<int>(SendMessageW(hwnd, CB_GETITEMHEIGHT, 0, 0));
-      px.height += std::max(c.definition->drop_rows, 1) * std::max(row, 1);
+      MoveWindow(hwnd, px.x, px.y, px.width, px.height, FALSE);  // the box takes its own height
+      RECT closed{};
+      GetWindowRect(hwnd, &closed);
+      const int wanted = std::max(c.definition->drop_rows, 1) * std::max(row, 1) +
+                         2 * GetSystemMetrics(SM_CYBORDER);
+      px.height = static_cast<int>(closed.bottom - closed.top) + wanted;
+      MoveWindow(hwnd, px.x, px.y, px.width, px.height, FALSE);
+      // Where the list ends is the system's to say (Wine keeps less room under the box than
+      // Windows): what is missing is added.
+      RECT dropped{};
+      SendMessageW(hwnd, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+      px.height += wanted - static_cast<int>(dropped.bottom - closed.bottom);
     }
     MoveWindow(hwnd, px.x, px.y, px.width, px.height, TRUE);
+    if (control.column_tip) {
+      TOOLINFOW info{};
+      info.cbSize = TTTOOLINFOW_V2_SIZE;
+      info.hwnd = hwnd;
+      info.uId = kColumnTool;
+      if (SendMessageW(tips_, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info)) != 0) {
+        info.rect.bottom = px.height;
+        SendMessageW(tips_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
+      }
+    }
   }
   ShowWindow(hwnd, c.hidden ? SW_HIDE : SW_SHOWNA);
-  EnableWindow(hwnd, c.disabled ? FALSE : TRUE);
+  EnableWindow(hwnd, c.disabled || snapshot_->held ? FALSE : TRUE);
   switch (c.kind) {
     case ControlKind::kButton:
     case ControlKind::kCheck:
@@ -341,7 +458,7 @@ void NativeWindow::Apply(const runtime::ControlSnapshot& c, Control& control) {
       }
       break;
     case ControlKind::kDropList:
-      FillList(c, control, DropListRow(c, control));
+      FillList(c, control, c.box_row);
       break;
     case ControlKind::kSheet:
     case ControlKind::kTab:
@@ -352,13 +469,15 @@ void NativeWindow::Apply(const runtime::ControlSnapshot& c, Control& control) {
 void NativeWindow::FillTree(const runtime::ControlSnapshot& c, Control& control) {
   HWND tree = control.hwnd;
   std::string key;
-  for (const runtime::RowSnapshot& row : c.rows) {
-    key += row.text + '\x01' + std::to_string(std::abs(row.level)) + '\x02';
+  for (std::size_t i = 0; i < c.rows.size(); ++i) {
+    key += c.rows[i].text + '\x01' + std::to_string(c.Shape(static_cast<std::int32_t>(i + 1)).depth) + '\x02';
   }
-  const std::vector<TreeRow> shape = TreeRows(c.rows);
+  const std::vector<TreeRow> shape = TreeRows(c);
+  // Refilled, or its branches opened and closed one by one (Alt+E opens them all), the tree
+  // is drawn once, when it is done, not blank or half-done in between.
+  SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
   if (key != control.rows_key) {
     control.rows_key = std::move(key);
-    SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
     SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
     control.items.assign(c.rows.size(), nullptr);
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
@@ -374,7 +493,6 @@ void NativeWindow::FillTree(const runtime::ControlSnapshot& c, Control& control)
       control.items[i] = reinterpret_cast<HTREEITEM>(
           SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
     }
-    SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
   }
   // Opening a branch makes the control scroll to show it; where the rows stood is kept, and
   // then the selection is brought into view.
@@ -402,8 +520,9 @@ void NativeWindow::FillTree(const runtime::ControlSnapshot& c, Control& control)
   if (opened && selected != nullptr) {
     SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(selected));
   }
-
-  InvalidateRect(tree, nullptr, FALSE);  // the rows' colours may have changed
+  SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
+  // Drawn over what was there, without erasing it first; the rows' colours may have changed.
+  RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_FRAME);
 }
 
 void NativeWindow::FillList(const runtime::ControlSnapshot& c, Control& control,
@@ -429,12 +548,7 @@ void NativeWindow::FillList(const runtime::ControlSnapshot& c, Control& control,
   }
 }
 
-// The menu's current entry, as every front end shows it (front_end::DropListRow).
-std::int32_t NativeWindow::DropListRow(const runtime::ControlSnapshot& c, Control& control) const {
-  return control.drop_row.Follow(*snapshot_, c);
-}
-
-void NativeWindow::Post(Input input) const { post_(snapshot_->window_id, std::move(input)); }
+void NativeWindow::Post(Input input) { post_(snapshot_->window_id, std::move(input)); }
 
 const runtime::ControlSnapshot* NativeWindow::ControlOf(HWND hwnd) const {
   for (const auto& [number, control] : controls_) {
@@ -448,12 +562,7 @@ const runtime::ControlSnapshot* NativeWindow::ControlOf(HWND hwnd) const {
 void NativeWindow::AcceptFocused() {
   const runtime::ControlSnapshot* c = ControlOf(GetFocus());
   if (c == nullptr || c->kind == ControlKind::kCheck) return;
-  if (c->kind == ControlKind::kDropList) {
-    // The row it shows may be the tree's, not yet its own choice.
-    const auto row = static_cast<std::int32_t>(
-                         SendMessageW(controls_.at(c->number).hwnd, CB_GETCURSEL, 0, 0)) + 1;
-    if (row != c->selected_row) Post(Make(Input::Kind::kSelect, c->number, row));
-  }
+  // On a drop-down list the window chooses the row its box shows.
   Post(Make(Input::Kind::kAccept, c->number));
 }
 
@@ -512,6 +621,19 @@ LRESULT NativeWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       const runtime::ControlSnapshot* c = snapshot_->Control(id - kFirstId);
       if (c == nullptr || applying_) break;
       HWND from = reinterpret_cast<HWND>(l);
+      if (code == BN_SETFOCUS || code == EN_SETFOCUS || code == CBN_SETFOCUS || code == LBN_SETFOCUS) {
+        // Each kind of control says it took the focus with a code of its own.
+        const bool focus = (c->kind == ControlKind::kButton || c->kind == ControlKind::kCheck)
+                               ? code == BN_SETFOCUS
+                           : c->kind == ControlKind::kEntry    ? code == EN_SETFOCUS
+                           : c->kind == ControlKind::kDropList ? code == CBN_SETFOCUS
+                           : c->kind == ControlKind::kList     ? code == LBN_SETFOCUS
+                                                               : false;
+        if (focus) {
+          Focused(*c);
+          return 0;
+        }
+      }
       switch (c->kind) {
         case ControlKind::kButton:
           if (code == BN_CLICKED) Post(Make(Input::Kind::kAccept, c->number));
@@ -557,6 +679,20 @@ LRESULT NativeWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       if (c != nullptr && c->kind == ControlKind::kList && c->tree) return TreeNotice(*c, header);
       break;
     }
+    case WM_ACTIVATE:
+      // Activated (opened, back from a procedure's window, shown again): the keys go to the
+      // control the window has the focus on, not to the window itself.
+      if (LOWORD(w) != WA_INACTIVE && HIWORD(w) == 0) {
+        const auto found = controls_.find(snapshot_->focus);
+        if (found != controls_.end() && found->second.hwnd != nullptr && IsWindowEnabled(found->second.hwnd)) {
+          const bool was = applying_;
+          applying_ = true;
+          SetFocus(found->second.hwnd);
+          applying_ = was;
+          return 0;
+        }
+      }
+      break;
     case WM_SIZE:
       if (!applying_ && w != SIZE_MINIMIZED) {
         const runtime::Rect size = ToDialogUnits(LOWORD(l), HIWORD(l), units_);
@@ -579,6 +715,9 @@ LRESULT NativeWindow::Handle(UINT message, WPARAM w, LPARAM l) {
 
 LRESULT NativeWindow::TreeNotice(const runtime::ControlSnapshot& c, NMHDR* header) {
   switch (header->code) {
+    case NM_SETFOCUS:
+      Focused(c);
+      return 0;
     case TVN_SELCHANGEDW: {
       const auto* change = reinterpret_cast<const NMTREEVIEWW*>(header);
       if (!applying_ && change->action != TVC_UNKNOWN && change->itemNew.hItem != nullptr) {
