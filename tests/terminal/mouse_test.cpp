@@ -93,7 +93,7 @@ TEST(Mouse, TheSignOfARevealedBranchMovesTheSelectionUp) {
 }
 
 // A click in the search entry puts its cursor on the character under it, as the entry shows
-// its text then: its own cells unfocused, wider and scrolled to the cursor while focused.
+// its text then: in its own cells, scrolled to the cursor while focused.
 TEST(Mouse, AClickInTheEntryPutsItsCursorThere) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   ControlOf(s, kEntry).value = "abcdefghij";
@@ -107,9 +107,8 @@ TEST(Mouse, AClickInTheEntryPutsItsCursorThere) {
   const Case cases[] = {
       {"the first cell, unfocused", View{}, 3, 0},
       {"the third character, unfocused", View{}, 5, 2},
-      {"beyond its own cells, over the drop list, focused", focused, 10, 7},
-      {"the cell past the text's end, focused", focused, 13, 10},
-      {"the first cell of a text scrolled to its end", typing_long, 3, 15},
+      {"its last cell, focused", focused, 8, 5},
+      {"the first cell of a text scrolled to its end", typing_long, 3, 35},
   };
   for (const Case& c : cases) {
     const Decoded d = Click(s, c.view, c.column, 4);
