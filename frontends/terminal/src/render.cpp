@@ -317,8 +317,7 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
   }
 
   const Painter client(grid, 1, 1, width, height);
-  // The focused control is drawn last: a focused entry widens, a dropped list drops, over
-  // the controls beside them.
+  // The focused control is drawn last: a dropped list drops over the controls below it.
   std::vector<const ControlSnapshot*> order;
   for (const ControlSnapshot& c : snapshot.controls) {
     if (c.number != view.focus) order.push_back(&c);
