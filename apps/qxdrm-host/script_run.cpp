@@ -14,6 +14,7 @@
 #include "host_keys.h"
 #include "host_platform.h"
 #include "host_run.h"
+#include "journal_watch.h"
 #include "qx/cp1252.h"
 #include "qx/echo.h"
 #include "qx/front_end/drop_list.h"
@@ -55,14 +56,16 @@ std::string Quoted(std::string_view cp1252) { return "'" + qx::Echo(qx::ToUtf8(T
 
 class ScriptRunner {
  public:
+  // `journal_texts`: what the script's journal conditions look for.
   ScriptRunner(const std::string& source, qx::headless::HeadlessPresenter& headless,
-               HostCore& core)
-      : source_(source), headless_(headless), core_(core) {}
+               HostCore& core, std::vector<std::string> journal_texts)
+      : source_(source), headless_(headless), core_(core), journal_(std::move(journal_texts)) {}
 
   // False, with the message given, at the first step that failed.
   bool Run(const std::vector<ScriptStep>& steps) {
     for (const ScriptStep& step : steps) {
       if (!RunStep(step)) return false;
+      ForgetClosed();
     }
     return true;
   }
@@ -74,6 +77,12 @@ class ScriptRunner {
   bool Fail(const ScriptStep& step, const std::string& why) {
     std::fprintf(stderr, "%s:%d: %s\n", qx::EchoName(source_).c_str(), step.line, why.c_str());
     return false;
+  }
+
+  // What the script kept of windows that have closed goes: a script may open windows all day.
+  void ForgetClosed() {
+    std::erase_if(focus_, [&](const auto& kept) { return Latest(kept.first) == nullptr; });
+    std::erase_if(drop_rows_, [&](const auto& kept) { return Latest(kept.first) == nullptr; });
   }
 
   // Takes thread 1's notifications and a pending signal; then sleeps a slice.
@@ -377,10 +386,7 @@ class ScriptRunner {
     }
     if (step.what == What::kJournal) {
       seen = "no such journal line";
-      for (const std::string& line : journal_.Lines()) {
-        if (line.find(text) != std::string::npos) return true;
-      }
-      return false;
+      return journal_.Seen(text);
     }
     if (step.what == What::kMessage) {
       seen = "no such message box";
@@ -623,7 +629,7 @@ class ScriptRunner {
   const std::string source_;
   qx::headless::HeadlessPresenter& headless_;
   HostCore& core_;
-  qx::journal::Recorder journal_;
+  JournalWatch journal_;
   std::int32_t target_ = 0;
   struct KeptFocus {
     std::int32_t focus = 0;                    // the script's
@@ -664,7 +670,13 @@ int RunScript(const HostOptions& options, const HostConfig& config) {
     qx::headless::HeadlessPresenter headless;
     HostCore core(lifetime->Module().tree_app, {});
     ReportingPresenter presenter(headless, core);
-    ScriptRunner runner(path, headless, core);
+    std::vector<std::string> journal_texts;
+    for (const ScriptStep& step : *steps) {
+      if (step.kind == ScriptStep::Kind::kWait && step.what == ScriptStep::What::kJournal) {
+        journal_texts.push_back(step.arguments[0]);
+      }
+    }
+    ScriptRunner runner(path, headless, core, std::move(journal_texts));
     if (core.OpenMenu() == 0) {
       Complain("the menu's thread could not be started");
       return kExitFailed;

@@ -29,6 +29,7 @@ void HeadlessPresenter::Publish(Snapshot snapshot) {
   {
     std::lock_guard lock(mutex_);
     if (keep_all_) all_.push_back(snapshot);
+    if (closed_.Contains(snapshot->window_id)) return;
     latest_[snapshot->window_id] = std::move(snapshot);
   }
   changed_.notify_all();
@@ -37,7 +38,8 @@ void HeadlessPresenter::Publish(Snapshot snapshot) {
 void HeadlessPresenter::Closed(std::int32_t window_id) {
   {
     std::lock_guard lock(mutex_);
-    closed_.insert(window_id);
+    latest_.erase(window_id);
+    closed_.Add(window_id);
   }
   changed_.notify_all();
 }
@@ -139,12 +141,12 @@ HeadlessPresenter::Snapshot HeadlessPresenter::WaitForNewer(std::int32_t window_
 
 bool HeadlessPresenter::IsClosed(std::int32_t window_id) const {
   std::lock_guard lock(mutex_);
-  return closed_.contains(window_id);
+  return closed_.Contains(window_id);
 }
 
 bool HeadlessPresenter::WaitClosed(std::int32_t window_id) const {
   std::unique_lock lock(mutex_);
-  return WaitUntil(lock, [&] { return closed_.contains(window_id); });
+  return WaitUntil(lock, [&] { return closed_.Contains(window_id); });
 }
 
 bool HeadlessPresenter::Post(std::int32_t window_id, Input input) const {
