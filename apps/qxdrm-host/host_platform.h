@@ -15,6 +15,13 @@ namespace qxdrm::apps {
 // is no state folder to be had.
 std::optional<std::string> ProgramLog(const HostOptions& options, std::string& error);
 
+// On Windows, where the host is a program with windows and no console of its own: the
+// console of the program that started it (cmd, PowerShell), when it has one, becomes the
+// host's standard input, output and error, where none was handed to it (a redirection to a
+// file or a pipe is kept), so that --help, --version, --list-menu and errors print there.
+// Elsewhere nothing.
+void UseParentConsole();
+
 // From here on an interrupt (SIGINT, SIGTERM, SIGHUP; Ctrl+C or the console closing) is held
 // until the host takes it; every thread started later inherits that.
 void RouteSignals();

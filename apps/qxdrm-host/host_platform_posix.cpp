@@ -55,6 +55,8 @@ std::optional<std::string> ProgramLog(const HostOptions& options, std::string& e
 
 // Signals reach only the thread that waits for them (the terminal's, or the script's), and
 // only while it waits: every thread started later inherits the mask set here.
+void UseParentConsole() {}  // a terminal's program has its standard streams already
+
 void RouteSignals() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;

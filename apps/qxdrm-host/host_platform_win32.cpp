@@ -1,4 +1,6 @@
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 
 #include <csignal>
 #include <cstdio>
@@ -16,7 +18,51 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   return TRUE;
 }
 
+bool Usable(HANDLE handle) {
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// The console's own device for a standard stream the host was not handed; for output, the C
+// runtime's stream on it too. msvcrt (Wine's as well) starts a program with windows with no
+// descriptor under its standard streams and will not reopen such a stream, so the console
+// goes onto the stream's usual descriptor and the stream is pointed at it.
+void OpenConsoleStream(DWORD which, const wchar_t* device, std::FILE* stream, int descriptor) {
+  if (Usable(GetStdHandle(which))) return;
+  const HANDLE console = CreateFileW(device, GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                     nullptr);
+  if (console == INVALID_HANDLE_VALUE) return;
+  SetStdHandle(which, console);
+  if (stream == nullptr) return;  // input is read from the console itself (password_prompt)
+  const HANDLE own = [&] {
+    HANDLE copy = nullptr;
+    DuplicateHandle(GetCurrentProcess(), console, GetCurrentProcess(), &copy, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    return copy;
+  }();
+  const int opened = own != nullptr ? _open_osfhandle(reinterpret_cast<intptr_t>(own), _O_TEXT) : -1;
+  if (opened < 0) return;
+  std::fflush(stream);
+  const bool moved = opened == descriptor || _dup2(opened, descriptor) == 0;
+  if (opened != descriptor) _close(opened);
+  if (moved && _fileno(stream) != descriptor) stream->_file = descriptor;
+}
+
 }  // namespace
+
+void UseParentConsole() {
+  if (Usable(GetStdHandle(STD_INPUT_HANDLE)) && Usable(GetStdHandle(STD_OUTPUT_HANDLE)) &&
+      Usable(GetStdHandle(STD_ERROR_HANDLE))) {
+    return;  // all three handed over (redirected, or a console program's own)
+  }
+  // Denied: attached to one already (as Wine attaches every program it starts from a console).
+  if (AttachConsole(ATTACH_PARENT_PROCESS) == FALSE && GetLastError() != ERROR_ACCESS_DENIED) {
+    return;  // started from Explorer: no console to print in
+  }
+  OpenConsoleStream(STD_INPUT_HANDLE, L"CONIN$", nullptr, 0);
+  OpenConsoleStream(STD_OUTPUT_HANDLE, L"CONOUT$", stdout, 1);
+  OpenConsoleStream(STD_ERROR_HANDLE, L"CONOUT$", stderr, 2);
+}
 
 // The state folder is %LOCALAPPDATA%; the log is made with the folder's own access, which
 // is the user's.

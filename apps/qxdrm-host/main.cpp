@@ -11,6 +11,7 @@
 #include "host_config.h"
 #include "qx/utf8.h"
 #include "host_options.h"
+#include "host_platform.h"
 #include "host_run.h"
 #include "host_text_in.h"
 #include "journal_file.h"
@@ -53,6 +54,7 @@ int PrintMenu(const HostOptions& options, const HostConfig& config) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UseParentConsole();
   const std::vector<std::string> texts = HostArguments(argc, argv);
   const std::vector<std::string_view> arguments(texts.begin(), texts.end());
   const CommandLine command_line = ParseCommandLine(arguments);

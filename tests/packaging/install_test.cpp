@@ -225,6 +225,35 @@ TEST_P(InstalledTree, BuildsTheExampleHostWithFindPackage) {
   }
 }
 
+// A C++ caller of the presenter interface built with find_package(Qxdrm) and Qxdrm::runtime,
+// and run; a tree without its module is refused by name.
+TEST_P(InstalledTree, BuildsACallerOfThePresenterInterfaceWithFindPackage) {
+  const fs::path work = Work("find-package");
+  std::ofstream(work / "CMakeLists.txt") << "cmake_minimum_required(VERSION 3.25)\n"
+                                            "project(KitCaller LANGUAGES CXX)\n"
+                                            "find_package(Qxdrm " QXDRM_VERSION " REQUIRED)\n"
+                                            "add_executable(caller " QXDRM_KIT_CALLER ")\n"
+                                            "target_link_libraries(caller PRIVATE Qxdrm::runtime)\n";
+  const std::vector<std::string> configure = {"cmake", "-S", work.string(), "-B", (work / "build").string(),
+                                              "-G", "Ninja", "-DCMAKE_PREFIX_PATH=" + Root().string()};
+  const Outcome configured = qx::testing::RunProgram(configure, 120s);
+  ASSERT_EQ(configured.exit_code, 0) << configured.output;
+  const Outcome built = qx::testing::RunProgram({"cmake", "--build", (work / "build").string()}, 120s);
+  ASSERT_EQ(built.exit_code, 0) << built.output;
+  const Outcome run = qx::testing::RunProgram({(work / "build" / "caller").string()});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.output, "QXDRM:INIT QXDRM:KILL QXDRM:TREEAPP: no window 7 to post to\n");
+
+  const fs::path module = Root() / "lib" / "qxdrm" / "libQxdrm.so", aside = Root() / "libQxdrm.so.aside";
+  fs::rename(module, aside);
+  fs::remove_all(work / "build");
+  const Outcome refused = qx::testing::RunProgram(configure, 120s);
+  fs::rename(aside, module);
+  EXPECT_NE(refused.exit_code, 0) << refused.output;
+  EXPECT_TRUE(Contains(refused.output, "/lib/qxdrm/libQxdrm.so is missing from the"))  // CMake wraps the rest
+      << refused.output;
+}
+
 // A C++ caller of the presenter interface, compiled and linked with what pkg-config says, and
 // run: the headers stand on their own and the runtime is found through the flags alone.
 TEST_P(InstalledTree, BuildsACallerOfThePresenterInterfaceWithPkgConfig) {
@@ -232,6 +261,9 @@ TEST_P(InstalledTree, BuildsACallerOfThePresenterInterfaceWithPkgConfig) {
   const ScopedVariable pkg_config_path("PKG_CONFIG_PATH", (Root() / QXDRM_ARCHDIR / "pkgconfig").string());
   const Outcome version = qx::testing::RunProgram({"pkg-config", "--modversion", "qxdrm"});
   EXPECT_EQ(version.output, QXDRM_VERSION "\n");
+  std::string module = qx::testing::RunProgram({"pkg-config", "--variable=module", "qxdrm"}).output;
+  if (!module.empty() && module.back() == '\n') module.pop_back();
+  EXPECT_TRUE(fs::exists(module) && fs::equivalent(module, Root() / "lib" / "qxdrm" / "libQxdrm.so")) << module;
   const Outcome built = qx::testing::RunProgram(
       {"/bin/sh", "-c", "c++ -std=c++20 -o '" + (work / "caller").string() + "' '" QXDRM_KIT_CALLER
                         "' $(pkg-config --cflags --libs qxdrm)"},

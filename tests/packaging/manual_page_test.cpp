@@ -4,7 +4,6 @@
 // a file. The pages render with man -l and no warning.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -30,46 +29,67 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The options of --help: "  -h,--help   Print ..." a line, up to the blank line after them.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The options of --help: "  -h,--help   Print ..." a line (the tag, two blanks or more, the
+// text), up to the blank line after them.
 std::vector<HelpOption> HelpOptions() {
   const Outcome help = qx::testing::RunProgram({QXDRM_HOST, "--help"});
   EXPECT_EQ(help.exit_code, 0) << help.output;
   std::vector<HelpOption> options;
   bool in_options = false;
-  const std::regex option(R"(^\s+(-\S*(?: [A-Z]+)?)\s{2,}(\S.*)$)");
   for (const std::string& line : Lines(help.output)) {
     if (line == "Options:") {
       in_options = true;
-    } else if (in_options && line.empty()) {
-      break;
-    } else if (std::smatch m; in_options && std::regex_match(line, m, option)) {
-      options.push_back({std::regex_replace(m[1].str(), std::regex(","), ", "), m[2].str()});
-    } else if (in_options) {
-      ADD_FAILURE() << "a line of --help's options that is not one: " << line;
+      continue;
     }
+    if (!in_options) continue;
+    if (line.empty()) break;
+    const std::size_t gap = line.find("  ", 2);
+    const std::size_t text = gap == std::string::npos ? gap : line.find_first_not_of(' ', gap);
+    if (line.rfind("  -", 0) != 0 || text == std::string::npos) {
+      ADD_FAILURE() << "a line of --help's options that is not one: " << line;
+      continue;
+    }
+    options.push_back({Replace(line.substr(2, gap - 2), ",", ", "), line.substr(text)});
   }
   return options;
 }
 
 // A roff line as it reads: its font macro's arguments joined (alternating fonts join without a
-// space, .B with one), font changes dropped, "\-" a hyphen.
+// space, .B and .I with one), font changes dropped, "\-" a hyphen.
 std::string Plain(const std::string& line) {
   std::string text = line;
-  std::smatch m;
-  if (std::regex_match(line, m, std::regex(R"(^\.(B|I|BR|BI|IR|RB|RI|IB)\s+(.*)$)"))) {
-    std::vector<std::string> words;
-    const std::regex word(R"re("([^"]*)"|(\S+))re");
-    const std::string arguments = m[2].str();
-    for (auto it = std::sregex_iterator(arguments.begin(), arguments.end(), word);
-         it != std::sregex_iterator(); ++it) {
-      words.push_back((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
+  const std::size_t blank = line.find(' ');
+  const std::string macro = line.substr(0, blank);
+  static const std::set<std::string> kFontMacros = {".B", ".I", ".BR", ".BI", ".IR", ".RB", ".RI", ".IB"};
+  if (kFontMacros.contains(macro) && blank != std::string::npos) {
+    std::vector<std::string> arguments;
+    for (std::size_t at = line.find_first_not_of(' ', blank); at != std::string::npos;
+         at = line.find_first_not_of(' ', at)) {
+      const bool quoted = line[at] == '"';
+      const std::size_t end = quoted ? line.find('"', at + 1) : line.find(' ', at);
+      arguments.push_back(quoted ? line.substr(at + 1, end - at - 1) : line.substr(at, end - at));
+      at = end == std::string::npos ? end : end + (quoted ? 1 : 0);
     }
     text.clear();
-    const std::string separator = m[1].length() == 1 ? " " : "";
-    for (const std::string& w : words) text += (text.empty() ? "" : separator) + w;
+    const std::string separator = macro.size() == 2 ? " " : "";
+    for (const std::string& a : arguments) text += (text.empty() ? "" : separator) + a;
   }
-  text = std::regex_replace(text, std::regex(R"(\\f[BIRP])"), "");
-  return std::regex_replace(text, std::regex(R"(\\-)"), "-");
+  for (const char* font : {"\\fB", "\\fI", "\\fR", "\\fP"}) text = Replace(text, font, "");
+  return Replace(text, "\\-", "-");
 }
 
 // The options of the page's OPTIONS section: each .TP's tag, and the line after it.
@@ -133,27 +153,25 @@ TEST(ManualPage, RendersWithManAndNoWarning) {
 TEST(BashCompletion, OffersTheOptionsOfHelpAndFilesAfterThoseThatTakeOne) {
   std::set<std::string> names, file_options;
   for (const HelpOption& option : HelpOptions()) {
-    std::smatch m;
-    const std::regex name(R"(-[-a-z]+)");
-    for (auto it = std::sregex_iterator(option.tag.begin(), option.tag.end(), name);
-         it != std::sregex_iterator(); ++it) {
-      names.insert(it->str());
+    for (const std::string& word : Words(Replace(option.tag, ",", " "))) {
+      if (word.front() == '-') names.insert(word);
     }
     if (option.tag.ends_with(" FILE")) file_options.insert(option.tag.substr(0, option.tag.size() - 5));
   }
   const std::string script = ReadFile(QXDRM_COMPLETION);
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(script, m, std::regex(R"re(local options="([^"]*)")re")));
-  std::set<std::string> offered;
-  std::istringstream words(m[1].str());
-  for (std::string w; words >> w;) offered.insert(w);
-  EXPECT_EQ(offered, names);
+  const std::string list = "local options=\"";
+  const std::size_t from = script.find(list);
+  ASSERT_NE(from, std::string::npos);
+  const std::size_t to = script.find('"', from + list.size());
+  const std::vector<std::string> offered = Words(script.substr(from + list.size(), to - from - list.size()));
+  EXPECT_EQ(std::set<std::string>(offered.begin(), offered.end()), names);
+  // The branches of its case that offer files: "    --policy | --journal) _qxdrm_host_files".
   std::set<std::string> completed_with_files;
-  const std::regex branch(R"(^\s+([-a-z |]+)\) _qxdrm_host_files)");
   for (const std::string& line : Lines(script)) {
-    if (std::smatch b; std::regex_search(line, b, branch)) {
-      std::istringstream patterns(std::regex_replace(b[1].str(), std::regex(R"(\|)"), " "));
-      for (std::string p; patterns >> p;) completed_with_files.insert(p);
+    const std::size_t branch = line.find(") _qxdrm_host_files");
+    if (branch == std::string::npos) continue;
+    for (const std::string& pattern : Words(Replace(line.substr(0, branch), "|", " "))) {
+      completed_with_files.insert(pattern);
     }
   }
   EXPECT_EQ(completed_with_files, file_options);

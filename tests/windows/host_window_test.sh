@@ -38,7 +38,7 @@ shot() {
 }
 
 export QXDRM_PASSWORD=secreto-de-prueba
-QX_WINE_DESKTOP=Qxdrm,640x720 QX_WINE_TIMEOUT=120 "$root/scripts/wine-run" "$bin/qxdrm-host.exe" \
+QX_WINE_DESKTOP=Qxdrm,640x800 QX_WINE_TIMEOUT=120 "$root/scripts/wine-run" "$bin/qxdrm-host.exe" \
   --profile "$(windows_path "$root/examples/profiles/example.toml")" \
   --journal "$(windows_path "$journal")" \
   --program-log "$(windows_path "$work/programs.log")" &
@@ -69,10 +69,14 @@ window=$found
 xdotool mousemove 5 5  # off the menu, which now lies under the screen's middle: no tip shows
 shot menu-collapsed
 
-# The menu opens centred on the 640 x 720 desktop, not at its corner.
+# The menu opens centred on the 640 x 800 desktop above the host's status window, not at its
+# corner.
+window_appears Qxdrm || fail "no status window titled Qxdrm"
+geometry "$found"
+status_top=$Y
 geometry "$window"
-near "$X" $(((640 - WIDTH) / 2)) && near "$Y" $(((720 - HEIGHT) / 2)) ||
-  fail "the menu opened at $X,$Y, not centred"
+near "$X" $(((640 - WIDTH) / 2)) && near "$Y" $(((status_top - HEIGHT) / 2)) ||
+  fail "the menu opened at $X,$Y, not centred above the status window at $status_top"
 
 # A click low in the tree gives it the keys (while collapsed, no row is there).
 click_at() {
@@ -93,9 +97,23 @@ shot menus-cascaded
 geometry "$second"
 [ $((X - menu_x)) -gt 0 ] && [ $((X - menu_x)) -eq $((Y - menu_y)) ] ||
   fail "the second menu opened at $X,$Y, not cascaded from $menu_x,$menu_y"
-xdotool key Escape
-for _ in $(seq 50); do [ "$(menus)" -eq 1 ] && break; sleep 0.2; done
-[ "$(menus)" -eq 1 ] || fail "Escape left the second menu open"
+# Two more: the cascade goes on while it fits, then starts again where the first opened, never
+# at the corner and never over the status window's caption.
+for count in 3 4; do
+  xdotool key F9
+  for _ in $(seq 100); do [ "$(menus)" -eq "$count" ] && break; sleep 0.2; done
+  [ "$(menus)" -eq "$count" ] || fail "F9 opened no menu number $count"
+  newest=$(xdotool search --name '^Facturacion$' | tail -1)
+  geometry "$newest"
+  [ "$X" -gt 0 ] && [ "$Y" -gt 0 ] && [ $((Y + HEIGHT)) -le "$status_top" ] ||
+    fail "menu number $count opened at $X,$Y ($WIDTH x $HEIGHT), off the area above $status_top"
+done
+shot menus-cascade-wrapped
+for count in 3 2 1; do
+  xdotool key Escape
+  for _ in $(seq 50); do [ "$(menus)" -eq "$count" ] && break; sleep 0.2; done
+  [ "$(menus)" -eq "$count" ] || fail "Escape left $((count + 1)) menus open"
+done
 geometry "$window"
 click_tree
 

@@ -213,9 +213,14 @@ TEST_F(NativeMenu, ControlsLieWhereTheDefinitionPutsThemInDialogUnitsOfItsFont) 
     }
   }
   // The drop-down list holds 35 rows when dropped; the entry takes 255 characters.
-  RECT dropped{};
+  // The list under the closed box has room for 35 rows (fewer show when there are fewer).
+  RECT dropped{}, closed{};
   SendMessageW(Child(kList2), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
-  EXPECT_GT(dropped.bottom - dropped.top, 30 * 10);
+  GetWindowRect(Child(kList2), &closed);
+  const auto row_height = static_cast<LONG>(SendMessageW(Child(kList2), CB_GETITEMHEIGHT, 0, 0));
+  const LONG list_height = dropped.bottom - closed.bottom;
+  EXPECT_EQ((list_height - 2 * GetSystemMetrics(SM_CYBORDER)) / row_height, 35)
+      << list_height << " / " << row_height;
   EXPECT_EQ(SendMessageW(Child(kFind), EM_GETLIMITTEXT, 0, 0), 255);
   // The tips of the definition, the tree's from its column.
   HWND tips = nullptr;
@@ -233,10 +238,24 @@ TEST_F(NativeMenu, ControlsLieWhereTheDefinitionPutsThemInDialogUnitsOfItsFont) 
     info.cbSize = TTTOOLINFOW_V2_SIZE;
     info.hwnd = window_->Handle();
     info.uId = reinterpret_cast<UINT_PTR>(Child(number));
+    if (number == kList1) {  // the column's tip: a tool of the tree's own, over its column
+      info.hwnd = Child(kList1);
+      info.uId = 1;
+    }
     info.lpszText = text;
     SendMessageW(tips, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
     EXPECT_STREQ(text, tip) << number;
   }
+  // Over the tree's one column of 88 units, from its left edge and its whole height; not over
+  // the rest of its 209 units.
+  TOOLINFOW column{};
+  column.cbSize = TTTOOLINFOW_V2_SIZE;
+  column.hwnd = Child(kList1);
+  column.uId = 1;
+  ASSERT_TRUE(SendMessageW(tips, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&column)));
+  EXPECT_EQ(column.rect.left, 0);
+  EXPECT_NEAR(column.rect.right, 88 * units.cx / 4, 1);
+  EXPECT_NEAR(column.rect.bottom, Placed(kList1).bottom - Placed(kList1).top, 1);
   // The sheet lies under the controls of its tab.
   for (HWND w = GetWindow(Child(kSheet1), GW_HWNDNEXT); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
     ADD_FAILURE() << "a control lies under the sheet: " << GetDlgCtrlID(w) - 1000;

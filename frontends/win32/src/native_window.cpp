@@ -11,6 +11,7 @@
 #include "qx/win32/placement.h"
 #include "qx/win32/tree_rows.h"
 #include "qx/win32/wide.h"
+#include "status_window.h"
 #include "window_class.h"
 
 namespace qx::win32 {
@@ -59,6 +60,33 @@ std::string_view ColumnTip(std::string_view format) {
   return end == std::string_view::npos ? std::string_view{} : format.substr(at + 2, end - at - 2);
 }
 
+// A list's first column's width in dialog units, the number its format opens with ("88L...").
+int ColumnWidth(std::string_view format) {
+  int width = 0;
+  std::from_chars(format.data(), format.data() + format.size(), width);
+  return width;
+}
+
+constexpr UINT_PTR kColumnTool = 1;  // a list's column tip, a tool of the list's own
+
+// A sheet's page in the window's colour, as the controls on it are: the system's tab
+// control paints its page grey, and the page's inside is painted over after it.
+LRESULT CALLBACK SheetProcedure(HWND sheet, UINT message, WPARAM w, LPARAM l, UINT_PTR /*id*/,
+                                DWORD_PTR brush) {
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(sheet, &SheetProcedure, 0);
+  const LRESULT result = DefSubclassProc(sheet, message, w, l);
+  if (message == WM_PAINT) {
+    RECT page{};
+    GetClientRect(sheet, &page);
+    SendMessageW(sheet, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
+    InflateRect(&page, 1, 1);  // up to the page's edge, which stays the system's
+    HDC dc = GetDC(sheet);
+    FillRect(dc, &page, reinterpret_cast<HBRUSH>(brush));
+    ReleaseDC(sheet, dc);
+  }
+  return result;
+}
+
 std::optional<PixelRect> RectOf(HWND window) {
   RECT r{};
   if (window == nullptr || !GetWindowRect(window, &r)) return std::nullopt;
@@ -72,7 +100,19 @@ PixelRect Placed(int width, int height, std::optional<PixelRect> defined, Beside
   screen.cbSize = sizeof screen;
   HWND on = beside.cascade_from != nullptr ? beside.cascade_from : beside.owner;
   GetMonitorInfoW(MonitorFromWindow(on, MONITOR_DEFAULTTOPRIMARY), &screen);
-  const RECT& work = screen.rcWork;
+  RECT work = screen.rcWork;
+  // The host's status window lies along the bottom of the work area: no window opens over its
+  // caption.
+  for (HWND status = FindWindowExW(nullptr, nullptr, kStatusClass, nullptr); status != nullptr;
+       status = FindWindowExW(nullptr, status, kStatusClass, nullptr)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(status, &process);
+    RECT r{};
+    if (process == GetCurrentProcessId() && IsWindowVisible(status) && GetWindowRect(status, &r) &&
+        r.top > work.top && r.top < work.bottom && r.bottom >= work.bottom) {
+      work.bottom = r.top;
+    }
+  }
   Placing placing;
   placing.width = width;
   placing.height = height;
@@ -102,6 +142,28 @@ void NativeWindow::AddTip(HWND control, std::string_view tip) {
   info.uId = reinterpret_cast<UINT_PTR>(control);
   info.lpszText = text.data();
   SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+// A list's column tip shows over its column only: a tool of the list's own, as wide as the
+// column, as tall as the list (kept so by Apply).
+void NativeWindow::AddColumnTip(Control& control, std::string_view tip, int column_units) {
+  if (tip.empty() || column_units <= 0) return;
+  AddTip(control.hwnd, tip);  // makes the tips' window; this tool is replaced below
+  TOOLINFOW whole{};
+  whole.cbSize = TTTOOLINFOW_V2_SIZE;
+  whole.hwnd = window_;
+  whole.uId = reinterpret_cast<UINT_PTR>(control.hwnd);
+  SendMessageW(tips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&whole));
+  std::wstring text = WideFrom1252(tip);
+  TOOLINFOW info{};
+  info.cbSize = TTTOOLINFOW_V2_SIZE;
+  info.uFlags = TTF_SUBCLASS;
+  info.hwnd = control.hwnd;
+  info.uId = kColumnTool;
+  info.rect = {0, 0, ToPixels({0, 0, column_units, 0}, units_).width, 0};
+  info.lpszText = text.data();
+  SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  control.column_tip = true;
 }
 
 NativeWindow::NativeWindow(Snapshot first, std::wstring icons, Poster post, Beside beside)
@@ -239,16 +301,21 @@ void NativeWindow::Create(Beside beside) {
     }
     if (c.kind == ControlKind::kDropList) {
       // Wider rows than the control scroll in a list as wide as its column.
-      const std::string_view format = d != nullptr ? d->list_format : "";
-      int column = 0;
-      std::from_chars(format.data(), format.data() + format.size(), column);
+      const int column = ColumnWidth(d != nullptr ? d->list_format : "");
       if (column > 0) {
         SendMessageW(control.hwnd, CB_SETDROPPEDWIDTH,
                      static_cast<WPARAM>(ToPixels({0, 0, column, 0}, units_).width), 0);
       }
     }
-    if (c.kind == ControlKind::kSheet) sheets.push_back(control.hwnd);
-    if (d != nullptr) AddTip(control.hwnd, !d->tip.empty() ? d->tip : ColumnTip(d->list_format));
+    if (c.kind == ControlKind::kSheet) {
+      sheets.push_back(control.hwnd);
+      SetWindowSubclass(control.hwnd, &SheetProcedure, 0, reinterpret_cast<DWORD_PTR>(background_));
+    }
+    if (d != nullptr && !d->tip.empty()) {
+      AddTip(control.hwnd, d->tip);
+    } else if (d != nullptr) {
+      AddColumnTip(control, ColumnTip(d->list_format), ColumnWidth(d->list_format));
+    }
     controls_.emplace(c.number, control);
   }
   // A sheet lies under the controls on its tabs.
@@ -308,11 +375,33 @@ void NativeWindow::Apply(const runtime::ControlSnapshot& c, Control& control) {
     control.rect = c.rect;
     PixelRect px = ToPixels(c.rect, units_);
     if (c.kind == ControlKind::kDropList && c.definition != nullptr) {
-      // The height given is the dropped list's: the closed box and its rows.
+      // The height given is the dropped list's: the closed box (as tall as its font makes it,
+      // not the definition's height), its rows and the list's border.
       const int row = static_cast<int>(SendMessageW(hwnd, CB_GETITEMHEIGHT, 0, 0));
-      px.height += std::max(c.definition->drop_rows, 1) * std::max(row, 1);
+      MoveWindow(hwnd, px.x, px.y, px.width, px.height, FALSE);  // the box takes its own height
+      RECT closed{};
+      GetWindowRect(hwnd, &closed);
+      const int wanted = std::max(c.definition->drop_rows, 1) * std::max(row, 1) +
+                         2 * GetSystemMetrics(SM_CYBORDER);
+      px.height = static_cast<int>(closed.bottom - closed.top) + wanted;
+      MoveWindow(hwnd, px.x, px.y, px.width, px.height, FALSE);
+      // Where the list ends is the system's to say (Wine keeps less room under the box than
+      // Windows): what is missing is added.
+      RECT dropped{};
+      SendMessageW(hwnd, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+      px.height += wanted - static_cast<int>(dropped.bottom - closed.bottom);
     }
     MoveWindow(hwnd, px.x, px.y, px.width, px.height, TRUE);
+    if (control.column_tip) {
+      TOOLINFOW info{};
+      info.cbSize = TTTOOLINFOW_V2_SIZE;
+      info.hwnd = hwnd;
+      info.uId = kColumnTool;
+      if (SendMessageW(tips_, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&info)) != 0) {
+        info.rect.bottom = px.height;
+        SendMessageW(tips_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
+      }
+    }
   }
   ShowWindow(hwnd, c.hidden ? SW_HIDE : SW_SHOWNA);
   EnableWindow(hwnd, c.disabled ? FALSE : TRUE);
@@ -356,9 +445,11 @@ void NativeWindow::FillTree(const runtime::ControlSnapshot& c, Control& control)
     key += row.text + '\x01' + std::to_string(std::abs(row.level)) + '\x02';
   }
   const std::vector<TreeRow> shape = TreeRows(c.rows);
+  // Refilled, or its branches opened and closed one by one (Alt+E opens them all), the tree
+  // is drawn once, when it is done, not blank or half-done in between.
+  SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
   if (key != control.rows_key) {
     control.rows_key = std::move(key);
-    SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
     SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
     control.items.assign(c.rows.size(), nullptr);
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
@@ -374,7 +465,6 @@ void NativeWindow::FillTree(const runtime::ControlSnapshot& c, Control& control)
       control.items[i] = reinterpret_cast<HTREEITEM>(
           SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
     }
-    SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
   }
   // Opening a branch makes the control scroll to show it; where the rows stood is kept, and
   // then the selection is brought into view.
@@ -402,8 +492,9 @@ void NativeWindow::FillTree(const runtime::ControlSnapshot& c, Control& control)
   if (opened && selected != nullptr) {
     SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(selected));
   }
-
-  InvalidateRect(tree, nullptr, FALSE);  // the rows' colours may have changed
+  SendMessageW(tree, WM_SETREDRAW, TRUE, 0);
+  // Drawn over what was there, without erasing it first; the rows' colours may have changed.
+  RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_FRAME);
 }
 
 void NativeWindow::FillList(const runtime::ControlSnapshot& c, Control& control,

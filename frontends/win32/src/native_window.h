@@ -60,6 +60,7 @@ class NativeWindow {
     std::string text;                // as last set
     bool placed = false;
     front_end::DropListRow drop_row;  // a drop-down list's row shown
+    bool column_tip = false;          // its tip is over its column only
   };
 
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM w, LPARAM l);
@@ -77,6 +78,7 @@ class NativeWindow {
   HBRUSH Brush(std::int32_t colour);
   void FitClientArea();
   void AddTip(HWND control, std::string_view tip);
+  void AddColumnTip(Control& control, std::string_view tip, int column_units);
 
   Snapshot snapshot_;
   std::wstring icons_;

@@ -13,10 +13,11 @@ PixelRect PlaceWindow(const Placing& p) {
   } else if (p.cascade_from) {
     at.x = p.cascade_from->x + p.step;
     at.y = p.cascade_from->y + p.step;
-    // Off the work area's edge, the cascade starts again at its corner.
+    // Off the work area's edge, the cascade starts again where its first window opened: in
+    // the middle of the work area.
     if (at.x + at.width > work.x + work.width || at.y + at.height > work.y + work.height) {
-      at.x = work.x;
-      at.y = work.y;
+      at.x = work.x + (work.width - at.width) / 2;
+      at.y = work.y + (work.height - at.height) / 2;
     }
   } else {
     const PixelRect& around = p.owner ? *p.owner : work;

@@ -10,17 +10,16 @@
 namespace qx::win32 {
 namespace {
 
-constexpr wchar_t kClassName[] = L"QxStatusWindow";
 constexpr int kWidestPx = 560;  // room for the longest line ("Menú oculto hasta que termine...")
 
 }  // namespace
 
 StatusWindow::StatusWindow(const std::string& title, std::function<void()> closed)
     : closed_(std::move(closed)) {
-  RegisterWindowClass({kClassName, &StatusWindow::Procedure,
+  RegisterWindowClass({kStatusClass, &StatusWindow::Procedure,
                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), ICC_BAR_CLASSES});
   constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  window_ = CreateWindowExW(0, kClassName, WideFromUtf8(title).c_str(), kStyle, 0, 0, 0, 0,
+  window_ = CreateWindowExW(0, kStatusClass, WideFromUtf8(title).c_str(), kStyle, 0, 0, 0, 0,
                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (window_ == nullptr) return;
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

@@ -10,6 +10,9 @@
 
 namespace qx::win32 {
 
+// Its class, by which the menus find it so as to open clear of it.
+inline constexpr wchar_t kStatusClass[] = L"QxStatusWindow";
+
 class StatusWindow {
  public:
   // `title` and the texts are UTF-8. `closed` runs when the person closes the window.

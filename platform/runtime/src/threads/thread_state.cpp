@@ -28,11 +28,7 @@ ThreadState::~ThreadState() {
   }
 }
 
-void* ThreadState::FindOrMake(const ThreadVariable& variable) {
-  if (auto found = index_.find(&variable); found != index_.end()) {
-    recent_[SlotOf(variable)] = {&variable, found->second};
-    return found->second;
-  }
+void* ThreadState::Make(const ThreadVariable& variable) {
   std::optional<AlignedBlock> block = AllocateBlock(variable.size, variable.align);
   if (!block) {
     RecordError("THR$GetInstance: the per-thread variable at " + journal::Pointer(&variable) +
@@ -49,7 +45,6 @@ void* ThreadState::FindOrMake(const ThreadVariable& variable) {
   // Kept only once constructed: a constructor that throws leaves nothing behind.
   instances_.push_back({&variable, std::move(*block)});
   index_.emplace(&variable, instance);
-  recent_[SlotOf(variable)] = {&variable, instance};
   return instance;
 }
 
@@ -60,7 +55,6 @@ bool ThreadState::DestroyInstances() {
     Instance last = std::move(instances_.back());
     instances_.pop_back();
     index_.erase(last.variable);
-    if (Recent& recent = recent_[SlotOf(*last.variable)]; recent.variable == last.variable) recent = {};
     if (last.variable->destroy != nullptr) last.variable->destroy(last.block.get());
   }
   return true;
