@@ -188,6 +188,32 @@ TEST(HostScript, AStepOnAControlOutOfReachFails) {
   }
 }
 
+// A menu whose thread works in a window of its own (GenAyuda's) is held: a step on it fails, as
+// a person could not work it, and once that window closes the menu takes input again.
+TEST(HostScript, AStepOnAHeldMenuFailsAndTheMenuTakesInputOnceFree) {
+  struct Case {
+    const char* steps;
+    const char* message;  // "" for a run that passes
+  };
+  const Case cases[] = {
+      {"window Facturacion\nclick ?BUTTON4\n",
+       ":6: ?BUTTON4 is in a window another window of its thread holds: a person could not work it"},
+      {"key Enter\nwindow Facturacion\nclick ?BUTTON4\nexpect hidden\n", ""},
+  };
+  for (const Case& c : cases) {
+    const TempFile script("held.qxs", std::string("wait window Facturacion\n"
+                                                  "double-click ?LIST1 \"Generar Ayuda sobre...\"\n"
+                                                  "wait window DYV:GENAYUDA\n"
+                                                  "window DYV:GENAYUDA\n") +
+                                          c.steps);
+    const Outcome outcome = Host({"--script", script.Path()});
+    EXPECT_EQ(outcome.exit_code, *c.message == '\0' ? 0 : 1) << c.steps << "\n" << outcome.output;
+    if (*c.message != '\0') {
+      EXPECT_TRUE(Contains(outcome.output, script.Path() + c.message)) << outcome.output;
+    }
+  }
+}
+
 // A script waiting for a menu the security service refused is told why none came, as the
 // terminal run tells it.
 TEST(HostScript, AMenuRefusedIsNamedAsTheReasonAWaitFailed) {

@@ -43,6 +43,7 @@ std::string Describe(const Decoded& d) {
       case Input::Kind::kToggle: add("toggle " + on); break;
       case Input::Kind::kOpenBranch: add("open " + on + row); break;
       case Input::Kind::kCloseBranch: add("close " + on + row); break;
+      case Input::Kind::kFocus: break;  // the view's focus below says where it went
       default: add("other"); break;
     }
   }
@@ -83,13 +84,14 @@ TEST(Mouse, APressWorksTheControlUnderItAndTakesTheFocus) {
   }
 }
 
-// The sign of a branch shown open only on the way to the selection closes it for the eye: the
-// selection moves up to it, the list's levels stay.
-TEST(Mouse, TheSignOfARevealedBranchMovesTheSelectionUp) {
+// The sign of a branch shown open only on the way to the selection closes it: the window then
+// moves the selection up to it, as its rule is.
+TEST(Mouse, TheSignOfARevealedBranchClosesIt) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   ControlOf(s, kTree).selected_row = 3;  // "Nieto", inside the closed "Raíz"
   ControlOf(s, kTree).revealed_row = 3;  // as a program's selection leaves it
-  EXPECT_EQ(Describe(Click(s, View{}, 3, 7)), "select 2 row 1; focus 2");
+  Reshape(s);
+  EXPECT_EQ(Describe(Click(s, View{}, 3, 7)), "close 2 row 1; focus 2");
 }
 
 // A click in the search entry puts its cursor on the character under it, as the entry shows
@@ -135,7 +137,7 @@ TEST(Mouse, TheDropListDropsAndARowClickedInItIsChosen) {
             "│┌───────────────────────────┐ │\n"
             "││                   ▼ [ ]   │ │\n"
             "││        ┌──────────┐       │ │\n"
-            "│└────────│▸Raíz     │───────┘ │\n"
+            "│└────────│ Raíz     │───────┘ │\n"
             "│  + Raíz │ Hijo     │         │\n"
             "│  - Otra │ Nieto    │         │\n"
             "│      Hoj│ Otra     │         │\n"
@@ -161,17 +163,18 @@ TEST(Mouse, TheWheelScrollsTheListWithoutSelecting) {
   for (const std::string& name : kNames) rows.push_back({name.c_str(), 1});
   const qx::runtime::WindowSnapshot s = TestWindow(rows);
   Decoded d = Click(s, View{}, 8, 9, kWheelDown);
+  // Nothing selected, and no row marked: a marker on a row Enter does not run would mislead.
   EXPECT_EQ(Describe(d), "focus 2") << "nothing selected";
-  EXPECT_EQ(Render(s, kColumns, kRows, d.view).Line(7), "│ ▸  r4                   ▲    │");
+  EXPECT_EQ(Render(s, kColumns, kRows, d.view).Line(7), "│    r4                   ▲    │");
   d = Click(s, d.view, 8, 9, kWheelDown);
-  EXPECT_EQ(Render(s, kColumns, kRows, d.view).Line(7), "│ ▸  r5                   ▲    │")
+  EXPECT_EQ(Render(s, kColumns, kRows, d.view).Line(7), "│    r5                   ▲    │")
       << "no further than the last row shows";
   // A click on a scrolled list selects the row under the pointer, where it is.
   const Decoded clicked = Click(s, d.view, 8, 9);
   EXPECT_EQ(Describe(clicked), "select 2 row 7; focus 2");
   EXPECT_EQ(Render(s, kColumns, kRows, clicked.view).Line(7), "│    r5                   ▲    │");
   d = Click(s, d.view, 8, 9, kWheelUp);
-  EXPECT_EQ(Render(s, kColumns, kRows, d.view).Line(7), "│ ▸  r2                   ▲    │");
+  EXPECT_EQ(Render(s, kColumns, kRows, d.view).Line(7), "│    r2                   ▲    │");
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ TEST(CellMapping, DialogUnitsRoundToTheNearestCell) {
 
 TEST(Render, DrawsTheFrameTitleSheetControlsAndTreeAsText) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
-  ControlOf(s, kDrop).selected_row = 4;
+  ControlOf(s, kDrop).selected_row = ControlOf(s, kDrop).box_row = 4;
+  Reshape(s);
   ControlOf(s, kEntry).value = "ab";
   ControlOf(s, kCheck).value = "1";
   const Grid grid = Render(s, 32, 17);
@@ -101,6 +102,7 @@ TEST(Render, MarksTheFocusedControlAndTheSelectedRow) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   ControlOf(s, kTree).selected_row = 4;  // "Otra", the second row shown
   ControlOf(s, kTree).revealed_row = 4;  // as a program's selection leaves it
+  Reshape(s);
   View view;
   view.focus = kButton;
   Grid grid = Render(s, 32, 17, view);
@@ -108,9 +110,10 @@ TEST(Render, MarksTheFocusedControlAndTheSelectedRow) {
   EXPECT_NE(grid.At(4, 8).attributes & attribute::kReverse, 0) << "the selection shows unfocused";
   EXPECT_EQ(grid.At(4, 7).attributes & attribute::kReverse, 0);
 
-  // A list the keys are moving shows where they are going before the window catches up.
+  // A list shows the row the window selected, nothing of the keys' own.
   view.focus = kTree;
-  view.choosing = 6;
+  ControlOf(s, kTree).selected_row = 6;
+  Reshape(s);
   grid = Render(s, 32, 17, view);
   EXPECT_NE(grid.At(4, 10).attributes & attribute::kReverse, 0);
   EXPECT_EQ(grid.At(4, 8).attributes & attribute::kReverse, 0);
@@ -137,7 +140,8 @@ TEST(Render, MarksTheFocusedControlAndTheSelectedRow) {
   }
   view.cursor = std::string::npos;
   qx::runtime::WindowSnapshot over = TestWindow({{"Ra\xEDz", -1}, {"Otra Hoja Sola", 1}});
-  ControlOf(over, kDrop).selected_row = 2;
+  ControlOf(over, kDrop).selected_row = ControlOf(over, kDrop).box_row = 2;
+  Reshape(over);
   view.typing = "abcdefgh";
   EXPECT_EQ(Render(over, 32, 17, view).Line(4), "││ defgh   Otra Hoja ▼ [ ]   │ │");
 }
@@ -149,12 +153,14 @@ TEST(Render, ScrollsTheTreeSoTheSelectedRowShows) {
   qx::runtime::WindowSnapshot s = TestWindow(rows);
   ControlOf(s, kTree).selected_row = 10;
   ControlOf(s, kTree).revealed_row = 10;  // as a program's selection leaves it
+  Reshape(s);
   const Grid grid = Render(s, 32, 17);  // the tree has 8 rows
   // Rows out of view are marked on the tree's right edge: above here, none below.
   EXPECT_EQ(grid.Line(7), "│    r3                   ▲    │");
   EXPECT_EQ(grid.Line(14), "│ ▸  r10                       │");
   ControlOf(s, kTree).selected_row = 1;
   ControlOf(s, kTree).revealed_row = 1;  // as a program's selection leaves it
+  Reshape(s);
   const Grid top = Render(s, 32, 17);
   EXPECT_EQ(top.Line(7), "│ ▸  r1                        │");
   EXPECT_EQ(top.Line(14), "│    r8                   ▼    │");
@@ -187,6 +193,7 @@ TEST(Render, RevealsTheSelectedRowInsideACollapsedBranchWithoutTouchingTheLevels
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   ControlOf(s, kTree).selected_row = 3;  // "Nieto", under the collapsed "Raíz"
   ControlOf(s, kTree).revealed_row = 3;  // as a program's selection leaves it
+  Reshape(s);
   const Grid grid = Render(s, 32, 17);
   EXPECT_EQ(grid.Line(7), "│  - Raíz                      │");
   EXPECT_EQ(grid.Line(8), "│    - Hijo                    │");
@@ -199,32 +206,36 @@ TEST(Render, RevealsTheSelectedRowInsideACollapsedBranchWithoutTouchingTheLevels
   EXPECT_EQ(levels, (std::vector<std::int32_t>{-1, 2, 3, 1, 2, 1}));
 }
 
-// The same selection once the tree shows its levels again (after Contraer Todo): the branch
-// shows closed and no hidden row is marked; the focus marks the first row, where keys start.
-TEST(Render, ASelectionInsideAClosedBranchIsNotMarked) {
+// The same selection once the tree shows its levels again (after Contraer Todo): the window
+// moved it up to the closed branch that holds it, and that row is marked, where Enter acts.
+TEST(Render, TheRowMarkedIsTheSelectedRowTheWindowShows) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
-  ControlOf(s, kTree).selected_row = 3;
+  ControlOf(s, kTree).selected_row = 1;
+  Reshape(s);
   View view;
   view.focus = kTree;
   const Grid grid = Render(s, 32, 17, view);
   EXPECT_EQ(grid.Line(7), "│ ▸+ Raíz                      │");
   EXPECT_EQ(grid.Line(8), "│  - Otra                      │");
-  for (int line = 7; line < 11; ++line) {
+  EXPECT_NE(grid.At(8, 7).attributes & attribute::kReverse, 0);
+  for (int line = 8; line < 11; ++line) {
     EXPECT_EQ(grid.At(8, line).attributes & attribute::kReverse, 0) << line;
   }
-  EXPECT_NE(grid.At(8, 7).attributes & attribute::kUnderline, 0);
 }
 
-TEST(Render, AFocusedTreeWithNoSelectionStillShowsWhereTheKeysAre) {
+// With nothing selected no row is marked, focus or not: a marker on a row Enter would not run
+// would mislead.
+TEST(Render, ATreeWithNoSelectionMarksNoRow) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
-  View view;
-  view.focus = kTree;
-  Grid grid = Render(s, 32, 17, view);
-  EXPECT_NE(grid.At(8, 7).attributes & attribute::kUnderline, 0);
-  EXPECT_EQ(grid.At(8, 8).attributes & attribute::kUnderline, 0);
-  view.focus = kButton;
-  grid = Render(s, 32, 17, view);
-  EXPECT_EQ(grid.At(8, 7).attributes & attribute::kUnderline, 0) << "only with the focus";
+  for (const std::int32_t focus : {kTree, kButton}) {
+    View view;
+    view.focus = focus;
+    const Grid grid = Render(s, 32, 17, view);
+    for (int line = 7; line < 11; ++line) {
+      EXPECT_EQ(grid.At(8, line).attributes & attribute::kUnderline, 0) << line;
+      EXPECT_EQ(grid.Line(line).find("▸"), std::string::npos) << line;
+    }
+  }
 }
 
 // Whatever a snapshot holds, rendering is defined: no overflow, no endless loop, no
@@ -254,8 +265,9 @@ TEST(Render, AnySnapshotValuesRenderWithinTheGrid) {
     view.cursor = 2;
     const Grid grid = Render(s, 40, 12, view);
     EXPECT_EQ(grid.Rows(), 12);
-    EXPECT_EQ(VisibleRows(ControlOf(s, kTree), c.selected).size() <= c.rows.size(), true);
-    for (const auto& r : ControlOf(s, kTree).rows) EXPECT_GE(Depth(r), 1);
+    Reshape(s);
+    EXPECT_EQ(VisibleRows(ControlOf(s, kTree)).size() <= c.rows.size(), true);
+    for (const auto& r : ControlOf(s, kTree).shapes) EXPECT_GE(r.depth, 1);
   }
 }
 
@@ -283,33 +295,8 @@ TEST(VisibleRows, CollapsedBranchesHideTheirDescendantsInTreesOnly) {
     qx::runtime::ControlSnapshot list;
     list.tree = c.tree;
     for (const Row& r : c.rows) list.rows.push_back({.text = r.text, .level = r.level});
+    Reshape(list);
     EXPECT_EQ(VisibleRows(list), c.visible) << c.rows.size() << " rows, tree " << c.tree;
-  }
-}
-
-// A move the window has not taken yet shows the rows the window will show once it takes it:
-// a move off the revealed path keeps that path open, one onto a branch of it shows it closed.
-TEST(VisibleRows, AMoveNotYetTakenShowsWhatTheWindowWillShow) {
-  struct Case {
-    const char* what;
-    std::int32_t revealed, reveal;
-    std::vector<std::int32_t> visible;
-  };
-  // a (closed) > b (closed) > c; d. The window revealed c.
-  const Case cases[] = {
-      {"the revealed row itself", 3, 3, {1, 2, 3, 4}},
-      {"a move off the path, onto d", 3, 4, {1, 2, 3, 4}},
-      {"a move onto b, a branch of the path", 3, 2, {1, 2, 4}},
-      {"nothing revealed: the move's own path only", 0, 4, {1, 4}},
-  };
-  for (const Case& c : cases) {
-    qx::runtime::ControlSnapshot list;
-    list.tree = true;
-    for (const Row& r : std::vector<Row>{{"a", -1}, {"b", -2}, {"c", 3}, {"d", 1}}) {
-      list.rows.push_back({.text = r.text, .level = r.level});
-    }
-    list.revealed_row = c.revealed;
-    EXPECT_EQ(VisibleRows(list, c.reveal), c.visible) << c.what;
   }
 }
 
@@ -359,6 +346,7 @@ TEST(Render, TheSelectedRowKeepsItsColoursOrTurnsToAttributesWithout) {
   auto& tree = ControlOf(s, kTree);
   tree.selected_row = 4;  // "Otra", drawn on row 8
   tree.revealed_row = 4;  // as a program's selection leaves it
+  Reshape(tree);
   for (auto& row : tree.rows.Edit()) {
     row.selected_fg = 0xFFFFFF;
     row.selected_bg = 0x2FAAFB;  // amber, blue-green-red

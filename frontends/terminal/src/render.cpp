@@ -37,9 +37,12 @@ std::string_view IconSign(const ControlSnapshot& c) {
   return icon.empty() ? "" : "*";
 }
 
-// A control is hidden, or greyed out, when it or a control that holds it is.
+// A control is hidden, or greyed out, when it or a control that holds it is; every control of
+// a window held by a later window of its thread is greyed out, as it takes no input.
 bool Hidden(const WindowSnapshot& s, const ControlSnapshot& c) { return !front_end::Shown(s, c); }
-bool Disabled(const WindowSnapshot& s, const ControlSnapshot& c) { return !front_end::Enabled(s, c); }
+bool Disabled(const WindowSnapshot& s, const ControlSnapshot& c) {
+  return s.held || !front_end::Enabled(s, c);
+}
 
 Style ControlStyle(const ControlSnapshot& c, const Style& window) {
   Style style = window;
@@ -156,10 +159,10 @@ void DrawDropList(const Painter& p, const ControlSnapshot& c, const CellRect& ar
 
 // The cells a tree row is indented by in a list that many columns wide: two a level, deep
 // rows no further than the list is wide, nor than any terminal is.
-int IndentOf(const runtime::RowSnapshot& row, int columns) {
+int IndentOf(const runtime::RowShape& row, int columns) {
   constexpr std::int64_t kWidestIndent = 4096;
   return static_cast<int>(std::min<std::int64_t>(
-      {2 * (static_cast<std::int64_t>(Depth(row)) - 1), std::max(columns - 3, 0), kWidestIndent}));
+      {2 * (static_cast<std::int64_t>(row.depth) - 1), std::max(columns - 3, 0), kWidestIndent}));
 }
 
 // The rows of the window a list at `area` can use: down to the window's frame or the
@@ -182,9 +185,6 @@ void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, 
   const ListPlacement placed = PlaceList(c, area, selected, visible_height, scroll);
   const std::vector<std::int32_t>& rows = placed.rows;
   const int first = placed.first;
-  // With nothing selected the focus still shows, on the row the keys start from.
-  const bool any_selected = std::find(rows.begin(), rows.end(), selected) != rows.end();
-  const std::int32_t cursor = !any_selected && focused && !rows.empty() ? rows[static_cast<std::size_t>(first)] : 0;
   // The lines on screen: a list may reach under the window's frame (the menu's tree does).
   const int lines = placed.height;
   for (int line = 0; line < lines && first + line < static_cast<int>(rows.size()); ++line) {
@@ -206,23 +206,18 @@ void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, 
       // Reversing the row's own colours would dull it; the focus underlines it instead.
       if (focused) row_style.attributes |= attribute::kUnderline;
       p.Fill({area.column, area.row + line, area.columns, 1}, row_style);
-    } else if (number == cursor) {
-      row_style.attributes |= attribute::kUnderline;
-      p.Fill({area.column, area.row + line, area.columns, 1}, row_style);
     }
     std::string shown = " ";
     if (c.tree) {
-      shown += std::string(static_cast<std::size_t>(IndentOf(row, area.columns)), ' ');
-      const bool branch = HasChildren(c, number);
-      const bool shown_open = branch && (row.level > 0 || (first + line + 1 < static_cast<int>(rows.size()) &&
-                                                           rows[static_cast<std::size_t>(first + line + 1)] == number + 1));
-      shown += !branch ? "  " : shown_open ? "- " : "+ ";
+      const runtime::RowShape shape = c.Shape(number);
+      shown += std::string(static_cast<std::size_t>(IndentOf(shape, area.columns)), ' ');
+      shown += !shape.children ? "  " : shape.open ? "- " : "+ ";
     }
     shown += TrimRight(row.text);
     p.Text(area.column, area.row + line, shown, area.columns, row_style);
     // A mark as well as the attributes: terminals without colours or underline (vt100, the
     // Linux console) still show where the selection and the keys are.
-    if ((number == selected || number == cursor) && area.columns > 1) {
+    if (number == selected && area.columns > 1) {
       p.Put(area.column, area.row + line, "▸", row_style);
     }
   }
@@ -255,7 +250,7 @@ int DropRows(const runtime::ControlSnapshot& list) {
 ListPlacement PlaceList(const runtime::ControlSnapshot& list, const CellRect& area,
                         std::int32_t selected, int visible_height, int scroll) {
   ListPlacement placed;
-  placed.rows = VisibleRows(list, RevealedRow(list, selected));
+  placed.rows = VisibleRows(list);
   placed.height = std::max(std::min(area.rows, visible_height), 1);
   const int count = static_cast<int>(placed.rows.size());
   if (scroll >= 0) {
@@ -268,10 +263,8 @@ ListPlacement PlaceList(const runtime::ControlSnapshot& list, const CellRect& ar
   return placed;
 }
 
-std::int32_t CurrentRow(const runtime::ControlSnapshot& list, const View& view) {
-  if (view.focus == list.number && view.choosing != 0) return view.choosing;
-  const auto shown = view.drop_shown.find(list.number);
-  return shown != view.drop_shown.end() ? shown->second : list.selected_row;
+std::int32_t CurrentRow(const runtime::ControlSnapshot& list, const View& /*view*/) {
+  return list.cursor_row;
 }
 
 // The client rows drawn: the window's own; a resizable window taller than the grid (the
@@ -299,8 +292,15 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
 
 Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& view,
             const RenderOptions& options) {
-  Grid grid(columns, rows);
-  if (snapshot.hidden) return grid;
+  Grid grid(0, 0);
+  Render(snapshot, columns, rows, view, options, grid);
+  return grid;
+}
+
+void Render(const WindowSnapshot& snapshot, int columns, int rows, const View& view,
+            const RenderOptions& options, Grid& grid) {
+  grid.Reset(columns, rows);
+  if (snapshot.hidden) return;
   const int width = ColumnOf(snapshot.rect.width);
   const int height = ShownHeight(snapshot, rows);
 
@@ -361,9 +361,8 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
         break;
       case ControlKind::kList:
         // The rows the terminal can show decide how far the list scrolls.
-        DrawList(client, c, area, style, focused,
-                 focused && view.choosing != 0 ? view.choosing : c.selected_row,
-                 ListHeight(height, rows, area), focused ? view.scroll : -1, options.colour);
+        DrawList(client, c, area, style, focused, c.cursor_row, ListHeight(height, rows, area),
+                 focused ? view.scroll : -1, options.colour);
         break;
     }
   }
@@ -392,7 +391,6 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
     client.Text(from, row, message, length, style);
   }
   if (!options.colour) grid.WithoutColour();
-  return grid;
 }
 
 Hit HitTest(const WindowSnapshot& snapshot, int columns, int rows, const View& view, int column,
@@ -415,8 +413,8 @@ Hit HitTest(const WindowSnapshot& snapshot, int columns, int rows, const View& v
     const int index = placed.first + (y - area.row);
     if (y - area.row >= placed.height || index >= static_cast<int>(placed.rows.size())) return;
     hit.row = placed.rows[static_cast<std::size_t>(index)];
-    if (!c.tree || !HasChildren(c, hit.row)) return;
-    const int indent = IndentOf(c.rows[static_cast<std::size_t>(hit.row - 1)], area.columns);
+    if (!c.tree || !c.Shape(hit.row).children) return;
+    const int indent = IndentOf(c.Shape(hit.row), area.columns);
     hit.branch_sign = x == area.column + 1 + indent;
   };
   const ControlSnapshot* focused = snapshot.Control(view.focus);

@@ -176,6 +176,20 @@ int Screen::ColourIndex(Colour nearest, std::int32_t exact) {
 
 int Screen::PairOf(const Cell& cell) {
   if (!colours_) return 0;
+  // The exact colours are 24 bits or -1 each, the nearest of the eight 4 bits each.
+  const auto exact = [](std::int32_t bgr) {
+    return static_cast<std::uint64_t>(bgr < 0 ? 0x1000000 : bgr & 0xFFFFFF);
+  };
+  const std::uint64_t key = exact(cell.fg_exact) | exact(cell.bg_exact) << 25 |
+                            static_cast<std::uint64_t>(cell.fg) << 50 |
+                            static_cast<std::uint64_t>(cell.bg) << 54;
+  if (const auto found = cell_pairs_.find(key); found != cell_pairs_.end()) return found->second;
+  const int pair = MakePair(cell);
+  cell_pairs_.emplace(key, pair);
+  return pair;
+}
+
+int Screen::MakePair(const Cell& cell) {
   // Eight colours only: a foreground that came out as its background is made readable.
   const Colour fg = colour_count_ < 256 ? ReadableOn(cell.fg, cell.bg) : cell.fg;
   const int f = ColourIndex(fg, colour_count_ < 256 ? -1 : cell.fg_exact);
@@ -188,8 +202,8 @@ int Screen::PairOf(const Cell& cell) {
   return pair;
 }
 
-std::string Screen::Encoded(const std::string& glyph) const {
-  if (utf8_) return glyph;
+std::string Screen::Encoded(std::string_view glyph) const {
+  if (utf8_) return std::string(glyph);
   // A single-byte locale: Latin-1 characters as themselves where the code page has them,
   // anything else as its nearest ASCII.
   const char* codeset = nl_langinfo(CODESET);
@@ -203,21 +217,34 @@ std::string Screen::Encoded(const std::string& glyph) const {
   return std::string(1, AsciiOf(glyph));
 }
 
+void Screen::DrawCell(int column, int row, const Cell& cell) {
+  attr_t attributes = A_NORMAL;
+  if ((cell.attributes & attribute::kBold) != 0) attributes |= A_BOLD;
+  if ((cell.attributes & attribute::kDim) != 0) attributes |= A_DIM;
+  if ((cell.attributes & attribute::kReverse) != 0) attributes |= A_REVERSE;
+  if ((cell.attributes & attribute::kUnderline) != 0) attributes |= A_UNDERLINE;
+  int pair = PairOf(cell);
+  attr_set(attributes, 0, &pair);
+  if (utf8_) {
+    mvaddnstr(row, column, cell.glyph.data(), static_cast<int>(cell.glyph.size()));
+  } else {
+    mvaddstr(row, column, Encoded(cell.glyph).c_str());
+  }
+}
+
 void Screen::Draw(const Grid& grid) {
-  erase();
+  // What the terminal shows already is left as it is: curses would find it unchanged too,
+  // but only after every cell had been handed to it again.
+  const bool whole = grid.Columns() != drawn_.Columns() || grid.Rows() != drawn_.Rows();
+  if (whole) erase();
   for (int row = 0; row < grid.Rows() && row < LINES; ++row) {
     for (int column = 0; column < grid.Columns() && column < COLS; ++column) {
       const Cell& cell = grid.At(column, row);
-      attr_t attributes = A_NORMAL;
-      if ((cell.attributes & attribute::kBold) != 0) attributes |= A_BOLD;
-      if ((cell.attributes & attribute::kDim) != 0) attributes |= A_DIM;
-      if ((cell.attributes & attribute::kReverse) != 0) attributes |= A_REVERSE;
-      if ((cell.attributes & attribute::kUnderline) != 0) attributes |= A_UNDERLINE;
-      int pair = PairOf(cell);
-      attr_set(attributes, 0, &pair);
-      mvaddstr(row, column, Encoded(cell.glyph).c_str());
+      if (!whole && cell == drawn_.At(column, row)) continue;
+      DrawCell(column, row, cell);
     }
   }
+  drawn_ = grid;
   attr_set(A_NORMAL, 0, nullptr);
   if (const auto& cursor = grid.Cursor()) {
     move(cursor->second, cursor->first);

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -68,8 +69,12 @@ class HeadlessPresenter : public runtime::Presenter {
   bool IsClosed(std::int32_t window_id) const;
   bool WaitClosed(std::int32_t window_id) const;
 
-  // Input, as a person gives it. False when the window is not open.
+  // Input, as a person gives it. False when the window takes none (it is not open, or a later
+  // window of its thread holds it).
   bool Post(std::int32_t window_id, runtime::Input input) const;
+  // Until every window input was posted to has taken the last of it (or closed, or is held,
+  // which refuses more, or its thread waits for a message box's answer); false on timeout.
+  bool WaitInputTaken() const;
   bool Click(std::int32_t window_id, std::int32_t control) const;
   bool Choose(std::int32_t window_id, std::int32_t list, std::int32_t row) const;
   // Chooses the row, then accepts the list.
@@ -96,6 +101,8 @@ class HeadlessPresenter : public runtime::Presenter {
   std::deque<std::int32_t> answers_;
   std::vector<runtime::MessageRequest> messages_;
   std::vector<runtime::MessageRequest> unanswered_;
+  mutable std::map<std::int32_t, std::uint64_t> posted_;  // the last input's number, by window
+  std::multiset<std::int32_t> asking_;  // the windows whose thread waits for an answer
 };
 
 }  // namespace qx::headless

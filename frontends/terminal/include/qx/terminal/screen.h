@@ -2,10 +2,13 @@
 // in its destructor, whatever happens between. Only the thread that made it may use it.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "qx/terminal/grid.h"
@@ -28,6 +31,7 @@ class Screen {
 
   int Columns() const;
   int Rows() const;
+  // Draws the cells that differ from the grid drawn last (every one after a change of size).
   void Draw(const Grid& grid);
   // Draws the whole screen anew on the next Draw, whatever the terminal shows now.
   void Redraw();
@@ -41,15 +45,21 @@ class Screen {
   bool HasKeys() const { return !keys_.empty(); }
 
  private:
+  // The colour pair of a cell's colours, mapped to the terminal's palette once for each
+  // colours a cell has had: a palette does not change while the terminal is on.
   int PairOf(const Cell& cell);
+  int MakePair(const Cell& cell);
   int ColourIndex(Colour nearest, std::int32_t exact);
+  void DrawCell(int column, int row, const Cell& cell);
   // Takes whatever bytes the terminal has sent, waiting up to `wait_ms` for the first.
   void ReadBytes(int wait_ms);
-  std::string Encoded(const std::string& glyph) const;
+  std::string Encoded(std::string_view glyph) const;
 
   bool colours_ = false;
   int colour_count_ = 0;
   std::map<std::pair<int, int>, int> pairs_;     // foreground and background to their pair
+  std::unordered_map<std::uint64_t, int> cell_pairs_;  // a cell's four colours to their pair
+  Grid drawn_{0, 0};  // what the terminal shows, as drawn last
   bool utf8_ = true;
   bool mouse_ = false;
   bool gone_ = false;

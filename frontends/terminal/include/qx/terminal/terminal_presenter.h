@@ -19,8 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "qx/front_end/drop_list.h"
-#include "qx/front_end/followed_focus.h"
 #include "qx/front_end/recently_closed.h"
 #include "qx/runtime/presenter.h"
 #include "qx/runtime/questions.h"
@@ -91,9 +89,7 @@ class TerminalPresenter : public runtime::Presenter {
   // What the terminal keeps of a window besides its snapshot.
   struct Local {
     View view;
-    front_end::FollowedFocus followed;  // the window's own moves of its focus
     std::pair<int, int> sized{0, 0};  // the terminal size last posted as the window's size
-    front_end::DropListRows drop_rows;  // what its drop-down lists' boxes show
   };
 
   // Run's steps, in the order it takes them each time round.
@@ -106,8 +102,8 @@ class TerminalPresenter : public runtime::Presenter {
   // the window sized to the terminal.
   Local& FollowWindow(const runtime::WindowSnapshot& shown, const Screen& screen);
   Frame MakeFrame(const std::vector<Snapshot>& stack, const Local* local, const Session& session) const;
-  // Whether keys still wait for the window to show what the last one did.
-  bool StillAwaiting();
+  // Whether keys still wait for the window to show what the last one did, as `stack` shows it.
+  bool StillAwaiting(const std::vector<Snapshot>& stack);
   // Until a key, a wake-up, a signal or the time something waits for; false when the terminal
   // is gone or the wait failed.
   bool Wait(const Screen& screen, const sigset_t& waiting_mask, bool awaiting);
@@ -122,8 +118,8 @@ class TerminalPresenter : public runtime::Presenter {
   After HelpKey(const KeyPress& key, const Screen& screen, const Session& session);
   After TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target);
   After WindowKey(KeyPress& key, const runtime::WindowSnapshot& target, const Screen& screen, Session& session);
-  // Posts the key's inputs to the window; whether one of them makes it act.
-  bool PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target, Local& l);
+  // Posts the key's inputs to the window; the number of the last one it took, 0 for none.
+  std::uint64_t PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target);
 
   // A mouse report over the top window, with the double click told apart.
   Decoded Click(const KeyPress& key, const runtime::WindowSnapshot& window, const View& view,
@@ -146,13 +142,13 @@ class TerminalPresenter : public runtime::Presenter {
   const TerminalSettings settings_;
 
   // Run's own, on its thread only.
+  Canvas canvas_;  // the grids each frame is drawn into
   std::map<std::int32_t, Local> local_;
   runtime::Questions::Ticket shown_ask_;  // the message box shown
   std::int32_t chosen_ = 0;  // the button chosen in the message box shown
   struct Awaiting {
     std::int32_t window = 0;  // 0: nothing awaited
-    std::uint64_t sequence = 0;
-    std::chrono::steady_clock::time_point until{};
+    std::uint64_t input = 0;  // the number its snapshot's input_taken reaches
   } awaiting_;
   struct LastClick {
     std::chrono::steady_clock::time_point at{};
