@@ -223,8 +223,11 @@ TEST(HostInTerminal, ASearchHitInsideACollapsedBranchShowsHighlighted) {
 
   // Typed at once, with the focus still on the first button: the letters go to the search.
   host.Keys({"liqui"});
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "liqui "); }, screen))
-      << "the typed text shows whole in the entry\n" << screen;
+  // The entry keeps to its three cells, its text scrolled to the cursor after "liqui"; the
+  // drop-down list and the check box beside it stay whole.
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "│ui "); }, screen))
+      << "the end of the typed text shows in the entry\n" << screen;
+  EXPECT_TRUE(Contains(LineWith(screen, "│ui "), "▼ [ ]│")) << screen;
   host.Keys({"Enter"});
   ASSERT_TRUE(host.WaitForScreen(
       [](const std::string& s) { return Contains(s, "Liquidación") && Contains(s, "- Facturacion"); },
@@ -921,7 +924,7 @@ TEST(HostCommandLine, BadOptionsAndFilesEndWithTwoBeforeAnythingStarts) {
       {{"--journal", journal, "--policy", policy}, "perhaps"},
       {{"--journal", journal, "--variables", dir + "no-such-variables.txt"}, "no-such-variables.txt"},
       {{"--journal", dir + "no-such-folder/j.log"}, "no-such-folder/j.log"},
-      {{"--journal", "/dev/full"}, "cannot write journal file '/dev/full': No space left on device"},
+      {{"--journal", "/dev/full"}, "journal file '/dev/full' is a device, not a regular file"},
       {{"--journal", journal, "--policy", hidden}, hidden + ":2: a NUL character at column 11"},
       {{"--journal", journal, "--variables", overlong}, overlong + ":1: the line is 1048586 bytes"},
   };

@@ -58,7 +58,7 @@ void TerminalPresenter::Publish(Snapshot snapshot) {
   {
     std::lock_guard lock(mutex_);
     const std::int32_t id = snapshot->window_id;
-    if (closed_.contains(id)) return;
+    if (closed_.Contains(id)) return;
     // A window that opens goes on top.
     if (!latest_.contains(id)) order_.push_back(id);
     latest_[id] = std::move(snapshot);
@@ -69,7 +69,7 @@ void TerminalPresenter::Publish(Snapshot snapshot) {
 void TerminalPresenter::Closed(std::int32_t window_id) {
   {
     std::lock_guard lock(mutex_);
-    closed_.insert(window_id);
+    closed_.Add(window_id);
     latest_.erase(window_id);  // its definition may go with the module that owns it
     order_.erase(std::remove(order_.begin(), order_.end(), window_id), order_.end());
   }
@@ -126,7 +126,7 @@ TerminalPresenter::Snapshot TerminalPresenter::Latest(std::int32_t window_id) co
 
 bool TerminalPresenter::IsClosed(std::int32_t window_id) const {
   std::lock_guard lock(mutex_);
-  return closed_.contains(window_id);
+  return closed_.Contains(window_id);
 }
 
 std::map<std::int32_t, TerminalPresenter::Snapshot> TerminalPresenter::OpenWindows() const {
@@ -154,13 +154,18 @@ Decoded TerminalPresenter::Click(const KeyPress& key, const runtime::WindowSnaps
 sigset_t TerminalPresenter::WaitingMask() {
   sigset_t mask;
   pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-  for (const int s : {SIGWINCH, SIGINT, SIGTERM, SIGHUP}) sigdelset(&mask, s);
+  for (const int s : {SIGWINCH, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigdelset(&mask, s);
   return mask;
 }
 
 void TerminalPresenter::Run(Session& session) {
   const sigset_t waiting_mask = WaitingMask();
   Screen screen(settings_.mouse);
+  if (screen.Failed()) {
+    failed_ = true;
+    questions_.Stop();
+    return;
+  }
   while (true) {
     session.Update();
     if (session.Finished()) break;
@@ -315,7 +320,7 @@ TerminalPresenter::After TerminalPresenter::TakeKey(KeyPress& key, Screen& scree
     session.TakeKey(key);
     return After::kReadOn;
   }
-  if (too_small) return TooSmallKey(key, *stack.back());
+  if (too_small) return TooSmallKey(key, *stack.back(), session);
   return WindowKey(key, *stack.back(), screen, session);
 }
 
@@ -379,9 +384,14 @@ TerminalPresenter::After TerminalPresenter::HelpKey(const KeyPress& key, const S
   return After::kReadOn;
 }
 
-// Nothing but closing reaches a window the terminal cannot show (Ctrl+C still ends the
-// program): no key works on what nobody sees.
-TerminalPresenter::After TerminalPresenter::TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target) {
+// Nothing but closing reaches a window the terminal cannot show (Esc closes it, F10 all of
+// them and ends the program, Ctrl+C still ends it): no key works on what nobody sees.
+TerminalPresenter::After TerminalPresenter::TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target,
+                                                        Session& session) {
+  if (IsFunctionKey(key, 10)) {
+    session.TakeKey(key);
+    return After::kReadOn;
+  }
   if (!key.function_key && key.code == kEscapeKey && !key.alt) {
     runtime::Input close;
     close.kind = runtime::Input::Kind::kClose;

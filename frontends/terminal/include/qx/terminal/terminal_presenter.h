@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "qx/front_end/recently_closed.h"
 #include "qx/runtime/presenter.h"
 #include "qx/runtime/questions.h"
 #include "qx/terminal/keys.h"
@@ -72,12 +73,14 @@ class TerminalPresenter : public runtime::Presenter {
   std::int32_t Ask(const runtime::MessageRequest& request) override;
 
   // Turns the terminal on and runs until the session is finished, blocking while nothing
-  // happens. SIGWINCH, SIGINT, SIGTERM and SIGHUP should be blocked in every thread: Run lets
+  // happens. SIGWINCH, SIGINT, SIGTERM, SIGHUP and SIGQUIT should be blocked in every thread: Run lets
   // them through only while it waits, so that a resize, or a handler the program installed for
   // the others, wakes it.
   void Run(Session& session);
   // Makes Run look at its session again; safe from any thread.
   void Wake();
+  // Run returned at once: ncurses could not start on the terminal.
+  bool Failed() const { return failed_; }
 
   Snapshot Latest(std::int32_t window_id) const;  // nullptr once closed or before publishing
   bool IsClosed(std::int32_t window_id) const;
@@ -115,7 +118,7 @@ class TerminalPresenter : public runtime::Presenter {
   After ShowHelp();
   After QuestionKey(const KeyPress& key, const Screen& screen);
   After HelpKey(const KeyPress& key, const Screen& screen, const Session& session);
-  After TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target);
+  After TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target, Session& session);
   After WindowKey(KeyPress& key, const runtime::WindowSnapshot& target, const Screen& screen, Session& session);
   // Posts the key's inputs to the window; the number of the last one it took, 0 for none.
   std::uint64_t PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target);
@@ -134,8 +137,8 @@ class TerminalPresenter : public runtime::Presenter {
 
   runtime::Questions questions_;
   mutable std::mutex mutex_;
-  std::map<std::int32_t, Snapshot> latest_;
-  std::set<std::int32_t> closed_;
+  std::map<std::int32_t, Snapshot> latest_;  // open windows: a closed one is forgotten
+  front_end::RecentlyClosed closed_;
   std::vector<std::int32_t> order_;  // open windows, bottom to top, as first published or raised
   int wake_[2] = {-1, -1};
   const TerminalSettings settings_;
@@ -155,6 +158,7 @@ class TerminalPresenter : public runtime::Presenter {
     std::int32_t row = 0;
   } last_click_;
   bool help_ = false;
+  bool failed_ = false;
   int help_scroll_ = 0;
 };
 
