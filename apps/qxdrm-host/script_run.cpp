@@ -14,6 +14,7 @@
 #include "host_keys.h"
 #include "host_platform.h"
 #include "host_run.h"
+#include "journal_watch.h"
 #include "qx/cp1252.h"
 #include "qx/echo.h"
 #include "qx/front_end/drop_list.h"
@@ -55,9 +56,10 @@ std::string Quoted(std::string_view cp1252) { return "'" + qx::Echo(qx::ToUtf8(T
 
 class ScriptRunner {
  public:
+  // `journal_texts`: what the script's journal conditions look for.
   ScriptRunner(const std::string& source, qx::headless::HeadlessPresenter& headless,
-               HostCore& core)
-      : source_(source), headless_(headless), core_(core) {}
+               HostCore& core, std::vector<std::string> journal_texts)
+      : source_(source), headless_(headless), core_(core), journal_(std::move(journal_texts)) {}
 
   // False, with the message given, at the first step that failed.
   bool Run(const std::vector<ScriptStep>& steps) {
@@ -309,10 +311,7 @@ class ScriptRunner {
     }
     if (step.what == What::kJournal) {
       seen = "no such journal line";
-      for (const std::string& line : journal_.Lines()) {
-        if (line.find(text) != std::string::npos) return true;
-      }
-      return false;
+      return journal_.Seen(text);
     }
     if (step.what == What::kMessage) {
       seen = "no such message box";
@@ -554,7 +553,7 @@ class ScriptRunner {
   std::map<std::int32_t, qx::terminal::View> views_;
   qx::headless::HeadlessPresenter& headless_;
   HostCore& core_;
-  qx::journal::Recorder journal_;
+  JournalWatch journal_;
   std::int32_t target_ = 0;
   int interrupted_ = 0;
   bool quit_ = false;
@@ -587,7 +586,13 @@ int RunScript(const HostOptions& options, const HostConfig& config) {
     qx::headless::HeadlessPresenter headless;
     HostCore core(lifetime->Module().tree_app, {});
     ReportingPresenter presenter(headless, core);
-    ScriptRunner runner(path, headless, core);
+    std::vector<std::string> journal_texts;
+    for (const ScriptStep& step : *steps) {
+      if (step.kind == ScriptStep::Kind::kWait && step.what == ScriptStep::What::kJournal) {
+        journal_texts.push_back(step.arguments[0]);
+      }
+    }
+    ScriptRunner runner(path, headless, core, std::move(journal_texts));
     if (core.OpenMenu() == 0) {
       Complain("the menu's thread could not be started");
       return kExitFailed;

@@ -219,8 +219,11 @@ TEST(HostInTerminal, ASearchHitInsideACollapsedBranchShowsHighlighted) {
 
   // Typed at once, with the focus still on the first button: the letters go to the search.
   host.Keys({"liqui"});
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "liqui "); }, screen))
-      << "the typed text shows whole in the entry\n" << screen;
+  // The entry keeps to its three cells, its text scrolled to the cursor after "liqui"; the
+  // drop-down list and the check box beside it stay whole.
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "│ui "); }, screen))
+      << "the end of the typed text shows in the entry\n" << screen;
+  EXPECT_TRUE(Contains(LineWith(screen, "│ui "), "▼ [ ]│")) << screen;
   host.Keys({"Enter"});
   ASSERT_TRUE(host.WaitForScreen(
       [](const std::string& s) { return Contains(s, "Liquidación") && Contains(s, "- Facturacion"); },

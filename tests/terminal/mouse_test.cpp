@@ -95,7 +95,7 @@ TEST(Mouse, TheSignOfARevealedBranchClosesIt) {
 }
 
 // A click in the search entry puts its cursor on the character under it, as the entry shows
-// its text then: its own cells unfocused, wider and scrolled to the cursor while focused.
+// its text then: in its own cells, scrolled to the cursor while focused.
 TEST(Mouse, AClickInTheEntryPutsItsCursorThere) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   ControlOf(s, kEntry).value = "abcdefghij";
@@ -105,16 +105,16 @@ TEST(Mouse, AClickInTheEntryPutsItsCursorThere) {
   View focused;
   focused.focus = kEntry;
   focused.cursor = 0;
-  struct Case { const char* what; View view; int column; std::size_t cursor; };
+  const View unfocused;
+  struct Case { const char* what; const View* view; int column; std::size_t cursor; };
   const Case cases[] = {
-      {"the first cell, unfocused", View{}, 3, 0},
-      {"the third character, unfocused", View{}, 5, 2},
-      {"beyond its own cells, over the drop list, focused", focused, 10, 7},
-      {"the cell past the text's end, focused", focused, 13, 10},
-      {"the first cell of a text scrolled to its end", typing_long, 3, 15},
+      {"the first cell, unfocused", &unfocused, 3, 0},
+      {"the third character, unfocused", &unfocused, 5, 2},
+      {"its last cell, focused", &focused, 8, 5},
+      {"the first cell of a text scrolled to its end", &typing_long, 3, 35},
   };
   for (const Case& c : cases) {
-    const Decoded d = Click(s, c.view, c.column, 4);
+    const Decoded d = Click(s, *c.view, c.column, 4);
     EXPECT_EQ(Describe(d), "focus 6") << c.what;
     EXPECT_EQ(d.view.cursor, c.cursor) << c.what;
     EXPECT_FALSE(d.view.select_all) << c.what;

@@ -118,22 +118,32 @@ TEST(Render, MarksTheFocusedControlAndTheSelectedRow) {
   EXPECT_NE(grid.At(4, 10).attributes & attribute::kReverse, 0);
   EXPECT_EQ(grid.At(4, 8).attributes & attribute::kReverse, 0);
 
-  // What is being typed shows whole in the focused entry, widened over the drop list, with the
-  // cursor after it.
+  // What is being typed stays in the focused entry's own six cells, scrolled so that the
+  // cursor shows; the drop list beside it shows its own text, none of it drawn over.
   view.focus = kEntry;
-  view.typing = "abcdefgh";
-  grid = Render(s, 32, 17, view);
-  EXPECT_EQ(grid.Line(4), "││ abcdefgh          ▼ [ ]   │ │");
-  EXPECT_EQ(grid.Cursor(), (std::pair{11, 4}));
-  EXPECT_EQ(grid.At(11, 4).attributes, attribute::kUnderline);
-  EXPECT_NE(grid.At(10, 4).attributes & attribute::kReverse, 0);
-  // Over the drop list's own text, none of which shows after the typed one to read as more of it.
-  for (const char* chosen : {"Otra", "Otra Hoja Sola"}) {
-    qx::runtime::WindowSnapshot over = TestWindow({{"Ra\xEDz", -1}, {chosen, 1}});
-    ControlOf(over, kDrop).selected_row = ControlOf(over, kDrop).box_row = 2;
-    Reshape(over);
-    EXPECT_EQ(Render(over, 32, 17, view).Line(4), "││ abcdefgh          ▼ [ ]   │ │") << chosen;
+  struct Case { const char* typed; std::size_t cursor; const char* line; int cursor_column; };
+  const Case cases[] = {
+      {"abc", std::string::npos, "││ abc               ▼ [ ]   │ │", 6},
+      {"abcdefgh", std::string::npos, "││ defgh             ▼ [ ]   │ │", 8},
+      {"abcdefgh", 0, "││ abcdef            ▼ [ ]   │ │", 3},
+      {"abcdefgh", 6, "││ bcdefg            ▼ [ ]   │ │", 8},
+  };
+  for (const Case& c : cases) {
+    view.typing = c.typed;
+    view.cursor = c.cursor;
+    grid = Render(s, 32, 17, view);
+    EXPECT_EQ(grid.Line(4), c.line) << c.typed << " " << c.cursor;
+    EXPECT_EQ(grid.Cursor(), (std::pair{c.cursor_column, 4})) << c.typed << " " << c.cursor;
+    EXPECT_EQ(grid.At(c.cursor_column, 4).attributes, attribute::kUnderline) << c.typed;
+    EXPECT_NE(grid.At(c.cursor_column == 3 ? 4 : 3, 4).attributes & attribute::kReverse, 0) << c.typed;
+    EXPECT_EQ(grid.At(9, 4).attributes & attribute::kReverse, 0) << "the entry ends at its cells";
   }
+  view.cursor = std::string::npos;
+  qx::runtime::WindowSnapshot over = TestWindow({{"Ra\xEDz", -1}, {"Otra Hoja Sola", 1}});
+  ControlOf(over, kDrop).selected_row = ControlOf(over, kDrop).box_row = 2;
+  Reshape(over);
+  view.typing = "abcdefgh";
+  EXPECT_EQ(Render(over, 32, 17, view).Line(4), "││ defgh   Otra Hoja ▼ [ ]   │ │");
 }
 
 TEST(Render, ScrollsTheTreeSoTheSelectedRowShows) {

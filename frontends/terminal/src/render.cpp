@@ -101,48 +101,23 @@ std::string_view EntryText(const ControlSnapshot& c, bool focused, const View& v
   return TrimRight(focused && view.typing ? std::string_view(*view.typing) : std::string_view(c.value));
 }
 
-// Where an entry's text lands: while it has the focus it widens to `room` cells when its own
-// are too few, over whatever lies beside it, and scrolls so that the cursor stays in view, at
-// the last cell when the text is longer.
+// Where an entry's text lands: in its own cells, whatever its length, scrolled while it has
+// the focus so that the cursor stays in view, at the last cell when the text is longer. What
+// lies beside it (the drop-down list, the check box, the frame) is never drawn over.
 struct EntryPlacement {
   CellRect area;
   std::size_t first = 0;  // the index of the first character shown
 };
-EntryPlacement PlaceEntry(std::string_view value, CellRect area, bool focused, const View& view, int room,
-                          int cover) {
+EntryPlacement PlaceEntry(std::string_view value, CellRect area, bool focused, const View& view) {
   if (!focused) return {area, 0};
-  int wanted = static_cast<int>(std::min<std::size_t>(value.size() + 1, 1 << 20));
-  if (wanted > area.columns) wanted = std::max(wanted, cover - area.column);
-  area.columns = std::max(area.columns, std::min(wanted, room));
   const std::size_t cursor = std::min(view.cursor, value.size());
   const std::size_t cells = static_cast<std::size_t>(std::max(area.columns, 1));
   return {area, cursor >= cells ? cursor - cells + 1 : 0};
 }
 
-// The cells an entry may widen to: up to the window's edge, less the frame and a margin.
-int EntryRoom(const CellRect& area, int width) { return width - area.column - 2; }
-
-// The column a widened entry covers up to: the right edge of the controls its text reaches on
-// its line, so that none shows a piece of its own text after the entry's, to be read as more
-// of the search (the drop-down list's "Liquidación" left "ión" after "impresión"). A
-// drop-down list keeps its arrow in sight.
-int EntryCover(const WindowSnapshot& window, const ControlSnapshot& entry, const CellRect& area,
-               std::string_view value) {
-  const int text_end = area.column + static_cast<int>(std::min<std::size_t>(value.size() + 1, 1 << 20));
-  int cover = 0;
-  for (const ControlSnapshot& c : window.controls) {
-    if (&c == &entry || c.kind == ControlKind::kSheet || c.kind == ControlKind::kTab || Hidden(window, c)) continue;
-    const CellRect r = CellsOf(c.rect);
-    if (area.row < r.row || area.row >= r.row + r.rows || r.column <= area.column || r.column >= text_end) continue;
-    cover = std::max(cover, r.column + r.columns - (c.kind == ControlKind::kDropList ? 1 : 0));
-  }
-  return cover;
-}
-
-// An entry, and while it has the focus its whole text and the cursor.
+// An entry, and while it has the focus the part of its text about the cursor, and the cursor.
 void DrawEntry(const Painter& p, const ControlSnapshot& c, CellRect area, Style style,
-               bool focused, const View& view, int room, int cover, Grid& grid, int origin_column,
-               int origin_row) {
+               bool focused, const View& view, Grid& grid, int origin_column, int origin_row) {
   std::string_view value = EntryText(c, focused, view);
   if (!focused) {
     style.attributes |= attribute::kUnderline;
@@ -150,7 +125,7 @@ void DrawEntry(const Painter& p, const ControlSnapshot& c, CellRect area, Style 
     p.Text(area.column, area.row, value, area.columns, style);
     return;
   }
-  const EntryPlacement placed = PlaceEntry(value, area, focused, view, room, cover);
+  const EntryPlacement placed = PlaceEntry(value, area, focused, view);
   area = placed.area;
   const std::size_t first = placed.first;
   style.attributes |= attribute::kReverse;
@@ -342,8 +317,7 @@ void Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
   }
 
   const Painter client(grid, 1, 1, width, height);
-  // The focused control is drawn last: a focused entry widens, a dropped list drops, over
-  // the controls beside them.
+  // The focused control is drawn last: a dropped list drops over the controls below it.
   std::vector<const ControlSnapshot*> order;
   for (const ControlSnapshot& c : snapshot.controls) {
     if (c.number != view.focus) order.push_back(&c);
@@ -370,8 +344,7 @@ void Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
         DrawCheck(client, c, area, style, focused);
         break;
       case ControlKind::kEntry:
-        DrawEntry(client, c, area, style, focused, view, EntryRoom(area, width),
-                  EntryCover(snapshot, c, area, EntryText(c, focused, view)), grid, 1, 1);
+        DrawEntry(client, c, area, style, focused, view, grid, 1, 1);
         break;
       case ControlKind::kDropList:
         DrawDropList(client, c, area, style, focused, CurrentRow(c, view));
@@ -467,11 +440,10 @@ Hit HitTest(const WindowSnapshot& snapshot, int columns, int rows, const View& v
     if (c->kind == ControlKind::kSheet || c->kind == ControlKind::kTab || Hidden(snapshot, *c)) continue;
     CellRect area = CellsOf(c->rect);
     if (c->kind == ControlKind::kEntry) {
-      // As it is drawn: a focused entry wider, its text scrolled.
+      // As it is drawn: a focused entry's text scrolled.
       const bool has_focus = c == focused;
       const std::string_view value = EntryText(*c, has_focus, view);
-      const EntryPlacement placed = PlaceEntry(value, area, has_focus, view, EntryRoom(area, width),
-                                               EntryCover(snapshot, *c, area, value));
+      const EntryPlacement placed = PlaceEntry(value, area, has_focus, view);
       area = placed.area;
       if (!inside(area)) continue;
       hit.control = c->number;

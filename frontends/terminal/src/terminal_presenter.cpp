@@ -58,7 +58,7 @@ void TerminalPresenter::Publish(Snapshot snapshot) {
   {
     std::lock_guard lock(mutex_);
     const std::int32_t id = snapshot->window_id;
-    if (closed_.contains(id)) return;
+    if (closed_.Contains(id)) return;
     // A window that opens goes on top.
     if (!latest_.contains(id)) order_.push_back(id);
     latest_[id] = std::move(snapshot);
@@ -69,7 +69,7 @@ void TerminalPresenter::Publish(Snapshot snapshot) {
 void TerminalPresenter::Closed(std::int32_t window_id) {
   {
     std::lock_guard lock(mutex_);
-    closed_.insert(window_id);
+    closed_.Add(window_id);
     latest_.erase(window_id);  // its definition may go with the module that owns it
     order_.erase(std::remove(order_.begin(), order_.end(), window_id), order_.end());
   }
@@ -126,7 +126,7 @@ TerminalPresenter::Snapshot TerminalPresenter::Latest(std::int32_t window_id) co
 
 bool TerminalPresenter::IsClosed(std::int32_t window_id) const {
   std::lock_guard lock(mutex_);
-  return closed_.contains(window_id);
+  return closed_.Contains(window_id);
 }
 
 std::map<std::int32_t, TerminalPresenter::Snapshot> TerminalPresenter::OpenWindows() const {

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "qx/front_end/recently_closed.h"
 #include "qx/runtime/presenter.h"
 
 namespace qx::headless {
@@ -55,13 +56,16 @@ class HeadlessPresenter : public runtime::Presenter {
   // Keeps every snapshot published from now on, not only each window's latest.
   void KeepAllSnapshots(bool keep);
   std::vector<Snapshot> AllSnapshots() const;
-  Snapshot Latest(std::int32_t window_id) const;  // nullptr before the window published
+  // nullptr before the window published, and once it has closed: a closed window is
+  // forgotten, so that a script opening windows all day does not grow.
+  Snapshot Latest(std::int32_t window_id) const;
   // The latest snapshot of any window (lowest id first) that satisfies the predicate, as soon
   // as there is one; nullptr on timeout. The predicate runs under the presenter's lock.
   Snapshot WaitFor(const Predicate& predicate) const;
   Snapshot WaitFor(std::int32_t window_id, const Predicate& predicate) const;
   // A window's first snapshot published after `sequence`; nullptr on timeout.
   Snapshot WaitForNewer(std::int32_t window_id, std::uint64_t sequence) const;
+  // Among the last RecentlyClosed::kCapacity windows that closed.
   bool IsClosed(std::int32_t window_id) const;
   bool WaitClosed(std::int32_t window_id) const;
 
@@ -91,9 +95,9 @@ class HeadlessPresenter : public runtime::Presenter {
   mutable std::condition_variable changed_;
   bool closing_ = false;
   bool keep_all_ = false;
-  std::map<std::int32_t, Snapshot> latest_;
+  std::map<std::int32_t, Snapshot> latest_;  // open windows
   std::vector<Snapshot> all_;
-  std::set<std::int32_t> closed_;
+  front_end::RecentlyClosed closed_;
   std::deque<std::int32_t> answers_;
   std::vector<runtime::MessageRequest> messages_;
   std::vector<runtime::MessageRequest> unanswered_;

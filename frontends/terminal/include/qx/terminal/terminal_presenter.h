@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "qx/front_end/recently_closed.h"
 #include "qx/runtime/presenter.h"
 #include "qx/runtime/questions.h"
 #include "qx/terminal/keys.h"
@@ -134,8 +135,8 @@ class TerminalPresenter : public runtime::Presenter {
 
   runtime::Questions questions_;
   mutable std::mutex mutex_;
-  std::map<std::int32_t, Snapshot> latest_;
-  std::set<std::int32_t> closed_;
+  std::map<std::int32_t, Snapshot> latest_;  // open windows: a closed one is forgotten
+  front_end::RecentlyClosed closed_;
   std::vector<std::int32_t> order_;  // open windows, bottom to top, as first published or raised
   int wake_[2] = {-1, -1};
   const TerminalSettings settings_;
