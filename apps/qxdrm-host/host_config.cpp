@@ -42,6 +42,8 @@ std::optional<HostConfig> LoadConfig(const HostOptions& options, std::string& er
 std::optional<std::string> ResolvePassword(const HostConfig& config, std::string& error) {
   if (config.password_variable) {
     const std::optional<std::string> value = EnvironmentVariable(*config.password_variable);
+    // Read once: neither the host's environment nor its programs' keep it.
+    RemoveEnvironmentVariable(*config.password_variable);
     if (!value) {
       error = "the profile takes the password from $" + *config.password_variable +
               ", which is not set";

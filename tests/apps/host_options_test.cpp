@@ -197,6 +197,9 @@ TEST(HostProfile, RefusesABadProfileWholeNamingTheLine) {
       {"[variables]\nX = 1.5\n", "p.toml:2: the variable 'X' must be a text or a number"},
       {"[variables]\nX = 1\nx = 2\n", "p.toml:3: the variable 'x' is given twice"},
       {"colour = \"red\"\n", "p.toml:1: unknown key 'colour'"},
+      // The parser's own message quotes what it met: a C1 control (CSI, NEL) goes escaped.
+      {"a\xC2\x9B = 1\n", "p.toml:1: Error while parsing key-value pair: expected '=', saw '\\u009B'"},
+      {"a\xC2\x85 = 1\n", "saw '\\u0085'"},
   };
   for (const Case& c : cases) {
     HostConfig config;

@@ -894,7 +894,7 @@ TEST(HostCommandLine, BadOptionsAndFilesEndWithTwoBeforeAnythingStarts) {
       {{"--journal", journal, "--policy", policy}, "perhaps"},
       {{"--journal", journal, "--variables", dir + "no-such-variables.txt"}, "no-such-variables.txt"},
       {{"--journal", dir + "no-such-folder/j.log"}, "no-such-folder/j.log"},
-      {{"--journal", "/dev/full"}, "cannot write journal file '/dev/full': No space left on device"},
+      {{"--journal", "/dev/full"}, "journal file '/dev/full' is a device, not a regular file"},
       {{"--journal", journal, "--policy", hidden}, hidden + ":2: a NUL character at column 11"},
       {{"--journal", journal, "--variables", overlong}, overlong + ":1: the line is 1048586 bytes"},
   };

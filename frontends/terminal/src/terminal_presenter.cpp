@@ -154,13 +154,18 @@ Decoded TerminalPresenter::Click(const KeyPress& key, const runtime::WindowSnaps
 sigset_t TerminalPresenter::WaitingMask() {
   sigset_t mask;
   pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-  for (const int s : {SIGWINCH, SIGINT, SIGTERM, SIGHUP}) sigdelset(&mask, s);
+  for (const int s : {SIGWINCH, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigdelset(&mask, s);
   return mask;
 }
 
 void TerminalPresenter::Run(Session& session) {
   const sigset_t waiting_mask = WaitingMask();
   Screen screen(settings_.mouse);
+  if (screen.Failed()) {
+    failed_ = true;
+    questions_.Stop();
+    return;
+  }
   while (true) {
     session.Update();
     if (session.Finished()) break;
@@ -304,7 +309,7 @@ TerminalPresenter::After TerminalPresenter::TakeKey(KeyPress& key, Screen& scree
     session.TakeKey(key);
     return After::kReadOn;
   }
-  if (too_small) return TooSmallKey(key, *stack.back());
+  if (too_small) return TooSmallKey(key, *stack.back(), session);
   return WindowKey(key, *stack.back(), screen, session);
 }
 
@@ -368,9 +373,14 @@ TerminalPresenter::After TerminalPresenter::HelpKey(const KeyPress& key, const S
   return After::kReadOn;
 }
 
-// Nothing but closing reaches a window the terminal cannot show (Ctrl+C still ends the
-// program): no key works on what nobody sees.
-TerminalPresenter::After TerminalPresenter::TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target) {
+// Nothing but closing reaches a window the terminal cannot show (Esc closes it, F10 all of
+// them and ends the program, Ctrl+C still ends it): no key works on what nobody sees.
+TerminalPresenter::After TerminalPresenter::TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target,
+                                                        Session& session) {
+  if (IsFunctionKey(key, 10)) {
+    session.TakeKey(key);
+    return After::kReadOn;
+  }
   if (!key.function_key && key.code == kEscapeKey && !key.alt) {
     runtime::Input close;
     close.kind = runtime::Input::Kind::kClose;
