@@ -207,18 +207,7 @@ TerminalPresenter::Local& TerminalPresenter::FollowWindow(const runtime::WindowS
   Local& local = local_[shown.window_id];
   // Once the window has taken the keys' input, the terminal shows what it says: where its
   // focus is, and an entry's cursor and selection.
-  if (awaiting_.window != shown.window_id) {
-    if (shown.focus != local.view.focus) {
-      local.view = View{};
-      local.view.focus = shown.focus;
-    }
-    local.view.typing.reset();
-    const runtime::ControlSnapshot* focused = shown.Control(shown.focus);
-    if (focused != nullptr && focused->kind == runtime::ControlKind::kEntry) {
-      local.view.cursor = static_cast<std::size_t>(focused->cursor);
-      local.view.select_all = focused->selection_end > focused->selection_start;
-    }
-  }
+  if (awaiting_.window != shown.window_id) FollowSnapshot(local.view, shown);
   // A resizable window takes the terminal's size, also while a question is open: the
   // window takes it when the answer lets it go on.
   const std::pair<int, int> size{screen.Columns(), screen.Rows()};
