@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "default_front_end.h"
 #include "journal/journal_text.h"
 #include "presenter_slot.h"
 #include "qx/runtime/journal.h"
@@ -25,6 +26,7 @@ void Window::Open() {
   s.owner_thread = ThreadNumber();
   s.current = {};
   s.registered_in = RegisterOpenWindow(s.id, s.queue.Shared());
+  detail::EnsureFrontEnd();
   Display();
 }
 
