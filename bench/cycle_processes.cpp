@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -53,7 +54,7 @@ struct Worker {
   int from = -1;  // its stdout
 };
 
-bool Start(Worker& worker) {
+bool Start(Worker& worker, const char* work) {
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC) != 0) return false;
   if (pipe2(out, O_CLOEXEC) != 0) {
@@ -65,8 +66,8 @@ bool Start(Worker& worker) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  std::string self = "/proc/self/exe", option = kCycleWorkerOption;
-  char* argv[] = {self.data(), option.data(), nullptr};
+  std::string self = "/proc/self/exe", option = kCycleWorkerOption, name = work;
+  char* argv[] = {self.data(), option.data(), name.data(), nullptr};
   const int failed = posix_spawn(&worker.pid, self.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
@@ -84,24 +85,27 @@ void Finish(Worker& worker) {
 
 }  // namespace
 
-int CycleWorker(CycleEntry cycle) {
+int CycleWorker(Batch batch) {
   // A process that never started a thread takes shortcuts no host's process can (counts
   // without atomic operations, malloc without its locks): this one has started one.
   std::thread([] {}).join();
-  // Thread 1 runs the menus itself and reads what they tell it between them: nothing crosses
-  // to another core.
-  const auto run = [cycle] {
-    for (int i = 0; i < 16; ++i) cycle();
+  // Thread 1 does the work itself (cycles in band, or opening menus on threads of their own)
+  // and reads what the menus tell it between batches.
+  const auto run = [batch] {
+    const bool ok = batch(16);
     while (qx::runtime::TakeNotification()) {
     }
+    return ok;
   };
-  for (const auto warm = Clock::now() + kWarmUp; Clock::now() < warm;) run();
+  for (const auto warm = Clock::now() + kWarmUp; Clock::now() < warm;) {
+    if (!run()) return 1;
+  }
   if (!WriteAll(1, "ready\n") || ReadLine(0) != "go") return 1;
   long cycles = 0;
   const auto start = Clock::now();
   auto now = start;
   do {
-    run();
+    if (!run()) return 1;
     cycles += 16;
     now = Clock::now();
   } while (now < start + kRun);
@@ -109,13 +113,13 @@ int CycleWorker(CycleEntry cycle) {
   return WriteAll(1, std::to_string(cycles) + " " + std::to_string(seconds) + "\n") ? 0 : 1;
 }
 
-void BM_Baseline_CyclesInProcesses(benchmark::State& state) {
+void BM_Baseline_InProcesses(benchmark::State& state, const char* work) {
   const auto count = static_cast<std::size_t>(state.range(0));
   long all_cycles = 0;
   for (auto _ : state) {
     std::vector<Worker> workers(count);
     bool ok = true;
-    for (Worker& w : workers) ok = Start(w) && ok;
+    for (Worker& w : workers) ok = Start(w, work) && ok;
     for (Worker& w : workers) ok = ok && ReadLine(w.from) == "ready";
     for (Worker& w : workers) ok = ok && WriteAll(w.to, "go\n");
     long cycles = 0;
@@ -138,6 +142,26 @@ void BM_Baseline_CyclesInProcesses(benchmark::State& state) {
     all_cycles += cycles;
   }
   state.SetItemsProcessed(all_cycles);
+}
+
+void BM_InitInFreshProcess(benchmark::State& state, const char* work) {
+  std::vector<double> baselines;
+  for (auto _ : state) {
+    Worker worker;
+    bool ok = Start(worker, work);
+    const std::string line = ok ? ReadLine(worker.from) : std::string();
+    Finish(worker);
+    double took = 0, baseline = 0;
+    if (!ok || std::sscanf(line.c_str(), "%lf %lf", &took, &baseline) != 2) {
+      state.SkipWithError("a worker process failed");
+      break;
+    }
+    state.SetIterationTime(took);
+    baselines.push_back(baseline);
+  }
+  if (baselines.empty()) return;
+  std::nth_element(baselines.begin(), baselines.begin() + baselines.size() / 2, baselines.end());
+  state.counters["baseline_us"] = baselines[baselines.size() / 2] * 1e6;
 }
 
 }  // namespace qx::bench

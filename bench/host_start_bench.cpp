@@ -1,93 +1,83 @@
-// Cold start of the host program: started in a pseudo-terminal of 80 x 50 until the menu's
-// title is on the screen, then closed with Esc. The baseline starts /bin/true the same way.
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// Cold start of the host program in a pseudo-terminal of 100 x 50, to its settled frame (the
+// last byte before nothing more comes for 100 ms: the window redrawn once it has taken the
+// terminal's size), beside `less` showing its first screen of a file the same way and
+// /bin/true, the terminal's own floor; and the Esc that closes the menu, to the host's end.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "baseline.h"
+#include "pty_session.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+using qx::bench::PtySession;
 
-// Reads the terminal until `until` shows up or it closes; false after 10 s or on a closed
-// terminal without it. An empty `until` waits for the end.
-bool ReadUntil(int fd, const std::string& until) {
-  std::string seen;
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (Clock::now() < deadline) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) return until.empty();
-    seen.append(buffer, static_cast<std::size_t>(n));
-    if (!until.empty() && seen.find(until) != std::string::npos) return true;
-  }
-  return false;
-}
+constexpr int kColumns = 100;
+constexpr int kRows = 50;
+constexpr auto kSettled = 100ms;
 
-void Reap(pid_t pid) {
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (Clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return;
-    }
-    usleep(1000);
-  }
-}
-
-void Start(benchmark::State& state, const char* program, const std::string& until) {
+// Each iteration a new process, timed from its start to the last byte of its first screen.
+void TimeStart(benchmark::State& state, const std::vector<std::string>& argv, const std::string& quit) {
   for (auto _ : state) {
-    const auto start = Clock::now();
-    int fd = -1;
-    winsize size{50, 80, 0, 0};
-    const pid_t pid = forkpty(&fd, nullptr, nullptr, &size);
-    if (pid == 0) {
-      setenv("TERM", "xterm-256color", 1);
-      execl(program, program, static_cast<char*>(nullptr));
-      _exit(127);
+    PtySession session(argv, kColumns, kRows);
+    const auto drawn = session.Started() ? session.Settle(kSettled, 10000ms) : std::nullopt;
+    if (!drawn && !quit.empty()) {
+      state.SkipWithError("nothing drawn within 10 s");
+      break;
     }
-    if (pid < 0) {
-      state.SkipWithError("forkpty failed");
-      return;
-    }
-    const bool shown = ReadUntil(fd, until);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    if (!until.empty()) (void)!write(fd, "\x1b[21~", 5);  // F10: every window closed, the end
-    ReadUntil(fd, "");
-    Reap(pid);
-    close(fd);
-    if (!shown) {
-      state.SkipWithError("no first frame within 10 s");
-      return;
-    }
+    state.SetIterationTime(qx::bench::Seconds(session.StartedAt(), drawn.value_or(session.StartedAt())));
+    if (!quit.empty()) session.Send(quit);
+    session.AwaitEnd();
   }
 }
 
-void BM_HostColdStartToFirstFrame(benchmark::State& state) {
-  Start(state, QXDRM_HOST, "Facturacion");
+void BM_Baseline_TrueInPty(benchmark::State& state) {
+  for (auto _ : state) {
+    PtySession session({"/bin/true"}, kColumns, kRows);
+    const auto ended = session.AwaitEnd();
+    state.SetIterationTime(qx::bench::Seconds(session.StartedAt(), ended.value_or(session.StartedAt())));
+  }
 }
 
-void BM_Baseline_TrueInPty(benchmark::State& state) { Start(state, "/bin/true", ""); }
+void BM_Baseline_LessFirstScreen(benchmark::State& state) {
+  TimeStart(state, {"/usr/bin/less", QX_LESS_FILE}, "q");
+}
+
+void BM_HostColdStartToSettledFrame(benchmark::State& state) {
+  TimeStart(state, {QXDRM_HOST}, "\x1b[21~");  // F10: every window closed, the end
+}
+
+// Esc on the menu, its only window: from the key to the host's last byte, the terminal given
+// back and every thread joined.
+void BM_HostEscapeClosesMenuToEnd(benchmark::State& state) {
+  for (auto _ : state) {
+    PtySession session({QXDRM_HOST}, kColumns, kRows);
+    if (!session.Started() || !session.Settle(kSettled, 10000ms)) {
+      state.SkipWithError("nothing drawn within 10 s");
+      break;
+    }
+    const auto sent = session.Send("\x1b");
+    const auto ended = session.AwaitEnd();
+    if (!ended) {
+      state.SkipWithError("the host did not end within 10 s");
+      break;
+    }
+    state.SetIterationTime(qx::bench::Seconds(sent, *ended));
+  }
+}
 
 using qx::bench::WithSpread;
-BENCHMARK(BM_Baseline_TrueInPty)->UseManualTime()->Iterations(20)->Apply([](auto* b) {
-  WithSpread(b);
-});
-BENCHMARK(BM_HostColdStartToFirstFrame)->UseManualTime()->Iterations(20)->Unit(
-    benchmark::kMillisecond)->Apply([](auto* b) { WithSpread(b); });
+BENCHMARK(BM_Baseline_TrueInPty)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond)->Apply(
+    [](auto* b) { WithSpread(b); });
+BENCHMARK(BM_Baseline_LessFirstScreen)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond)->Apply(
+    [](auto* b) { WithSpread(b); });
+BENCHMARK(BM_HostColdStartToSettledFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond)->Apply(
+    [](auto* b) { WithSpread(b); });
+BENCHMARK(BM_HostEscapeClosesMenuToEnd)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond)->Apply(
+    [](auto* b) { WithSpread(b); });
 
 }  // namespace
 

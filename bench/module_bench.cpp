@@ -1,9 +1,9 @@
 // The module through its exported entry points, loaded as a host loads it, with the journal
-// off: a whole TreeApp cycle (open, build, collapse, control security, close, the close given
-// by the menu's own thread), the same on 1 to 16 threads at once, INIT on a warm and on a fresh
-// thread, a look at an empty box after many senders, and what an open menu costs in memory
-// with 1000 of them open. As in a host, the menus run on threads of their own while thread 1
-// reads what they tell it.
+// off: first a menu opened the host's way (host_path.h) on 1 to 16 openers at once, beside
+// plain threads and as many processes; then the in-band cycle (TREEAPP again and again on one
+// long-lived thread, closed from inside its own Publish), INIT in fresh processes, a look at an
+// empty box after many senders, and what an open menu costs in memory with 1000 of them open.
+// As in a host, thread 1 reads what the menus tell it while they run.
 #include <dlfcn.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -24,6 +24,7 @@
 #include "baseline.h"
 #include "closing_presenter.h"
 #include "cycle_processes.h"
+#include "host_path.h"
 #include "qx/runtime/presenter.h"
 #include "qx/runtime/threads.h"
 
@@ -57,54 +58,46 @@ TreeAppEntry TreeApp() {
   return entry;
 }
 
-qx::bench::ClosingPresenter& Closing() {
-  static qx::bench::ClosingPresenter presenter(true);
+qx::bench::HostPathPresenter& Closing() {
+  static qx::bench::HostPathPresenter presenter;
   return presenter;
 }
 
 // Every menu tells thread 1, the host's, that it opened. Here, as in a host, thread 1 is not
 // one of those that run menus: it reads its notifications while they run (see main), so that
 // a run neither piles them up in memory nor times their reading as the menus' work.
-void BM_TreeAppCycle(benchmark::State& state) {
+// In band: no real menu runs so, but it is the module's own cost with nothing around it.
+void BM_InBandCycle(benchmark::State& state) {
   const TreeAppEntry tree_app = TreeApp();
   for (auto _ : state) tree_app();
   state.SetItemsProcessed(state.iterations());
 }
 
-// Each thread runs whole cycles of menus of its own; items/s is cycles per second in all.
-void BM_TreeAppCyclesOnThreads(benchmark::State& state) {
-  const TreeAppEntry tree_app = TreeApp();
-  for (auto _ : state) tree_app();
-  state.SetItemsProcessed(state.iterations());
-}
+// The same on each of several threads at once; items/s is cycles per second in all.
+void BM_InBandCyclesOnThreads(benchmark::State& state) { BM_InBandCycle(state); }
 
-// INIT runs once per load, so each iteration loads the module afresh; only the call is timed.
-void TimeInit(benchmark::State& state, bool fresh_thread) {
-  for (auto _ : state) {
-    void* module = Load();
-    const auto init = Symbol<InitEntry>(module, "QXDRM:INIT");
-    std::chrono::duration<double> took{};
-    const auto timed = [&] {
-      const auto start = std::chrono::steady_clock::now();
-      init(nullptr, nullptr);
-      took = std::chrono::steady_clock::now() - start;
-    };
-    if (fresh_thread) {
-      std::thread(timed).join();
-    } else {
-      timed();
-    }
-    state.SetIterationTime(took.count());
-    dlclose(module);
+// A worker process's INIT, the first of its process, on thread 1 as the host calls it or on a
+// new thread; beside it, timed the same way in the same process before the module is loaded,
+// the process's first thread started and joined. Writes "<init seconds> <thread seconds>".
+int InitWorker(bool on_thread) {
+  using Clock = std::chrono::steady_clock;
+  auto start = Clock::now();
+  std::thread([] {}).join();
+  const std::chrono::duration<double> thread_took = Clock::now() - start;
+  const auto init = Symbol<InitEntry>(Load(), "QXDRM:INIT");
+  std::chrono::duration<double> took{};
+  const auto timed = [&] {
+    const auto from = Clock::now();
+    init(nullptr, nullptr);
+    took = Clock::now() - from;
+  };
+  if (on_thread) {
+    std::thread(timed).join();
+  } else {
+    timed();
   }
-}
-
-void BM_InitWarmThread(benchmark::State& state) { TimeInit(state, false); }
-void BM_InitFreshThread(benchmark::State& state) { TimeInit(state, true); }
-
-// Baseline of the fresh-thread figure: a thread started and joined that does nothing.
-void BM_Baseline_EmptyThread(benchmark::State& state) {
-  for (auto _ : state) std::thread([] {}).join();
+  std::printf("%.9f %.9f\n", took.count(), thread_took.count());
+  return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 // A thread's look at its box with nothing in it, after `senders` threads at once each posted
@@ -215,10 +208,34 @@ void BM_MemoryPerOpenMenu(benchmark::State& state) {
   }
 }
 
+bool InBandCycles(int count) {
+  const TreeAppEntry tree_app = TreeApp();
+  for (int i = 0; i < count; ++i) tree_app();
+  return true;
+}
+
+using qx::bench::BM_Baseline_InProcesses;
+using qx::bench::BM_InitInFreshProcess;
 using qx::bench::WithSpread;
+// The host's path first: one opener, then 8 and 16 at once, against the floor on as many
+// threads and the same openers in as many processes.
+BENCHMARK(qx::bench::BM_HostPathMenus)
+    ->Threads(1)->Threads(8)->Threads(16)->UseRealTime()->Apply([](auto* b) { WithSpread(b); });
+BENCHMARK(qx::bench::BM_Baseline_PlainThreadHandOff)
+    ->Threads(1)->Threads(8)->Threads(16)->UseRealTime()->Apply([](auto* b) { WithSpread(b); });
+BENCHMARK_CAPTURE(BM_Baseline_InProcesses, HostPathMenus, "host-path")
+    ->ArgName("processes")->Arg(1)->Arg(8)->Arg(16)
+    ->Iterations(1)->UseManualTime()->Apply([](auto* b) { WithSpread(b); });
+// What the runtime's own start and end of a thread cost, with nothing run on it.
+BENCHMARK(qx::bench::BM_RuntimeEmptyProcedure)
+    ->Threads(1)->Threads(8)->Threads(16)->UseRealTime()->Apply([](auto* b) { WithSpread(b); });
+BENCHMARK_CAPTURE(BM_Baseline_InProcesses, RuntimeEmptyProcedure, "empty")
+    ->ArgName("processes")->Arg(1)->Arg(8)->Arg(16)
+    ->Iterations(1)->UseManualTime()->Apply([](auto* b) { WithSpread(b); });
+
 BENCHMARK(qx::bench::BM_Baseline_CopyCatalogueRows)->Apply([](auto* b) { WithSpread(b); });
-BENCHMARK(BM_TreeAppCycle)->Apply([](auto* b) { WithSpread(b); });
-BENCHMARK(BM_TreeAppCyclesOnThreads)
+BENCHMARK(BM_InBandCycle)->Apply([](auto* b) { WithSpread(b); });
+BENCHMARK(BM_InBandCyclesOnThreads)
     ->Threads(1)->Threads(2)->Threads(4)->Threads(8)->Threads(16)
     ->UseRealTime()->Apply([](auto* b) { WithSpread(b); });
 // What the machine itself gives on many threads, for the row above to be read against: the
@@ -228,29 +245,47 @@ BENCHMARK(qx::bench::BM_Baseline_CopyCatalogueRows)
     ->Threads(1)->Threads(8)->Threads(16)
     ->UseRealTime()->Apply([](auto* b) { WithSpread(b); });
 // The machine's own limit for the rows of threads: as many processes at once, sharing nothing.
-BENCHMARK(qx::bench::BM_Baseline_CyclesInProcesses)
+BENCHMARK_CAPTURE(BM_Baseline_InProcesses, InBandCycles, "cycle")
     ->ArgName("processes")->Arg(1)->Arg(8)->Arg(16)
     ->Iterations(1)->UseManualTime()->Apply([](auto* b) { WithSpread(b); });
-BENCHMARK(BM_Baseline_EmptyThread)->Apply([](auto* b) { WithSpread(b); });
-BENCHMARK(BM_InitWarmThread)->UseManualTime()->Iterations(300)->Apply([](auto* b) {
-  WithSpread(b);
-});
-BENCHMARK(BM_InitFreshThread)->UseManualTime()->Iterations(300)->Apply([](auto* b) {
-  WithSpread(b);
-});
+// INIT runs once a process: each sample is a new process's first (see InitWorker).
+BENCHMARK_CAPTURE(BM_InitInFreshProcess, OnThread1, "init-main")
+    ->UseManualTime()->Iterations(30)->Apply([](auto* b) { WithSpread(b); });
+BENCHMARK_CAPTURE(BM_InitInFreshProcess, OnNewThread, "init-thread")
+    ->UseManualTime()->Iterations(30)->Apply([](auto* b) { WithSpread(b); });
 BENCHMARK(BM_LookAtEmptyBox)->ArgName("senders")->Arg(1)->Arg(1000)->Iterations(3)
     ->UseManualTime()->Apply([](auto* b) { WithSpread(b); });
 BENCHMARK(BM_MemoryPerOpenMenu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+namespace qx::bench {
+
+Batch WorkerBatch(const char* name) {
+  const std::string_view work = name;
+  if (work == "cycle") return &InBandCycles;
+  if (work == "host-path") return &OpenMenus;
+  if (work == "empty") return &StartEmptyProcedures;
+  return nullptr;
+}
+
+}  // namespace qx::bench
+
 int main(int argc, char** argv) {
   qx::runtime::SetPresenter(&Closing());
-  if (argc == 2 && std::string_view(argv[1]) == qx::bench::kCycleWorkerOption) {
-    const int status = qx::bench::CycleWorker(TreeApp());
+  if (argc == 3 && std::string_view(argv[1]) == qx::bench::kCycleWorkerOption) {
+    const std::string_view work = argv[2];
+    int status = 1;
+    if (work == "init-main" || work == "init-thread") {
+      status = InitWorker(work == "init-thread");  // before anything loads the module
+    } else if (const qx::bench::Batch batch = qx::bench::WorkerBatch(argv[2])) {
+      qx::bench::SetHostPathMenu(TreeApp());
+      status = qx::bench::CycleWorker(batch);
+    }
     qx::runtime::SetPresenter(nullptr);
     return status;
   }
+  qx::bench::SetHostPathMenu(TreeApp());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // The benchmarks run on a thread of their own; this one is thread 1, which reads what the

@@ -2,11 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "qx/literal.h"
@@ -25,24 +23,7 @@ namespace {
 
 using qx::operator""_w1252;
 using qx::siblings::HelpMenuRecord;
-using menu::MenuEntry;
 
-// GenAyuda reads our records through its own view of them: every field lies where the view
-// has it, and the view ends at the last field, where our record has a byte of padding.
-static_assert(sizeof(HelpMenuRecord) == offsetof(MenuEntry, MODULO) + sizeof(MenuEntry::MODULO));
-static_assert(offsetof(MenuEntry, TEXTO) == offsetof(HelpMenuRecord, TEXTO));
-static_assert(offsetof(MenuEntry, NORMALFG) == offsetof(HelpMenuRecord, NORMALFG));
-static_assert(offsetof(MenuEntry, NORMALBG) == offsetof(HelpMenuRecord, NORMALBG));
-static_assert(offsetof(MenuEntry, SELECTEDFG) == offsetof(HelpMenuRecord, SELECTEDFG));
-static_assert(offsetof(MenuEntry, SELECTEDBG) == offsetof(HelpMenuRecord, SELECTEDBG));
-static_assert(offsetof(MenuEntry, ICONO) == offsetof(HelpMenuRecord, ICONO));
-static_assert(offsetof(MenuEntry, LEVEL) == offsetof(HelpMenuRecord, LEVEL));
-static_assert(offsetof(MenuEntry, BOTON) == offsetof(HelpMenuRecord, BOTON));
-static_assert(offsetof(MenuEntry, ORDEN) == offsetof(HelpMenuRecord, ORDEN));
-static_assert(offsetof(MenuEntry, PROCEDIMIENTO) == offsetof(HelpMenuRecord, PROCEDIMIENTO));
-static_assert(offsetof(MenuEntry, PROCESO) == offsetof(HelpMenuRecord, PROCESO));
-static_assert(offsetof(MenuEntry, MODULO) == offsetof(HelpMenuRecord, MODULO));
-static_assert(std::is_trivially_copyable_v<MenuEntry>);
 
 constexpr std::string_view kModuloTabla = "RVDR";
 constexpr std::string_view kGenAyudaKey = "DYV:GENAYUDA";
@@ -105,15 +86,12 @@ void Launcher::EjecutarAyuda() {
   }
   if (key == kGenAyudaKey) {
     const std::string title(kHelpTitle);  // DYV wants it zero-terminated
-    // The records go back to back, each its fields and no more, as a help module reads them.
-    // The list keeps only the used bytes of each text: each record is made whole here.
+    // The records go back to back, each its fields and no more, in the help module's own
+    // (packed) form. The list keeps only the used bytes of each text: each record is made
+    // whole here.
     const std::span<const menu::ListEntry> entries = list_.Entries();
-    std::vector<unsigned char> packed(entries.size() * sizeof(HelpMenuRecord));
-    MenuEntry record;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      entries[i].CopyTo(record);
-      std::memcpy(packed.data() + i * sizeof(HelpMenuRecord), &record, sizeof(HelpMenuRecord));
-    }
+    std::vector<HelpMenuRecord> packed(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].CopyTo(packed[i]);
     const qx::siblings::HelpMenuList records{packed.data(),
                                              static_cast<std::int32_t>(entries.size()),
                                              qx::siblings::kHelpMenuRecordSize};

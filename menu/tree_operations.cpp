@@ -8,6 +8,7 @@
 #include "qx/cp1252.h"
 #include "qx/runtime/constants.h"
 #include "qx/runtime/message.h"
+#include "qx/runtime/tree_shape.h"
 
 namespace qxdrm::menu {
 namespace {
@@ -16,8 +17,7 @@ namespace button = qx::runtime::button;
 namespace event = qx::runtime::event;
 namespace prop = qx::runtime::prop;
 
-// The catalogue stores depths 1 to 4; a level never reaches the 32-bit minimum.
-std::int32_t Depth(std::int32_t level) { return level < 0 ? -level : level; }
+using qx::runtime::LevelDepth;
 
 // Whether the upper case of `text` starting at `at` begins with `upper`, read through the
 // table: the search reads every entry, most only to find they do not match, so no entry is
@@ -60,8 +60,8 @@ void TreeOperations::ContraerTodo() {
   const std::span<ListEntry> entries = list_.InPlace();
   std::int32_t following = 0;
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-    const std::int32_t depth = Depth(entry->LEVEL);
-    entry->LEVEL = depth < following ? -depth : depth;
+    const std::int32_t depth = LevelDepth(entry->LEVEL);
+    entry->LEVEL = qx::runtime::LevelWith(depth, depth >= following);
     following = depth;
   }
   LOC.FILA = 1;
@@ -71,7 +71,7 @@ void TreeOperations::ContraerTodo() {
 
 void TreeOperations::ExpandirTodo() {
   const std::int32_t count = list_.Count();
-  for (ListEntry& entry : list_.InPlace()) entry.LEVEL = Depth(entry.LEVEL);
+  for (ListEntry& entry : list_.InPlace()) entry.LEVEL = LevelDepth(entry.LEVEL);
   // As a get and put of each entry leaves it: the last entry current.
   if (count > 0) (void)list_.Get(count);
 }

@@ -14,16 +14,18 @@
 #include "host_keys.h"
 #include "host_platform.h"
 #include "host_run.h"
+#include "journal_watch.h"
 #include "qx/cp1252.h"
 #include "qx/echo.h"
 #include "qx/front_end/drop_list.h"
 #include "qx/front_end/focus.h"
-#include "qx/front_end/followed_focus.h"
 #include "qx/front_end/list_rows.h"
 #include "qx/headless/headless_presenter.h"
 #include "qx/runtime/constants.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/threads.h"
+#include "qx/terminal/key_codes.h"
+#include "qx/terminal/keys.h"
 #include "qx/text.h"
 #include "qx/utf8.h"
 #include "reporting_presenter.h"
@@ -40,12 +42,11 @@ using qx::runtime::WindowSnapshot;
 using Kind = ScriptStep::Kind;
 using What = ScriptStep::What;
 
-// How long a wait sleeps between looks, and how long "expect no" lets the windows settle.
+// How long a wait for a condition sleeps between looks at thread 1's notifications.
 constexpr auto kSlice = std::chrono::milliseconds(10);
-constexpr auto kSettle = std::chrono::milliseconds(300);
-// How long a step on a control waits for it to be shown and enabled, and a selection made
-// waits to show.
-constexpr auto kReach = std::chrono::seconds(1);
+
+// A step's input the window did not take.
+constexpr const char* kNoInput = "the window takes no input: it is not open, or a window of its thread holds it";
 
 std::string Trim(std::string_view text) { return std::string(qx::TrimRight(text)); }
 
@@ -55,9 +56,10 @@ std::string Quoted(std::string_view cp1252) { return "'" + qx::Echo(qx::ToUtf8(T
 
 class ScriptRunner {
  public:
+  // `journal_texts`: what the script's journal conditions look for.
   ScriptRunner(const std::string& source, qx::headless::HeadlessPresenter& headless,
-               HostCore& core)
-      : source_(source), headless_(headless), core_(core) {}
+               HostCore& core, std::vector<std::string> journal_texts)
+      : source_(source), headless_(headless), core_(core), journal_(std::move(journal_texts)) {}
 
   // False, with the message given, at the first step that failed.
   bool Run(const std::vector<ScriptStep>& steps) {
@@ -118,23 +120,8 @@ class ScriptRunner {
     return 0;
   }
 
-  // The script's focus in the window, as the terminal keeps its own: the window's focus once
-  // it moves it itself, in a snapshot made after the script's last input; snapshots made
-  // before that input was taken say nothing of where it leaves the focus.
-  std::int32_t Focus(const WindowSnapshot& s) {
-    KeptFocus& kept = focus_[s.window_id];
-    if (const auto moved = kept.followed.Follow(s)) kept.focus = *moved;
-    return kept.focus;
-  }
-
-  // Input for `control` is being posted: it takes the window's focus, as a click or a key there
-  // does.
-  void FocusPosted(std::int32_t window, std::int32_t control) {
-    KeptFocus& kept = focus_[window];
-    kept.focus = control;
-    const auto latest = Latest(window);
-    kept.followed.Posted(control, latest != nullptr ? latest->sequence : 0);
-  }
+  // The focus is the window's: where its own calls, Tab and the script's input put it.
+  static std::int32_t Focus(const WindowSnapshot& s) { return s.focus; }
 
   static const ControlSnapshot* FindControl(const WindowSnapshot& s, const std::string& name) {
     int number = 0;
@@ -178,12 +165,6 @@ class ScriptRunner {
 
   bool Key(const ScriptStep& step, std::int32_t window, const WindowSnapshot& s) {
     const std::string& name = step.arguments[0];
-    if (name == "Alt+F11" || name == "Alt+F12") {
-      return headless_.Key(window, name == "Alt+F11" ? qx::runtime::key::kAltF11
-                                                     : qx::runtime::key::kAltF12) ||
-             Fail(step, "the window is not open");
-    }
-    if (name == "Escape") return headless_.CloseBox(window) || Fail(step, "the window is not open");
     if (name == "F5") {
       const std::int32_t menu = MenuToShow(core_);
       return menu == 0 || HostEvent(step, menu, kShow);  // nothing hidden: the key means nothing
@@ -193,62 +174,44 @@ class ScriptRunner {
     }
     if (name == "F9") return OpenMenu(step);
     if (name == "F10") return Quit();
-    const std::int32_t focus = Focus(s);
-    if (name == "Tab" || name == "Shift+Tab") {
-      if (const std::int32_t to = qx::front_end::NextFocus(s, focus, name == "Tab")) {
-        focus_[window].focus = to;
-      }
-      return true;
+    // The window's own keys mean what they mean at the terminal: its decoder reads them
+    // against the window as the script's input so far left it.
+    const std::optional<qx::terminal::KeyPress> key = WindowKey(name);
+    if (!key) return Fail(step, "'" + name + "' is no key of the window's");
+    qx::terminal::View& view = views_[window];
+    qx::terminal::FollowSnapshot(view, s);
+    const qx::terminal::Decoded decoded = qx::terminal::DecodeKey(*key, s, view);
+    if (!decoded.handled) return Fail(step, "'" + name + "' means nothing where the focus is");
+    view = decoded.view;
+    for (const Input& input : decoded.inputs) {
+      if (!Post(window, input)) return Fail(step, kNoInput);
     }
-    const ControlSnapshot* c = s.Control(focus);
-    // A control hidden or disabled since it took the focus has lost it, as at the terminal.
-    if (c != nullptr && !qx::front_end::TakesFocus(s, *c)) c = nullptr;
-    if (c == nullptr) return Fail(step, "no control has the focus for '" + name + "'");
-    if (name == "Enter" || name == "Space") {
-      // The row a drop-down list's box shows may be the tree's, not yet its own choice.
-      if (const std::int32_t shown = drop_rows_[window].Shown(*c);
-          c->kind == ControlKind::kDropList && shown != 0 && shown != c->selected_row) {
-        Input choice;
-        choice.kind = Input::Kind::kSelect;
-        choice.control = c->number;
-        choice.row = shown;
-        if (!Post(window, std::move(choice))) return Fail(step, "the window is not open");
-      }
-      Input input;
-      input.kind = c->kind == ControlKind::kCheck ? Input::Kind::kToggle : Input::Kind::kAccept;
-      input.control = c->number;
-      FocusPosted(window, c->number);
-      Acted(window);
-      return Post(window, std::move(input)) || Fail(step, "the window is not open");
-    }
-    // Up, Down, Home, End: the focused list's selection moves over the rows it shows.
-    if (c->kind != ControlKind::kList && c->kind != ControlKind::kDropList) {
-      return Fail(step, "'" + name + "' needs a list with the focus, not " + c->name);
-    }
-    using qx::front_end::RowMove;
-    const RowMove move = name == "Up"     ? RowMove::kUp
-                         : name == "Down" ? RowMove::kDown
-                         : name == "Home" ? RowMove::kFirst
-                                          : RowMove::kLast;
-    const std::int32_t from =
-        c->kind == ControlKind::kDropList ? drop_rows_[window].Shown(*c) : c->selected_row;
-    const std::optional<std::int32_t> row = qx::front_end::MoveRow(*c, from, move);
-    if (!row) return true;
-    Input input;
-    input.kind = Input::Kind::kSelect;
-    input.control = c->number;
-    input.row = *row;
-    FocusPosted(window, c->number);
-    if (!Post(window, std::move(input))) return Fail(step, "the window is not open");
-    ShowsSelected(window, c->number, *row);
     return true;
+  }
+
+  // A key of the script's, as the terminal reads it.
+  static std::optional<qx::terminal::KeyPress> WindowKey(std::string_view name) {
+    using qx::terminal::KeyPress;
+    const auto fn = [](std::int32_t code, bool alt = false) { return KeyPress{code, true, alt, {}}; };
+    if (name == "Enter") return KeyPress{'\r', false, false, {}};
+    if (name == "Space") return KeyPress{' ', false, false, {}};
+    if (name == "Escape") return KeyPress{27, false, false, {}};
+    if (name == "Tab") return KeyPress{'\t', false, false, {}};
+    if (name == "Shift+Tab") return fn(KEY_BTAB);
+    if (name == "Up") return fn(KEY_UP);
+    if (name == "Down") return fn(KEY_DOWN);
+    if (name == "Home") return fn(KEY_HOME);
+    if (name == "End") return fn(KEY_END);
+    if (name == "Alt+F11") return fn(KEY_F(11), true);
+    if (name == "Alt+F12") return fn(KEY_F(12), true);
+    return std::nullopt;
   }
 
   // Letters typed on a drop-down list, as at the terminal: each moves its choice to the next
   // row that starts with it, from the row its box shows; one no other row starts with does
   // nothing.
   bool TypeOnDropList(const ScriptStep& step, std::int32_t window, const ControlSnapshot& c) {
-    std::int32_t from = drop_rows_[window].Shown(c);
+    std::int32_t from = c.box_row;
     for (const char letter : qx::FromUtf8(step.arguments[0])) {
       const std::optional<std::int32_t> row = qx::front_end::RowByLetter(c, from, letter);
       if (!row) continue;
@@ -256,55 +219,27 @@ class ScriptRunner {
       input.kind = Input::Kind::kSelect;
       input.control = c.number;
       input.row = *row;
-      FocusPosted(window, c.number);
-      if (!Post(window, std::move(input))) return Fail(step, "the window is not open");
-      ShowsSelected(window, c.number, *row);
+      if (!Post(window, std::move(input))) return Fail(step, kNoInput);
       from = *row;
     }
     return true;
   }
 
-  // An accept, toggle or branch posted, whose effect the window may not have shown yet: the
-  // next step on that window first waits (kSettle at most) for a snapshot made after it, as a
-  // key typed ahead waits at the terminal, so that it reads the rows and focus the input left.
-  void Acted(std::int32_t window) {
-    const auto latest = Latest(window);
-    acted_ = {window, latest != nullptr ? latest->sequence : 0};
-  }
-  void CatchUp(std::int32_t window) {
-    if (acted_.first != window) return;
-    const std::uint64_t after = acted_.second;
-    acted_ = {};
-    WaitUntil(kSettle, [&] {
-      const auto now = Latest(window);
-      return now == nullptr || now->sequence > after;
-    });
-  }
-
-  // Waits (a moment at most) for the window to show `row` selected in `list`, so that the next
-  // step starts from it, as keys typed ahead do at the terminal.
-  void ShowsSelected(std::int32_t window, std::int32_t list, std::int32_t row) {
-    WaitUntil(kReach, [&] {
-      const auto now = Latest(window);
-      const ControlSnapshot* c = now != nullptr ? now->Control(list) : nullptr;
-      return c == nullptr || c->selected_row == row;
-    });
-  }
-
-  // Why the control cannot be worked ("is hidden", "is disabled"), "" when it can; a moment is
-  // given for a change just made to show.
+  // Why the control cannot be worked ("is hidden", "is disabled"), "" when it can, as the
+  // window shows it once it has taken the script's input so far.
   std::string OutOfReach(std::int32_t window, std::int32_t control) {
     std::string why;
-    WaitUntil(kReach, [&] {
+    [&] {
       const auto now = Latest(window);
       if (now == nullptr) return true;  // closed: the step says so when it posts
       const ControlSnapshot* c = now->Control(control);
-      why = c == nullptr                            ? "is gone"
-            : !qx::front_end::Shown(*now, *c)       ? "is hidden"
-            : !qx::front_end::Enabled(*now, *c)     ? "is disabled"
-                                                    : "";
+      why = c == nullptr  ? "is gone"
+            : now->held   ? "is in a window another window of its thread holds"
+            : !c->visible ? "is hidden"
+            : !c->usable  ? "is disabled"
+                          : "";
       return why.empty();
-    });
+    }();
     return why;
   }
 
@@ -327,15 +262,14 @@ class ScriptRunner {
   bool Branch(const ScriptStep& step, std::int32_t window, const ControlSnapshot& c,
               std::int32_t row) {
     if (!c.tree) return Fail(step, c.name + " is not a tree");
-    if (!qx::front_end::HasChildren(c, row)) {
+    if (!c.Shape(row).children) {
       return Fail(step, "row '" + qx::Echo(step.arguments[1]) + "' of " + c.name + " is no branch");
     }
     Input input;
     input.kind = step.kind == Kind::kExpand ? Input::Kind::kOpenBranch : Input::Kind::kCloseBranch;
     input.control = c.number;
     input.row = row;
-    Acted(window);
-    return Post(window, std::move(input)) || Fail(step, "the window is not open");
+    return Post(window, std::move(input)) || Fail(step, kNoInput);
   }
 
   bool OpenMenu(const ScriptStep& step) {
@@ -377,10 +311,7 @@ class ScriptRunner {
     }
     if (step.what == What::kJournal) {
       seen = "no such journal line";
-      for (const std::string& line : journal_.Lines()) {
-        if (line.find(text) != std::string::npos) return true;
-      }
-      return false;
+      return journal_.Seen(text);
     }
     if (step.what == What::kMessage) {
       seen = "no such message box";
@@ -413,7 +344,7 @@ class ScriptRunner {
       case What::kRow: {
         std::string rows;
         for (const ControlSnapshot& c : s->controls) {
-          if (c.kind != ControlKind::kList || !qx::front_end::Shown(*s, c)) continue;
+          if (c.kind != ControlKind::kList || !c.visible) continue;
           for (const std::int32_t row : qx::front_end::VisibleRows(c)) {
             const std::string shown = Trim(c.rows[static_cast<std::size_t>(row) - 1].text);
             if (shown == cp1252) return true;
@@ -444,7 +375,7 @@ class ScriptRunner {
         seen = "no such text in " + Quoted(s->title);
         if (s->title.find(cp1252) != std::string::npos) return true;
         for (const ControlSnapshot& c : s->controls) {
-          if (!qx::front_end::Shown(*s, c)) continue;
+          if (!c.visible) continue;
           if (c.text.find(cp1252) != std::string::npos) return true;
           if (c.value.find(cp1252) != std::string::npos) return true;
           for (const std::int32_t row : qx::front_end::VisibleRows(c)) {
@@ -486,8 +417,9 @@ class ScriptRunner {
   bool Wait(const ScriptStep& step) {
     std::string seen;
     if (step.negated) {
-      const auto deadline = Clock::now() + kSettle;
-      while (Clock::now() < deadline && !interrupted_) Breathe();
+      // The windows have taken every input so far (RunStep waited for it): what holds now is
+      // what they show.
+      core_.TakeNotifications();
       if (!Holds(step, seen)) return true;
       return Fail(step, "expectation failed: it holds, and should not:" + Describe(step) + " (" +
                             seen + ")");
@@ -501,6 +433,11 @@ class ScriptRunner {
 
   bool RunStep(const ScriptStep& step) {
     if (interrupted_) return false;
+    // Each step meets the windows as the script's input so far left them.
+    if (!headless_.WaitInputTaken()) {
+      return Fail(step, "the windows did not take the script's input within " +
+                            std::to_string(headless_.Timeout().count()) + " ms");
+    }
     switch (step.kind) {
       case Kind::kWait:
         return Wait(step);
@@ -550,25 +487,22 @@ class ScriptRunner {
         break;
     }
     const std::int32_t window = Target();
-    CatchUp(window);
     const auto s = Latest(window);
     if (s == nullptr) return Fail(step, "no window is open");
-    drop_rows_[window].Follow(*s);
     switch (step.kind) {
       case Kind::kKey:
         return Key(step, window, *s);
       case Kind::kType: {
         const ControlSnapshot* c = s->Control(Focus(*s));
-        if (c != nullptr && c->kind == ControlKind::kDropList && qx::front_end::TakesFocus(*s, *c)) {
+        if (c != nullptr && c->kind == ControlKind::kDropList && c->usable) {
           return TypeOnDropList(step, window, *c);
         }
-        if (c == nullptr || c->kind != ControlKind::kEntry || !qx::front_end::TakesFocus(*s, *c)) {
+        if (c == nullptr || c->kind != ControlKind::kEntry || !c->usable) {
           c = s->Control(qx::front_end::FirstEntry(*s));
         }
         if (c == nullptr) return Fail(step, "the window has no entry to type into");
-        FocusPosted(window, c->number);
         return headless_.Type(window, c->number, qx::FromUtf8(step.arguments[0])) ||
-               Fail(step, "the window is not open");
+               Fail(step, kNoInput);
       }
       case Kind::kClick:
       case Kind::kSelect:
@@ -591,48 +525,36 @@ class ScriptRunner {
           return Fail(step, c->name + " " + why + ": a person could not work it");
         }
         if (step.kind == Kind::kClick) {
-          FocusPosted(window, c->number);
-          Acted(window);
           return (c->kind == ControlKind::kCheck ? headless_.Toggle(window, c->number)
                                                  : headless_.Click(window, c->number)) ||
-                 Fail(step, "the window is not open");
+                 Fail(step, kNoInput);
         }
         const std::int32_t row = FindRow(*c, step.arguments[1]);
         if (row == 0) return Fail(step, "no row '" + qx::Echo(step.arguments[1]) + "' in " + c->name);
         if (step.kind == Kind::kExpand || step.kind == Kind::kCollapse) {
           return Branch(step, window, *c, row);
         }
-        FocusPosted(window, c->number);
-        if (step.kind == Kind::kDoubleClick) Acted(window);
         const bool posted = step.kind == Kind::kSelect ? headless_.Choose(window, c->number, row)
                                                        : headless_.DoubleClick(window, c->number, row);
-        if (!posted) return Fail(step, "the window is not open");
-        ShowsSelected(window, c->number, row);
-        return true;
+        return posted || Fail(step, kNoInput);
       }
       case Kind::kResize:
         return headless_.Resize(window, std::stoi(step.arguments[0]), std::stoi(step.arguments[1])) ||
-               Fail(step, "the window is not open");
+               Fail(step, kNoInput);
       case Kind::kClose:
-        return headless_.CloseBox(window) || Fail(step, "the window is not open");
+        return headless_.CloseBox(window) || Fail(step, kNoInput);
       default:
         return true;
     }
   }
 
   const std::string source_;
+  // What the terminal would keep of each window besides its snapshot (a dropped list).
+  std::map<std::int32_t, qx::terminal::View> views_;
   qx::headless::HeadlessPresenter& headless_;
   HostCore& core_;
-  qx::journal::Recorder journal_;
+  JournalWatch journal_;
   std::int32_t target_ = 0;
-  struct KeptFocus {
-    std::int32_t focus = 0;                    // the script's
-    qx::front_end::FollowedFocus followed;     // the window's own moves of its focus
-  };
-  std::map<std::int32_t, KeptFocus> focus_;
-  // What each window's drop-down lists show in their boxes, as at the terminal.
-  std::map<std::int32_t, qx::front_end::DropListRows> drop_rows_;
-  std::pair<std::int32_t, std::uint64_t> acted_;  // the window acted on last, and its sequence then
   int interrupted_ = 0;
   bool quit_ = false;
 };
@@ -664,7 +586,13 @@ int RunScript(const HostOptions& options, const HostConfig& config) {
     qx::headless::HeadlessPresenter headless;
     HostCore core(lifetime->Module().tree_app, {});
     ReportingPresenter presenter(headless, core);
-    ScriptRunner runner(path, headless, core);
+    std::vector<std::string> journal_texts;
+    for (const ScriptStep& step : *steps) {
+      if (step.kind == ScriptStep::Kind::kWait && step.what == ScriptStep::What::kJournal) {
+        journal_texts.push_back(step.arguments[0]);
+      }
+    }
+    ScriptRunner runner(path, headless, core, std::move(journal_texts));
     if (core.OpenMenu() == 0) {
       Complain("the menu's thread could not be started");
       return kExitFailed;

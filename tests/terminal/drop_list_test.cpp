@@ -1,5 +1,5 @@
-// What a drop-down list shows in its closed box and what its keys choose, as every front end
-// decides it (frontends/shared) and the terminal draws and decodes it.
+// What a drop-down list shows in its closed box (the window's box row) and what its keys
+// choose, as the terminal draws and decodes it.
 #include "qx/front_end/drop_list.h"
 
 #include <ncursesw/curses.h>
@@ -10,7 +10,6 @@
 #include <string>
 
 #include "qx/terminal/keys.h"
-#include "qx/testing/drop_list_steps.h"
 #include "qx/terminal/render.h"
 #include "test_window.h"
 
@@ -19,26 +18,6 @@ namespace {
 using namespace qx::terminal;
 using namespace qx::terminal::testing;
 using qx::runtime::Input;
-
-// The box shows the menu's current entry: the tree's selection (a search moves it), or the
-// list's own choice when that is newer.
-TEST(DropListRow, ShowsTheTreesSelectionOrItsOwnNewerChoice) {
-  qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
-  qx::front_end::DropListRows rows;
-  for (const qx::testing::DropListStep& step : qx::testing::kDropListSteps) {
-    ControlOf(s, kTree).selected_row = step.tree_row;
-    ControlOf(s, kDrop).selected_row = step.list_row;
-    rows.Follow(s);
-    EXPECT_EQ(rows.Shown(ControlOf(s, kDrop)), step.shown) << step.what;
-  }
-  // A tree over other rows is no tree of the list's.
-  qx::runtime::WindowSnapshot other = TestWindow(MixedTree());
-  ControlOf(other, kTree).rows.Edit()[0].text = "Otro";
-  ControlOf(other, kTree).selected_row = 5;
-  qx::front_end::DropListRows apart;
-  apart.Follow(other);
-  EXPECT_EQ(apart.Shown(ControlOf(other, kDrop)), 0);
-}
 
 KeyPress Char(std::int32_t c) { return {c, false, false, {}}; }
 KeyPress Fn(std::int32_t code) { return {code, true, false, {}}; }
@@ -59,9 +38,10 @@ std::string Inputs(const Decoded& d) {
 TEST(DropListRow, TheTerminalDrawsTheRowTheBoxShowsAndItsKeysStartThere) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   ControlOf(s, kTree).selected_row = 5;  // "Hoja", a search's hit
+  ControlOf(s, kDrop).box_row = 5;       // which the window shows in the box
+  Reshape(s);
   View view;
   view.focus = kEntry;
-  view.drop_shown[kDrop] = 5;
   EXPECT_NE(Render(s, 32, 17, view).Line(4).find("Hoja"), std::string::npos)
       << "the box shows the tree's entry while another control has the focus";
 
@@ -73,8 +53,9 @@ TEST(DropListRow, TheTerminalDrawsTheRowTheBoxShowsAndItsKeysStartThere) {
     const char* inputs;
   };
   const Case cases[] = {
-      {"Enter chooses the row shown, then accepts", Char('\r'), false, "select 5; accept"},
-      {"so does Enter on the dropped list", Char('\r'), true, "select 5; accept"},
+      // The window chooses the row its box shows as it takes the accept.
+      {"Enter accepts", Char('\r'), false, "accept"},
+      {"so does Enter on the dropped list", Char('\r'), true, "accept"},
       {"Down moves on from the row shown", Fn(KEY_DOWN), false, "select 6"},
       {"Up too", Fn(KEY_UP), false, "select 4"},
   };
@@ -83,8 +64,6 @@ TEST(DropListRow, TheTerminalDrawsTheRowTheBoxShowsAndItsKeysStartThere) {
     v.dropped = c.dropped;
     EXPECT_EQ(Inputs(DecodeKey(c.key, s, v)), c.inputs) << c.what;
   }
-  ControlOf(s, kDrop).selected_row = 5;
-  EXPECT_EQ(Inputs(DecodeKey(Char('\r'), s, view)), "accept") << "the row shown is already chosen";
 }
 
 // A letter moves a drop-down list's choice to the next row that starts with it, in the upper
@@ -117,17 +96,20 @@ TEST(RowByLetter, GoesToTheNextRowThatStartsWithTheLetter) {
 }
 
 // At the terminal a letter on the drop-down list, dropped or not, chooses as the arrows do,
-// from the row the box shows; letters faster than snapshots go on from the last.
+// from the row the box shows; the next letter from the row the window then shows.
 TEST(RowByLetter, TheTerminalsLettersChooseOnTheDropDownList) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());  // Raíz Hijo Nieto Otra Hoja Sola
   View view;
   view.focus = kDrop;
-  view.drop_shown[kDrop] = 4;  // "Otra", the tree's current entry
   for (const bool dropped : {false, true}) {
+    ControlOf(s, kDrop).box_row = 4;  // "Otra", the tree's current entry
+    Reshape(s);
     view.dropped = dropped;
     const Decoded first = DecodeKey(Char('h'), s, view);
     EXPECT_EQ(Inputs(first), "select 5") << "from the row the box shows; dropped " << dropped;
     EXPECT_EQ(first.view.dropped, dropped);
+    ControlOf(s, kDrop).box_row = 5;  // as the window takes it
+    Reshape(s);
     EXPECT_EQ(Inputs(DecodeKey(Char('H'), s, first.view)), "select 2") << "round; dropped " << dropped;
     EXPECT_EQ(Inputs(DecodeKey(Char('x'), s, view)), "-") << "a letter no row starts with";
     EXPECT_EQ(Inputs(DecodeKey(Char(0x4E2D), s, view)), "-") << "a character Windows-1252 lacks";

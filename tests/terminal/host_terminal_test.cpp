@@ -148,6 +148,10 @@ class TmuxHost {
     close(tty);
     return unread == 0;
   }
+  // From now on, everything the program writes to its terminal is appended to `file`.
+  void PipeOutput(const std::string& file) const {
+    RunProgram({"tmux", "-L", socket_, "pipe-pane", "-o", "-t", "host", "cat >> '" + file + "'"});
+  }
   // Sends a signal to the program, the child of the pane's shell; false when it is not found.
   bool Signal(int signal) const {
     const std::string shell = Pane("#{pane_pid}");
@@ -219,8 +223,11 @@ TEST(HostInTerminal, ASearchHitInsideACollapsedBranchShowsHighlighted) {
 
   // Typed at once, with the focus still on the first button: the letters go to the search.
   host.Keys({"liqui"});
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "liqui "); }, screen))
-      << "the typed text shows whole in the entry\n" << screen;
+  // The entry keeps to its three cells, its text scrolled to the cursor after "liqui"; the
+  // drop-down list and the check box beside it stay whole.
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "│ui "); }, screen))
+      << "the end of the typed text shows in the entry\n" << screen;
+  EXPECT_TRUE(Contains(LineWith(screen, "│ui "), "▼ [ ]│")) << screen;
   host.Keys({"Enter"});
   ASSERT_TRUE(host.WaitForScreen(
       [](const std::string& s) { return Contains(s, "Liquidación") && Contains(s, "- Facturacion"); },
@@ -456,6 +463,32 @@ TEST(HostInTerminal, OneEscapeClosesWhatIsOnTopAndTheProgramEndsWithItsLastWindo
 
 // Too small a terminal shows the size it needs and takes no key but Escape: nothing works on a
 // window nobody sees. Grown, the window shows as the keys left it, and takes the new size.
+// Ctrl+L writes the whole screen again, though nothing in it changed: what the terminal
+// shows may be wrong, whatever the program drew last.
+TEST(HostInTerminal, CtrlLWritesTheWholeScreenAgain) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("redraw", 100, 40);
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+  const std::string output = ::testing::TempDir() + "qx-terminal-redraw-" + std::to_string(getpid());
+  std::remove(output.c_str());
+  host.PipeOutput(output);
+  host.Keys({"C-l"});
+  // The title and the tree's rows, which no frame since the first has written.
+  std::string written;
+  for (auto deadline = std::chrono::steady_clock::now() + kTimeout; std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(kPollEvery)) {
+    written = ReadFile(output);
+    if (Contains(written, "Facturacion") && Contains(written, "Administracion")) break;
+  }
+  EXPECT_TRUE(Contains(written, "Facturacion") && Contains(written, "Administracion"))
+      << "written after Ctrl+L: " << written.size() << " bytes";
+  host.Keys({"F10"});
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+  std::remove(output.c_str());
+}
+
 TEST(HostInTerminal, ATerminalTooSmallTakesNoKeysUntilItGrows) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const TmuxHost host("small", 30, 10, "", "TERM=vt100 NO_COLOR=1 LANG=C");
@@ -891,7 +924,7 @@ TEST(HostCommandLine, BadOptionsAndFilesEndWithTwoBeforeAnythingStarts) {
       {{"--journal", journal, "--policy", policy}, "perhaps"},
       {{"--journal", journal, "--variables", dir + "no-such-variables.txt"}, "no-such-variables.txt"},
       {{"--journal", dir + "no-such-folder/j.log"}, "no-such-folder/j.log"},
-      {{"--journal", "/dev/full"}, "cannot write journal file '/dev/full': No space left on device"},
+      {{"--journal", "/dev/full"}, "journal file '/dev/full' is a device, not a regular file"},
       {{"--journal", journal, "--policy", hidden}, hidden + ":2: a NUL character at column 11"},
       {{"--journal", journal, "--variables", overlong}, overlong + ":1: the line is 1048586 bytes"},
   };

@@ -46,6 +46,9 @@ std::string Describe(const Decoded& d, const View& before = {}) {
       case Input::Kind::kCloseBranch:
         add("close " + std::to_string(i.control) + " row " + std::to_string(i.row));
         break;
+      case Input::Kind::kFocus: add("focus " + std::to_string(i.control)); break;
+      case Input::Kind::kFocusNext: add("tab"); break;
+      case Input::Kind::kFocusPrevious: add("back-tab"); break;
     }
   }
   if (d.view.focus != before.focus) add("focus " + std::to_string(d.view.focus));
@@ -113,17 +116,18 @@ TEST(DecodeKey, TurnsKeysIntoInputForTheFocusedControl) {
       {"a slash in the entry is typed", Char('/'), kEntry, 0, "text 6 'ab/'"},
       {"Alt and a button's hot letter", Alt(Char('a')), kTree, 0, "accept 1; focus 1"},
       {"Alt and a letter nobody marks", Alt(Char('z')), kTree, 0, "(unhandled)"},
-      {"Tab moves on in definition order", Char('\t'), kButton, 0, "focus 2"},
-      {"Tab skips the sheet and the tab", Char('\t'), kTree, 0, "focus 5"},
-      {"Tab wraps round", Char('\t'), kDrop, 0, "focus 1"},
-      {"Shift+Tab moves back", Fn(KEY_BTAB), kButton, 0, "focus 7"},
-      {"Tab with no focus starts at the first", Char('\t'), 0, 0, "focus 1"},
+      {"Tab moves on in definition order", Char('\t'), kButton, 0, "tab; focus 2"},
+      {"Tab skips the sheet and the tab", Char('\t'), kTree, 0, "tab; focus 5"},
+      {"Tab wraps round", Char('\t'), kDrop, 0, "tab; focus 1"},
+      {"Shift+Tab moves back", Fn(KEY_BTAB), kButton, 0, "back-tab; focus 7"},
+      {"Tab with no focus starts at the first", Char('\t'), 0, 0, "tab; focus 1"},
   };
   for (const Case& c : cases) {
     qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
     ControlOf(s, kEntry).value = "ab";
     ControlOf(s, kTree).selected_row = c.tree_selected;
     ControlOf(s, kTree).revealed_row = c.tree_selected;  // as a program's selection leaves it
+    Reshape(s);
     View view;
     view.focus = c.focus;
     EXPECT_EQ(Describe(DecodeKey(c.key, s, view), view), c.expected) << c.what;
@@ -141,13 +145,17 @@ TEST(DecodeKey, LeavesOutControlsThatAreHiddenDisabledOrOnAHiddenSheet) {
   EXPECT_EQ(Describe(DecodeKey(Alt(Char('a')), s, view), view), "(unhandled)");
 }
 
-TEST(DecodeKey, KeysFasterThanSnapshotsGoOnFromWhereTheLastOneWent) {
+// A list's keys start from the row the window shows as its cursor (the terminal waits for
+// each key's input to be taken before it reads the next): nothing of its own is predicted.
+TEST(DecodeKey, ListKeysStartFromTheRowTheWindowShows) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   View view;
   view.focus = kTree;
-  Decoded d = DecodeKey(Fn(KEY_DOWN), s, view);
-  EXPECT_EQ(d.view.choosing, 1);
-  EXPECT_EQ(Describe(DecodeKey(Fn(KEY_DOWN), s, d.view), d.view), "select 2 row 4");
+  EXPECT_EQ(Describe(DecodeKey(Fn(KEY_DOWN), s, view), view), "select 2 row 1");
+  ControlOf(s, kTree).selected_row = 1;
+  Reshape(s);
+  EXPECT_EQ(Describe(DecodeKey(Fn(KEY_DOWN), s, view), view), "select 2 row 4");
+  Decoded d;
 
   view.focus = kEntry;
   ControlOf(s, kEntry).value = "ab";
@@ -190,15 +198,18 @@ TEST(DecodeKey, TreeKeysOpenAndCloseBranchesAndWalkTheTree) {
       {"nothing selected: the first row", tree, 0, Fn(KEY_RIGHT), "open 2 row 1"},
       {"Down walks into a revealed branch", tree, 2, Fn(KEY_DOWN), "select 2 row 3"},
       {"Enter on a branch still accepts", tree, 1, Char('\r'), "accept 2"},
-      {"Down from a hidden selection", tree, 3, Fn(KEY_DOWN), "select 2 row 1", false},
-      {"Up from a hidden selection", tree, 3, Fn(KEY_UP), "select 2 row 1", false},
-      {"Right from a hidden selection opens the first row", tree, 3, Fn(KEY_RIGHT), "open 2 row 1", false},
-      {"Left from a hidden selection, on a closed root", tree, 3, Fn(KEY_LEFT), "-", false},
+      // Once the person worked another control (Contraer Todo), the window moved the selection
+      // up to the closed branch that held it.
+      {"Down from a selection moved up", tree, 1, Fn(KEY_DOWN), "select 2 row 4", false},
+      {"Up from a selection moved up", tree, 1, Fn(KEY_UP), "select 2 row 1", false},
+      {"Right from a selection moved up opens it", tree, 1, Fn(KEY_RIGHT), "open 2 row 1", false},
+      {"Left from a selection moved up, on a closed root", tree, 1, Fn(KEY_LEFT), "-", false},
   };
   for (const Case& c : cases) {
     qx::runtime::WindowSnapshot s = TestWindow(c.rows);
     ControlOf(s, kTree).selected_row = c.selected;
     ControlOf(s, kTree).revealed_row = c.revealed ? c.selected : 0;  // as a program's selection leaves it
+    Reshape(s);
     View view;
     view.focus = kTree;
     EXPECT_EQ(Describe(DecodeKey(c.key, s, view), view), c.expected) << c.what;
@@ -307,6 +318,8 @@ TEST(DecodeKey, AnySnapshotValuesGiveRowsOfTheList) {
       ControlOf(s, list).selected_row = c.selected;
       ControlOf(s, list).rows = ControlOf(s, kTree).rows;
     }
+    ControlOf(s, kDrop).box_row = c.choosing;
+    Reshape(s);
     ControlOf(s, kEntry).rect = c.list;
     ControlOf(s, kEntry).value = "abc";
     for (const std::int32_t focus : {kTree, kDrop, kEntry, 0}) {
@@ -314,7 +327,6 @@ TEST(DecodeKey, AnySnapshotValuesGiveRowsOfTheList) {
                    ", selected " + std::to_string(c.selected));
       View view;
       view.focus = focus;
-      view.choosing = c.choosing;
       view.scroll = c.scroll;
       view.cursor = focus == kEntry ? std::string::npos - 1 : std::string::npos;
       for (const KeyPress& key : keys) {

@@ -230,6 +230,7 @@ TEST(Compose, AsciiDrawsEveryCellInAscii) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   ControlOf(s, kTree).selected_row = 3;
   ControlOf(s, kTree).revealed_row = 3;  // as a program's selection leaves it
+  Reshape(s);
   Frame frame;
   frame.windows = {&s};
   frame.ascii = true;

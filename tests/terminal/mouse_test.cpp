@@ -43,6 +43,7 @@ std::string Describe(const Decoded& d) {
       case Input::Kind::kToggle: add("toggle " + on); break;
       case Input::Kind::kOpenBranch: add("open " + on + row); break;
       case Input::Kind::kCloseBranch: add("close " + on + row); break;
+      case Input::Kind::kFocus: break;  // the view's focus below says where it went
       default: add("other"); break;
     }
   }
@@ -83,17 +84,18 @@ TEST(Mouse, APressWorksTheControlUnderItAndTakesTheFocus) {
   }
 }
 
-// The sign of a branch shown open only on the way to the selection closes it for the eye: the
-// selection moves up to it, the list's levels stay.
-TEST(Mouse, TheSignOfARevealedBranchMovesTheSelectionUp) {
+// The sign of a branch shown open only on the way to the selection closes it: the window then
+// moves the selection up to it, as its rule is.
+TEST(Mouse, TheSignOfARevealedBranchClosesIt) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   ControlOf(s, kTree).selected_row = 3;  // "Nieto", inside the closed "Raíz"
   ControlOf(s, kTree).revealed_row = 3;  // as a program's selection leaves it
-  EXPECT_EQ(Describe(Click(s, View{}, 3, 7)), "select 2 row 1; focus 2");
+  Reshape(s);
+  EXPECT_EQ(Describe(Click(s, View{}, 3, 7)), "close 2 row 1; focus 2");
 }
 
 // A click in the search entry puts its cursor on the character under it, as the entry shows
-// its text then: its own cells unfocused, wider and scrolled to the cursor while focused.
+// its text then: in its own cells, scrolled to the cursor while focused.
 TEST(Mouse, AClickInTheEntryPutsItsCursorThere) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   ControlOf(s, kEntry).value = "abcdefghij";
@@ -103,16 +105,16 @@ TEST(Mouse, AClickInTheEntryPutsItsCursorThere) {
   View focused;
   focused.focus = kEntry;
   focused.cursor = 0;
-  struct Case { const char* what; View view; int column; std::size_t cursor; };
+  const View unfocused;
+  struct Case { const char* what; const View* view; int column; std::size_t cursor; };
   const Case cases[] = {
-      {"the first cell, unfocused", View{}, 3, 0},
-      {"the third character, unfocused", View{}, 5, 2},
-      {"beyond its own cells, over the drop list, focused", focused, 10, 7},
-      {"the cell past the text's end, focused", focused, 13, 10},
-      {"the first cell of a text scrolled to its end", typing_long, 3, 15},
+      {"the first cell, unfocused", &unfocused, 3, 0},
+      {"the third character, unfocused", &unfocused, 5, 2},
+      {"its last cell, focused", &focused, 8, 5},
+      {"the first cell of a text scrolled to its end", &typing_long, 3, 35},
   };
   for (const Case& c : cases) {
-    const Decoded d = Click(s, c.view, c.column, 4);
+    const Decoded d = Click(s, *c.view, c.column, 4);
     EXPECT_EQ(Describe(d), "focus 6") << c.what;
     EXPECT_EQ(d.view.cursor, c.cursor) << c.what;
     EXPECT_FALSE(d.view.select_all) << c.what;
@@ -135,7 +137,7 @@ TEST(Mouse, TheDropListDropsAndARowClickedInItIsChosen) {
             "│┌───────────────────────────┐ │\n"
             "││                   ▼ [ ]   │ │\n"
             "││        ┌──────────┐       │ │\n"
-            "│└────────│▸Raíz     │───────┘ │\n"
+            "│└────────│ Raíz     │───────┘ │\n"
             "│  + Raíz │ Hijo     │         │\n"
             "│  - Otra │ Nieto    │         │\n"
             "│      Hoj│ Otra     │         │\n"
@@ -161,17 +163,18 @@ TEST(Mouse, TheWheelScrollsTheListWithoutSelecting) {
   for (const std::string& name : kNames) rows.push_back({name.c_str(), 1});
   const qx::runtime::WindowSnapshot s = TestWindow(rows);
   Decoded d = Click(s, View{}, 8, 9, kWheelDown);
+  // Nothing selected, and no row marked: a marker on a row Enter does not run would mislead.
   EXPECT_EQ(Describe(d), "focus 2") << "nothing selected";
-  EXPECT_EQ(Render(s, kColumns, kRows, d.view).Line(7), "│ ▸  r4                   ▲    │");
+  EXPECT_EQ(Render(s, kColumns, kRows, d.view).Line(7), "│    r4                   ▲    │");
   d = Click(s, d.view, 8, 9, kWheelDown);
-  EXPECT_EQ(Render(s, kColumns, kRows, d.view).Line(7), "│ ▸  r5                   ▲    │")
+  EXPECT_EQ(Render(s, kColumns, kRows, d.view).Line(7), "│    r5                   ▲    │")
       << "no further than the last row shows";
   // A click on a scrolled list selects the row under the pointer, where it is.
   const Decoded clicked = Click(s, d.view, 8, 9);
   EXPECT_EQ(Describe(clicked), "select 2 row 7; focus 2");
   EXPECT_EQ(Render(s, kColumns, kRows, clicked.view).Line(7), "│    r5                   ▲    │");
   d = Click(s, d.view, 8, 9, kWheelUp);
-  EXPECT_EQ(Render(s, kColumns, kRows, d.view).Line(7), "│ ▸  r2                   ▲    │");
+  EXPECT_EQ(Render(s, kColumns, kRows, d.view).Line(7), "│    r2                   ▲    │");
 }
 
 }  // namespace

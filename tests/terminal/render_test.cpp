@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "../GH71/watchdog.h"
 #include "test_window.h"
 
 namespace {
@@ -32,7 +33,8 @@ TEST(CellMapping, DialogUnitsRoundToTheNearestCell) {
 
 TEST(Render, DrawsTheFrameTitleSheetControlsAndTreeAsText) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
-  ControlOf(s, kDrop).selected_row = 4;
+  ControlOf(s, kDrop).selected_row = ControlOf(s, kDrop).box_row = 4;
+  Reshape(s);
   ControlOf(s, kEntry).value = "ab";
   ControlOf(s, kCheck).value = "1";
   const Grid grid = Render(s, 32, 17);
@@ -101,6 +103,7 @@ TEST(Render, MarksTheFocusedControlAndTheSelectedRow) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   ControlOf(s, kTree).selected_row = 4;  // "Otra", the second row shown
   ControlOf(s, kTree).revealed_row = 4;  // as a program's selection leaves it
+  Reshape(s);
   View view;
   view.focus = kButton;
   Grid grid = Render(s, 32, 17, view);
@@ -108,28 +111,40 @@ TEST(Render, MarksTheFocusedControlAndTheSelectedRow) {
   EXPECT_NE(grid.At(4, 8).attributes & attribute::kReverse, 0) << "the selection shows unfocused";
   EXPECT_EQ(grid.At(4, 7).attributes & attribute::kReverse, 0);
 
-  // A list the keys are moving shows where they are going before the window catches up.
+  // A list shows the row the window selected, nothing of the keys' own.
   view.focus = kTree;
-  view.choosing = 6;
+  ControlOf(s, kTree).selected_row = 6;
+  Reshape(s);
   grid = Render(s, 32, 17, view);
   EXPECT_NE(grid.At(4, 10).attributes & attribute::kReverse, 0);
   EXPECT_EQ(grid.At(4, 8).attributes & attribute::kReverse, 0);
 
-  // What is being typed shows whole in the focused entry, widened over the drop list, with the
-  // cursor after it.
+  // What is being typed stays in the focused entry's own six cells, scrolled so that the
+  // cursor shows; the drop list beside it shows its own text, none of it drawn over.
   view.focus = kEntry;
-  view.typing = "abcdefgh";
-  grid = Render(s, 32, 17, view);
-  EXPECT_EQ(grid.Line(4), "││ abcdefgh          ▼ [ ]   │ │");
-  EXPECT_EQ(grid.Cursor(), (std::pair{11, 4}));
-  EXPECT_EQ(grid.At(11, 4).attributes, attribute::kUnderline);
-  EXPECT_NE(grid.At(10, 4).attributes & attribute::kReverse, 0);
-  // Over the drop list's own text, none of which shows after the typed one to read as more of it.
-  for (const char* chosen : {"Otra", "Otra Hoja Sola"}) {
-    qx::runtime::WindowSnapshot over = TestWindow({{"Ra\xEDz", -1}, {chosen, 1}});
-    ControlOf(over, kDrop).selected_row = 2;
-    EXPECT_EQ(Render(over, 32, 17, view).Line(4), "││ abcdefgh          ▼ [ ]   │ │") << chosen;
+  struct Case { const char* typed; std::size_t cursor; const char* line; int cursor_column; };
+  const Case cases[] = {
+      {"abc", std::string::npos, "││ abc               ▼ [ ]   │ │", 6},
+      {"abcdefgh", std::string::npos, "││ defgh             ▼ [ ]   │ │", 8},
+      {"abcdefgh", 0, "││ abcdef            ▼ [ ]   │ │", 3},
+      {"abcdefgh", 6, "││ bcdefg            ▼ [ ]   │ │", 8},
+  };
+  for (const Case& c : cases) {
+    view.typing = c.typed;
+    view.cursor = c.cursor;
+    grid = Render(s, 32, 17, view);
+    EXPECT_EQ(grid.Line(4), c.line) << c.typed << " " << c.cursor;
+    EXPECT_EQ(grid.Cursor(), (std::pair{c.cursor_column, 4})) << c.typed << " " << c.cursor;
+    EXPECT_EQ(grid.At(c.cursor_column, 4).attributes, attribute::kUnderline) << c.typed;
+    EXPECT_NE(grid.At(c.cursor_column == 3 ? 4 : 3, 4).attributes & attribute::kReverse, 0) << c.typed;
+    EXPECT_EQ(grid.At(9, 4).attributes & attribute::kReverse, 0) << "the entry ends at its cells";
   }
+  view.cursor = std::string::npos;
+  qx::runtime::WindowSnapshot over = TestWindow({{"Ra\xEDz", -1}, {"Otra Hoja Sola", 1}});
+  ControlOf(over, kDrop).selected_row = ControlOf(over, kDrop).box_row = 2;
+  Reshape(over);
+  view.typing = "abcdefgh";
+  EXPECT_EQ(Render(over, 32, 17, view).Line(4), "││ defgh   Otra Hoja ▼ [ ]   │ │");
 }
 
 TEST(Render, ScrollsTheTreeSoTheSelectedRowShows) {
@@ -139,12 +154,14 @@ TEST(Render, ScrollsTheTreeSoTheSelectedRowShows) {
   qx::runtime::WindowSnapshot s = TestWindow(rows);
   ControlOf(s, kTree).selected_row = 10;
   ControlOf(s, kTree).revealed_row = 10;  // as a program's selection leaves it
+  Reshape(s);
   const Grid grid = Render(s, 32, 17);  // the tree has 8 rows
   // Rows out of view are marked on the tree's right edge: above here, none below.
   EXPECT_EQ(grid.Line(7), "│    r3                   ▲    │");
   EXPECT_EQ(grid.Line(14), "│ ▸  r10                       │");
   ControlOf(s, kTree).selected_row = 1;
   ControlOf(s, kTree).revealed_row = 1;  // as a program's selection leaves it
+  Reshape(s);
   const Grid top = Render(s, 32, 17);
   EXPECT_EQ(top.Line(7), "│ ▸  r1                        │");
   EXPECT_EQ(top.Line(14), "│    r8                   ▼    │");
@@ -177,6 +194,7 @@ TEST(Render, RevealsTheSelectedRowInsideACollapsedBranchWithoutTouchingTheLevels
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   ControlOf(s, kTree).selected_row = 3;  // "Nieto", under the collapsed "Raíz"
   ControlOf(s, kTree).revealed_row = 3;  // as a program's selection leaves it
+  Reshape(s);
   const Grid grid = Render(s, 32, 17);
   EXPECT_EQ(grid.Line(7), "│  - Raíz                      │");
   EXPECT_EQ(grid.Line(8), "│    - Hijo                    │");
@@ -189,32 +207,36 @@ TEST(Render, RevealsTheSelectedRowInsideACollapsedBranchWithoutTouchingTheLevels
   EXPECT_EQ(levels, (std::vector<std::int32_t>{-1, 2, 3, 1, 2, 1}));
 }
 
-// The same selection once the tree shows its levels again (after Contraer Todo): the branch
-// shows closed and no hidden row is marked; the focus marks the first row, where keys start.
-TEST(Render, ASelectionInsideAClosedBranchIsNotMarked) {
+// The same selection once the tree shows its levels again (after Contraer Todo): the window
+// moved it up to the closed branch that holds it, and that row is marked, where Enter acts.
+TEST(Render, TheRowMarkedIsTheSelectedRowTheWindowShows) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
-  ControlOf(s, kTree).selected_row = 3;
+  ControlOf(s, kTree).selected_row = 1;
+  Reshape(s);
   View view;
   view.focus = kTree;
   const Grid grid = Render(s, 32, 17, view);
   EXPECT_EQ(grid.Line(7), "│ ▸+ Raíz                      │");
   EXPECT_EQ(grid.Line(8), "│  - Otra                      │");
-  for (int line = 7; line < 11; ++line) {
+  EXPECT_NE(grid.At(8, 7).attributes & attribute::kReverse, 0);
+  for (int line = 8; line < 11; ++line) {
     EXPECT_EQ(grid.At(8, line).attributes & attribute::kReverse, 0) << line;
   }
-  EXPECT_NE(grid.At(8, 7).attributes & attribute::kUnderline, 0);
 }
 
-TEST(Render, AFocusedTreeWithNoSelectionStillShowsWhereTheKeysAre) {
+// With nothing selected no row is marked, focus or not: a marker on a row Enter would not run
+// would mislead.
+TEST(Render, ATreeWithNoSelectionMarksNoRow) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
-  View view;
-  view.focus = kTree;
-  Grid grid = Render(s, 32, 17, view);
-  EXPECT_NE(grid.At(8, 7).attributes & attribute::kUnderline, 0);
-  EXPECT_EQ(grid.At(8, 8).attributes & attribute::kUnderline, 0);
-  view.focus = kButton;
-  grid = Render(s, 32, 17, view);
-  EXPECT_EQ(grid.At(8, 7).attributes & attribute::kUnderline, 0) << "only with the focus";
+  for (const std::int32_t focus : {kTree, kButton}) {
+    View view;
+    view.focus = focus;
+    const Grid grid = Render(s, 32, 17, view);
+    for (int line = 7; line < 11; ++line) {
+      EXPECT_EQ(grid.At(8, line).attributes & attribute::kUnderline, 0) << line;
+      EXPECT_EQ(grid.Line(line).find("▸"), std::string::npos) << line;
+    }
+  }
 }
 
 // Whatever a snapshot holds, rendering is defined: no overflow, no endless loop, no
@@ -230,7 +252,11 @@ TEST(Render, AnySnapshotValuesRenderWithinTheGrid) {
       {{0, 0, 120, 120}, {kMin, 48, kMax, 64}, {{"a", kMin}, {"b", kMax}}, kMax},
       {{0, 0, 120, 120}, {4, 48, 100, 64}, {{"a", 0}, {"b", kMin}, {"c", 0}}, kMin},
       {{kMax, kMax, 120, 120}, {4, 48, 100, 64}, MixedTree(), 0},
+      // A window and a list as large as a size can be, from the window's corner: what is drawn
+      // is the grid's cells, not the list's.
+      {{0, 0, kMax, kMax}, {0, 0, kMax, kMax}, MixedTree(), 3},
   };
+  const gh71::testing_support::Watchdog watchdog("rendering windows far larger than the grid", std::chrono::seconds(60));
   for (const Case& c : cases) {
     qx::runtime::WindowSnapshot s = TestWindow(c.rows);
     s.rect = c.window;
@@ -244,8 +270,9 @@ TEST(Render, AnySnapshotValuesRenderWithinTheGrid) {
     view.cursor = 2;
     const Grid grid = Render(s, 40, 12, view);
     EXPECT_EQ(grid.Rows(), 12);
-    EXPECT_EQ(VisibleRows(ControlOf(s, kTree), c.selected).size() <= c.rows.size(), true);
-    for (const auto& r : ControlOf(s, kTree).rows) EXPECT_GE(Depth(r), 1);
+    Reshape(s);
+    EXPECT_EQ(VisibleRows(ControlOf(s, kTree)).size() <= c.rows.size(), true);
+    for (const auto& r : ControlOf(s, kTree).shapes) EXPECT_GE(r.depth, 1);
   }
 }
 
@@ -273,33 +300,8 @@ TEST(VisibleRows, CollapsedBranchesHideTheirDescendantsInTreesOnly) {
     qx::runtime::ControlSnapshot list;
     list.tree = c.tree;
     for (const Row& r : c.rows) list.rows.push_back({.text = r.text, .level = r.level});
+    Reshape(list);
     EXPECT_EQ(VisibleRows(list), c.visible) << c.rows.size() << " rows, tree " << c.tree;
-  }
-}
-
-// A move the window has not taken yet shows the rows the window will show once it takes it:
-// a move off the revealed path keeps that path open, one onto a branch of it shows it closed.
-TEST(VisibleRows, AMoveNotYetTakenShowsWhatTheWindowWillShow) {
-  struct Case {
-    const char* what;
-    std::int32_t revealed, reveal;
-    std::vector<std::int32_t> visible;
-  };
-  // a (closed) > b (closed) > c; d. The window revealed c.
-  const Case cases[] = {
-      {"the revealed row itself", 3, 3, {1, 2, 3, 4}},
-      {"a move off the path, onto d", 3, 4, {1, 2, 3, 4}},
-      {"a move onto b, a branch of the path", 3, 2, {1, 2, 4}},
-      {"nothing revealed: the move's own path only", 0, 4, {1, 4}},
-  };
-  for (const Case& c : cases) {
-    qx::runtime::ControlSnapshot list;
-    list.tree = true;
-    for (const Row& r : std::vector<Row>{{"a", -1}, {"b", -2}, {"c", 3}, {"d", 1}}) {
-      list.rows.push_back({.text = r.text, .level = r.level});
-    }
-    list.revealed_row = c.revealed;
-    EXPECT_EQ(VisibleRows(list, c.reveal), c.visible) << c.what;
   }
 }
 
@@ -349,6 +351,7 @@ TEST(Render, TheSelectedRowKeepsItsColoursOrTurnsToAttributesWithout) {
   auto& tree = ControlOf(s, kTree);
   tree.selected_row = 4;  // "Otra", drawn on row 8
   tree.revealed_row = 4;  // as a program's selection leaves it
+  Reshape(tree);
   for (auto& row : tree.rows.Edit()) {
     row.selected_fg = 0xFFFFFF;
     row.selected_bg = 0x2FAAFB;  // amber, blue-green-red

@@ -1,5 +1,7 @@
 #include "test_window.h"
 
+#include "qx/testing/reshape.h"
+
 #include <stdexcept>
 
 namespace qx::terminal::testing {
@@ -53,6 +55,7 @@ runtime::WindowSnapshot TestWindow(const std::vector<Row>& rows) {
     c.text = std::string(d.text);
     c.definition = &d;
     c.hidden = d.number == kHidden;
+    c.visible = c.usable = !c.hidden;
     if (d.kind == ControlKind::kCheck) c.value = "0";
     c.tree = d.number == kTree;
     if (d.kind == ControlKind::kList || d.kind == ControlKind::kDropList) {
@@ -63,6 +66,7 @@ runtime::WindowSnapshot TestWindow(const std::vector<Row>& rows) {
       }
     }
   }
+  Reshape(s);
   return s;
 }
 
@@ -76,5 +80,12 @@ runtime::ControlSnapshot& ControlOf(runtime::WindowSnapshot& s, std::int32_t num
   }
   throw std::out_of_range("no control " + std::to_string(number));
 }
+
+}  // namespace qx::terminal::testing
+
+namespace qx::terminal::testing {
+
+void Reshape(runtime::ControlSnapshot& list) { qx::testing::Reshape(list); }
+void Reshape(runtime::WindowSnapshot& s) { qx::testing::Reshape(s); }
 
 }  // namespace qx::terminal::testing

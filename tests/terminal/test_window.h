@@ -35,4 +35,9 @@ std::vector<Row> MixedTree();
 
 runtime::ControlSnapshot& ControlOf(runtime::WindowSnapshot& s, std::int32_t number);
 
+// The shapes of the lists' rows and their cursor rows made again, as the window makes them
+// for each snapshot, after a test changed the rows, the selection or the box row.
+void Reshape(runtime::ControlSnapshot& list);
+void Reshape(runtime::WindowSnapshot& s);
+
 }  // namespace qx::terminal::testing

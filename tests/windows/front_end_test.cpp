@@ -12,6 +12,7 @@
 #include "qx/win32/keys.h"
 #include "qx/win32/message_box.h"
 #include "qx/win32/placement.h"
+#include "qx/testing/reshape.h"
 #include "qx/win32/tree_rows.h"
 
 namespace {
@@ -132,26 +133,39 @@ TEST(MessageBoxes, TheSmallestSystemSetHoldingTheButtonsWithItsDefaultAndIcon) {
   }
 }
 
-TEST(TreeRows, EachRowHangsUnderTheNearestShallowerRowAbove) {
+TEST(TreeRows, EachRowHangsUnderTheNearestShallowerRowAboveOpenAsTheWindowShapesIt) {
   struct Case {
     std::vector<std::int32_t> levels;
+    std::int32_t revealed;  // the row a search selected inside closed branches, 0 for none
     std::vector<std::int32_t> parents;
     std::vector<bool> branches;
+    std::vector<bool> expanded;
   };
   const Case cases[] = {
-      {{-1, 2, 1, -2, 3, 2}, {0, 1, 0, 3, 4, 3}, {true, false, true, true, false, false}},
-      {{1, 1, 1}, {0, 0, 0}, {false, false, false}},
+      {{-1, 2, 1, -2, 3, 2}, 0, {0, 1, 0, 3, 4, 3}, {true, false, true, true, false, false},
+       {false, false, true, false, false, false}},
+      {{1, 1, 1}, 0, {0, 0, 0}, {false, false, false}, {false, false, false}},
       // A row two levels deeper than the one above hangs under it all the same.
-      {{1, 3, 2, -4}, {0, 1, 1, 3}, {true, false, true, false}},
+      {{1, 3, 2, -4}, 0, {0, 1, 1, 3}, {true, false, true, false}, {true, false, true, false}},
+      // The path to a hit shows open whatever the levels say.
+      {{-1, -2, 3, 1}, 3, {0, 1, 2, 0}, {true, true, false, false}, {true, true, false, false}},
   };
   for (const Case& c : cases) {
-    std::vector<qx::runtime::RowSnapshot> rows(c.levels.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].level = c.levels[i];
-    const std::vector<TreeRow> tree = TreeRows(rows);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    qx::runtime::ControlSnapshot list;
+    list.kind = qx::runtime::ControlKind::kList;
+    list.tree = true;
+    list.revealed_row = c.revealed;
+    for (const std::int32_t level : c.levels) {
+      qx::runtime::RowSnapshot row;
+      row.level = level;
+      list.rows.push_back(row);
+    }
+    qx::testing::Reshape(list);
+    const std::vector<TreeRow> tree = TreeRows(list);
+    for (std::size_t i = 0; i < c.levels.size(); ++i) {
       EXPECT_EQ(tree[i].parent, c.parents[i]) << "row " << i + 1;
       EXPECT_EQ(tree[i].has_children, c.branches[i]) << "row " << i + 1;
-      EXPECT_EQ(tree[i].expanded, c.levels[i] > 0) << "row " << i + 1;
+      EXPECT_EQ(tree[i].expanded, c.expanded[i]) << "row " << i + 1;
     }
   }
 }

@@ -16,6 +16,7 @@
 #include "qx/win32/wide.h"
 #include "qx/runtime/constants.h"
 #include "qx/testing/drop_list_steps.h"
+#include "qx/testing/reshape.h"
 #include "qxdrm/window/tree_app_definition.h"
 
 namespace {
@@ -80,6 +81,7 @@ std::shared_ptr<WindowSnapshot> MenuSnapshot() {
       }
     }
   }
+  qx::testing::Reshape(*s);
   return s;
 }
 
@@ -131,6 +133,7 @@ class NativeMenu : public ::testing::Test {
                                              [this](std::int32_t id, Input input) {
                                                EXPECT_EQ(id, 3);
                                                posted_.push_back(std::move(input));
+                                               return static_cast<std::uint64_t>(posted_.size());
                                              });
     ASSERT_NE(window_->Handle(), nullptr);
   }
@@ -152,6 +155,7 @@ class NativeMenu : public ::testing::Test {
   void Update(const std::function<void(WindowSnapshot&)>& change) {
     auto next = std::make_shared<WindowSnapshot>(*snapshot_);
     change(*next);
+    qx::testing::Reshape(*next);  // as the window makes every snapshot
     snapshot_ = next;
     window_->Update(snapshot_);
   }
@@ -173,6 +177,15 @@ class NativeMenu : public ::testing::Test {
   }
   bool Expanded(std::int32_t row) const {
     return (TreeView_GetItemState(Child(kList1), Item(row), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+  }
+
+  // What was posted but the focus the person gave, which the window is told of as well.
+  std::vector<Input> Acting() const {
+    std::vector<Input> acting;
+    for (const Input& input : posted_) {
+      if (input.kind != Input::Kind::kFocus) acting.push_back(input);
+    }
+    return acting;
   }
 
   std::shared_ptr<WindowSnapshot> snapshot_;
@@ -349,7 +362,7 @@ TEST_F(NativeMenu, WhatAPersonDoesBecomesTheRuntimesInput) {
   };
   SendMessageW(Child(kButton8), BM_CLICK, 0, 0);
   SendMessageW(Child(kExact), BM_CLICK, 0, 0);
-  EXPECT_THAT(posted_, ElementsAre(is(Kind::kAccept, kButton8), is(Kind::kToggle, kExact)));
+  EXPECT_THAT(Acting(), ElementsAre(is(Kind::kAccept, kButton8), is(Kind::kToggle, kExact)));
 
   posted_.clear();
   SetWindowTextW(Child(kFind), L"Liquidación");
@@ -364,8 +377,8 @@ TEST_F(NativeMenu, WhatAPersonDoesBecomesTheRuntimesInput) {
   TreeView_SelectItem(tree, Item(1));
   for (const WPARAM key : {VK_ADD, VK_SUBTRACT, VK_DOWN}) SendMessageW(tree, WM_KEYDOWN, key, 0);
   SendMessageW(window_->Handle(), WM_COMMAND, IDOK, 0);
-  EXPECT_THAT(posted_, ElementsAre(is(Kind::kOpenBranch, kList1, 1), is(Kind::kCloseBranch, kList1, 1),
-                                   is(Kind::kSelect, kList1, 3), is(Kind::kAccept, kList1)));
+  EXPECT_THAT(Acting(), ElementsAre(is(Kind::kOpenBranch, kList1, 1), is(Kind::kCloseBranch, kList1, 1),
+                                    is(Kind::kSelect, kList1, 3), is(Kind::kAccept, kList1)));
 
   // A row picked from the dropped list is chosen and accepted.
   posted_.clear();
@@ -373,7 +386,7 @@ TEST_F(NativeMenu, WhatAPersonDoesBecomesTheRuntimesInput) {
   SendMessageW(drop, CB_SETCURSEL, 3, 0);
   SendMessageW(window_->Handle(), WM_COMMAND, MAKEWPARAM(1000 + kList2, CBN_SELENDOK),
                reinterpret_cast<LPARAM>(drop));
-  EXPECT_THAT(posted_, ElementsAre(is(Kind::kSelect, kList2, 4), is(Kind::kAccept, kList2)));
+  EXPECT_THAT(Acting(), ElementsAre(is(Kind::kSelect, kList2, 4), is(Kind::kAccept, kList2)));
 
   // The close box and Escape ask; the window stays until the runtime closes it.
   posted_.clear();
@@ -403,16 +416,17 @@ TEST_F(NativeMenu, TheDropDownListShowsTheTreesSelectionOrItsOwnNewerChoice) {
     Update([&](WindowSnapshot& s) {
       Control(s, kList1).selected_row = step.tree_row;
       Control(s, kList2).selected_row = step.list_row;
+      Control(s, kList2).box_row = step.shown;  // the window's rule, followed by the runtime
     });
     EXPECT_EQ(SendMessageW(drop, CB_GETCURSEL, 0, 0) + 1, step.shown) << step.what;
   }
   EXPECT_TRUE(posted_.empty()) << "the window's own changes are no one's input";
 
+  // Enter accepts the list: the window chooses the row its box shows.
   using Kind = Input::Kind;
   SetFocus(drop);
   SendMessageW(window_->Handle(), WM_COMMAND, IDOK, 0);
-  EXPECT_THAT(posted_, ElementsAre(AllOf(Field(&Input::kind, Kind::kSelect), Field(&Input::row, 6)),
-                                   Field(&Input::kind, Kind::kAccept)));
+  EXPECT_THAT(Acting(), ElementsAre(Field(&Input::kind, Kind::kAccept)));
 }
 
 TEST_F(NativeMenu, HiddenAndDisabledControlsAndAHiddenWindowFollowTheSnapshot) {

@@ -29,6 +29,7 @@ void HeadlessPresenter::Publish(Snapshot snapshot) {
   {
     std::lock_guard lock(mutex_);
     if (keep_all_) all_.push_back(snapshot);
+    if (closed_.Contains(snapshot->window_id)) return;
     latest_[snapshot->window_id] = std::move(snapshot);
   }
   changed_.notify_all();
@@ -37,7 +38,8 @@ void HeadlessPresenter::Publish(Snapshot snapshot) {
 void HeadlessPresenter::Closed(std::int32_t window_id) {
   {
     std::lock_guard lock(mutex_);
-    closed_.insert(window_id);
+    latest_.erase(window_id);
+    closed_.Add(window_id);
   }
   changed_.notify_all();
 }
@@ -45,8 +47,11 @@ void HeadlessPresenter::Closed(std::int32_t window_id) {
 std::int32_t HeadlessPresenter::Ask(const runtime::MessageRequest& request) {
   std::unique_lock lock(mutex_);
   messages_.push_back(request);
+  asking_.insert(request.window_id);
   changed_.notify_all();
-  if (!WaitUntil(lock, [this] { return !answers_.empty() || closing_; }) || answers_.empty()) {
+  const bool answered = WaitUntil(lock, [this] { return !answers_.empty() || closing_; });
+  asking_.erase(asking_.find(request.window_id));
+  if (!answered || answers_.empty()) {
     unanswered_.push_back(request);
     return 0;
   }
@@ -139,16 +144,34 @@ HeadlessPresenter::Snapshot HeadlessPresenter::WaitForNewer(std::int32_t window_
 
 bool HeadlessPresenter::IsClosed(std::int32_t window_id) const {
   std::lock_guard lock(mutex_);
-  return closed_.contains(window_id);
+  return closed_.Contains(window_id);
 }
 
 bool HeadlessPresenter::WaitClosed(std::int32_t window_id) const {
   std::unique_lock lock(mutex_);
-  return WaitUntil(lock, [&] { return closed_.contains(window_id); });
+  return WaitUntil(lock, [&] { return closed_.Contains(window_id); });
 }
 
 bool HeadlessPresenter::Post(std::int32_t window_id, Input input) const {
-  return runtime::PostInput(window_id, std::move(input));
+  const std::uint64_t number = runtime::PostInput(window_id, std::move(input));
+  if (number == 0) return false;
+  std::lock_guard lock(mutex_);
+  posted_[window_id] = number;
+  return true;
+}
+
+bool HeadlessPresenter::WaitInputTaken() const {
+  std::unique_lock lock(mutex_);
+  return WaitUntil(lock, [&] {
+    std::erase_if(posted_, [&](const auto& posted) {
+      const auto [id, number] = posted;
+      const auto found = latest_.find(id);
+      // A question of its thread waits for its answer before the window goes on.
+      return closed_.Contains(id) || asking_.contains(id) ||
+             (found != latest_.end() && (found->second->input_taken >= number || found->second->held));
+    });
+    return posted_.empty();
+  });
 }
 
 bool HeadlessPresenter::Click(std::int32_t window_id, std::int32_t control) const {

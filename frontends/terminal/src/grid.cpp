@@ -80,6 +80,18 @@ Grid::Grid(int columns, int rows)
       rows_(std::max(rows, 0)),
       cells_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)) {}
 
+void Grid::Reset(int columns, int rows) {
+  columns_ = std::max(columns, 0);
+  rows_ = std::max(rows, 0);
+  const std::size_t count = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+  if (cells_.size() == count) {
+    std::fill(cells_.begin(), cells_.end(), Cell{});
+  } else {
+    cells_.assign(count, Cell{});
+  }
+  cursor_.reset();
+}
+
 std::string Grid::Line(int row) const {
   std::string line;
   if (row < 0 || row >= rows_) return line;

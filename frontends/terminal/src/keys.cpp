@@ -1,8 +1,5 @@
 #include "qx/terminal/keys.h"
 
-#define NCURSES_NOMACROS
-#include <ncursesw/curses.h>
-
 #include <algorithm>
 
 #include "qx/cp1252.h"
@@ -10,6 +7,8 @@
 #include "qx/front_end/focus.h"
 #include "qx/front_end/list_rows.h"
 #include "qx/runtime/hot_key.h"
+#include "qx/runtime/tree_shape.h"
+#include "qx/terminal/key_codes.h"
 #include "qx/text.h"
 #include "qx/utf8.h"
 
@@ -97,7 +96,6 @@ View FocusOn(const WindowSnapshot& s, View view, std::int32_t control) {
   if (control == view.focus) return view;
   view.focus = control;
   view.typing.reset();
-  view.choosing = 0;
   view.dropped = false;
   view.scroll = -1;
   view.cursor = std::string::npos;
@@ -106,9 +104,18 @@ View FocusOn(const WindowSnapshot& s, View view, std::int32_t control) {
   return view;
 }
 
+// Tab and Shift+Tab: the window moves its focus by its own order.
 Decoded MoveFocus(const WindowSnapshot& s, const View& view, bool forward) {
   const std::int32_t to = front_end::NextFocus(s, view.focus, forward);
-  return Handled(to == 0 ? view : FocusOn(s, view, to));
+  return Post(to == 0 ? view : FocusOn(s, view, to),
+              Make(forward ? Input::Kind::kFocusNext : Input::Kind::kFocusPrevious, 0));
+}
+
+// The focus goes to `control` by a click that works nothing else there.
+Input FocusInput(std::int32_t control, std::int32_t cursor = -1) {
+  Input input = Make(Input::Kind::kFocus, control);
+  input.cursor = cursor;
+  return input;
 }
 
 // The row a list's selection moves to, or nullopt when the key does not move it.
@@ -157,7 +164,6 @@ bool IsPrintable(const KeyPress& key) {
 
 Decoded Choose(const ControlSnapshot& c, const View& view, std::int32_t row) {
   View next = view;
-  next.choosing = row;
   next.scroll = -1;
   return Post(next, MakeRow(Input::Kind::kSelect, c.number, row));
 }
@@ -173,10 +179,10 @@ Decoded ChooseByLetter(const KeyPress& key, const ControlSnapshot& c, const View
 
 // The parent of a tree row: the nearest row before it that is less deep; 0 for a root.
 std::int32_t ParentRow(const ControlSnapshot& list, std::int32_t row) {
-  if (row < 1 || static_cast<std::size_t>(row) > list.rows.size()) return 0;
-  const int depth = Depth(list.rows[static_cast<std::size_t>(row - 1)]);
+  if (row < 1 || static_cast<std::size_t>(row) > list.shapes.size()) return 0;
+  const std::int32_t depth = list.Shape(row).depth;
   for (std::int32_t r = row - 1; r >= 1; --r) {
-    if (Depth(list.rows[static_cast<std::size_t>(r - 1)]) < depth) return r;
+    if (list.Shape(r).depth < depth) return r;
   }
   return 0;
 }
@@ -192,42 +198,35 @@ std::optional<Decoded> DecodeTreeKey(const KeyPress& key, const ControlSnapshot&
   const bool star = IsChar(key, '*');
   if (!right && !left && !plus && !minus && !star) return std::nullopt;
   std::int32_t row = CurrentRow(c, view);
-  // A closed row on the path to the selection shows open: it is open as far as the keys go.
-  const std::vector<std::int32_t> shown = VisibleRows(c, RevealedRow(c, row));
+  const std::vector<std::int32_t> shown = VisibleRows(c);
   if (std::find(shown.begin(), shown.end(), row) == shown.end()) {
-    // Nothing selected, or the selection inside a closed branch: the keys work on the cursor
-    // row, the first shown.
+    // Nothing selected: the keys work on the first row shown.
     if (shown.empty()) return Handled(view);
     row = shown.front();
   }
-  const bool branch = HasChildren(c, row);
-  const bool closed = c.rows[static_cast<std::size_t>(row - 1)].level < 0;
-  const bool shown_open =
-      branch && (!closed || std::find(shown.begin(), shown.end(), row + 1) != shown.end());
+  const runtime::RowShape shape = c.Shape(row);
+  const bool branch = shape.children;
+  const bool closed_in_list = runtime::LevelClosed(c.rows[static_cast<std::size_t>(row - 1)].level);
   if (star) {
-    // The row's whole subtree: every closed branch in it, top down.
+    // The row's whole subtree: every branch closed in it, top down.
     Decoded d = Handled(view);
-    const int depth = Depth(c.rows[static_cast<std::size_t>(row - 1)]);
     for (std::int32_t r = row; static_cast<std::size_t>(r) <= c.rows.size(); ++r) {
-      if (r > row && Depth(c.rows[static_cast<std::size_t>(r - 1)]) <= depth) break;
-      if (HasChildren(c, r) && c.rows[static_cast<std::size_t>(r - 1)].level < 0) {
+      if (r > row && c.Shape(r).depth <= shape.depth) break;
+      if (c.Shape(r).children && runtime::LevelClosed(c.rows[static_cast<std::size_t>(r - 1)].level)) {
         d.inputs.push_back(MakeRow(Input::Kind::kOpenBranch, c.number, r));
       }
     }
     return d;
   }
-  if (plus || (right && branch && closed)) {
-    if (!branch || !closed) return Handled(view);
+  if (plus || (right && branch && !shape.open)) {
+    if (!branch || !closed_in_list) return Handled(view);
     return Post(view, MakeRow(Input::Kind::kOpenBranch, c.number, row));
   }
-  if (minus || (left && branch && shown_open)) {
-    if (!branch || !closed) {
-      if (!branch) return Handled(view);
-      return Post(view, MakeRow(Input::Kind::kCloseBranch, c.number, row));
-    }
-    // Closed in the list but shown open on the way to the selection: the selection moves up
-    // to it, and the branch shows closed.
-    return Choose(c, view, row);
+  if (minus || (left && branch && shape.open)) {
+    // Shown open (on the way to a search hit, or in the list): it closes, and a selection
+    // inside it moves up to it, as the window rules.
+    if (!branch || !shape.open) return Handled(view);
+    return Post(view, MakeRow(Input::Kind::kCloseBranch, c.number, row));
   }
   if (right) return branch ? Choose(c, view, row + 1) : Handled(view);
   const std::int32_t parent = ParentRow(c, row);
@@ -246,6 +245,7 @@ Decoded SetText(const ControlSnapshot& c, View view, std::string text, std::size
   view.typing = text;
   Input input = Make(Input::Kind::kSetText, c.number);
   input.text = std::move(text);
+  input.cursor = static_cast<std::int32_t>(cursor);
   return Post(view, std::move(input));
 }
 
@@ -258,12 +258,19 @@ Decoded DecodeEntryKey(const KeyPress& key, const ControlSnapshot& c, const View
     return Post(next, Make(Input::Kind::kAccept, c.number));
   }
   std::string text = view.typing ? *view.typing : std::string(TrimRight(c.value));
+  // The blanks the cursor stands after are the person's, typed last, though the variable's
+  // padding hides them.
+  if (!view.typing && view.cursor != std::string::npos && view.cursor > text.size() &&
+      view.cursor <= static_cast<std::size_t>(std::max(c.cursor, 0))) {
+    text.resize(view.cursor, ' ');
+  }
   std::size_t cursor = std::min(view.cursor, text.size());
+  // The cursor is the window's: a move goes to it as input.
   const auto moved = [&](std::size_t to) {
     View next = view;
     next.select_all = false;
     next.cursor = to;
-    return Handled(next);
+    return Post(next, FocusInput(c.number, static_cast<std::int32_t>(to)));
   };
   if (Is(key, KEY_LEFT)) return moved(view.select_all ? 0 : cursor == 0 ? 0 : cursor - 1);
   if (Is(key, KEY_RIGHT)) return moved(view.select_all ? text.size() : std::min(cursor + 1, text.size()));
@@ -328,15 +335,8 @@ Decoded DecodeForControl(const KeyPress& key, const WindowSnapshot& s, const Con
       if (IsEnter(key)) {
         View next = view;
         next.dropped = false;
-        Decoded d = Handled(next);
-        // The row a drop-down list's box shows may be the tree's, not yet its own choice.
-        if (const std::int32_t shown = CurrentRow(c, view);
-            c.kind == ControlKind::kDropList && shown >= 1 &&
-            shown <= static_cast<std::int32_t>(c.rows.size()) && shown != c.selected_row) {
-          d.inputs.push_back(MakeRow(Input::Kind::kSelect, c.number, shown));
-        }
-        d.inputs.push_back(Make(Input::Kind::kAccept, c.number));
-        return d;
+        // A drop-down list accepted chooses the row its box shows: the window's rule.
+        return Post(next, Make(Input::Kind::kAccept, c.number));
       }
       if (c.tree) {
         if (auto tree = DecodeTreeKey(key, c, view)) return std::move(*tree);
@@ -417,7 +417,7 @@ Decoded DecodeMouseReport(const KeyPress& key, const WindowSnapshot& s, const Vi
     View next = FocusOn(s, view, c->number);
     next.dropped = hit.dropped;
     next.scroll = std::max(hit.first + (m.button == kWheelUp ? -kWheelRows : kWheelRows), 0);
-    return Handled(next);
+    return c->number == s.focus ? Handled(next) : Post(next, FocusInput(c->number));
   }
   if (m.button != 0) return {};
   if (hit.dropped) {
@@ -425,7 +425,6 @@ Decoded DecodeMouseReport(const KeyPress& key, const WindowSnapshot& s, const Vi
     if (hit.row == 0) return Handled(view);
     View next = view;
     next.dropped = false;
-    next.choosing = hit.row;
     next.scroll = -1;
     Decoded d = Post(next, MakeRow(Input::Kind::kSelect, c->number, hit.row));
     d.inputs.push_back(Make(Input::Kind::kAccept, c->number));
@@ -442,29 +441,21 @@ Decoded DecodeMouseReport(const KeyPress& key, const WindowSnapshot& s, const Vi
       View next = focused;
       next.select_all = false;
       next.cursor = hit.offset;
-      return Handled(next);
+      return Post(next, FocusInput(c->number, static_cast<std::int32_t>(hit.offset)));
     }
     case ControlKind::kDropList: {
       View next = focused;
       next.dropped = !view.dropped || view.focus != c->number;
-      return Handled(next);
+      return c->number == s.focus ? Handled(next) : Post(next, FocusInput(c->number));
     }
     case ControlKind::kList: {
-      if (hit.row == 0) return Handled(focused);
+      if (hit.row == 0) return c->number == s.focus ? Handled(focused) : Post(focused, FocusInput(c->number));
       if (hit.branch_sign) {
-        const bool closed = c->rows[static_cast<std::size_t>(hit.row - 1)].level < 0;
-        const std::vector<std::int32_t> shown = VisibleRows(*c, RevealedRow(*c, CurrentRow(*c, view)));
-        const bool shown_open =
-            !closed || std::find(shown.begin(), shown.end(), hit.row + 1) != shown.end();
-        if (closed && shown_open) {
-          // Closed in the list but shown open on the way to the selection: the selection
-          // moves up to it, and the branch shows closed.
-          Decoded d = Choose(*c, focused, hit.row);
-          d.view.scroll = focused.scroll;
-          return d;
-        }
-        return Post(focused, MakeRow(closed ? Input::Kind::kOpenBranch : Input::Kind::kCloseBranch,
-                                     c->number, hit.row));
+        Decoded d = Post(focused, MakeRow(c->Shape(hit.row).open ? Input::Kind::kCloseBranch
+                                                                 : Input::Kind::kOpenBranch,
+                                          c->number, hit.row));
+        if (c->number != s.focus) d.inputs.insert(d.inputs.begin(), FocusInput(c->number));
+        return d;
       }
       Decoded d = Choose(*c, focused, hit.row);
       d.view.scroll = focused.scroll;  // the row clicked stays under the pointer
@@ -497,6 +488,19 @@ bool IsHelp(const KeyPress& key, bool in_entry) {
 bool IsNextWindow(const KeyPress& key) { return IsFunctionKey(key, 6); }
 bool IsPreviousWindow(const KeyPress& key) { return IsFunctionKey(key, 18); }
 
+
+void FollowSnapshot(View& view, const WindowSnapshot& snapshot) {
+  if (snapshot.focus != view.focus) {
+    view = View{};
+    view.focus = snapshot.focus;
+  }
+  view.typing.reset();
+  const ControlSnapshot* focused = snapshot.Control(snapshot.focus);
+  if (focused != nullptr && focused->kind == ControlKind::kEntry) {
+    view.cursor = static_cast<std::size_t>(focused->cursor);
+    view.select_all = focused->selection_end > focused->selection_start;
+  }
+}
 
 Decoded DecodeKey(const KeyPress& key, const WindowSnapshot& snapshot, const View& view) {
   Decoded d = DecodeWindowKey(key, snapshot, view);

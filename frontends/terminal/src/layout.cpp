@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "qx/runtime/hot_key.h"
 #include "qx/terminal/keys.h"
@@ -53,10 +54,13 @@ void FillRow(Grid& grid, int row, int from, int to, std::uint8_t attributes) {
 }
 
 void Blit(Grid& to, const Grid& from, int column, int row, int columns, int rows) {
+  // Each row's run of cells that lands inside `to`, copied as one.
+  const int first = std::max(0, -column);
+  const int last = std::min({columns, from.Columns(), to.Columns() - column});
   for (int r = 0; r < rows && r < from.Rows(); ++r) {
-    for (int c = 0; c < columns && c < from.Columns(); ++c) {
-      if (to.Contains(column + c, row + r)) to.At(column + c, row + r) = from.At(c, r);
-    }
+    if (first >= last || row + r < 0 || row + r >= to.Rows()) continue;
+    const Cell* source = &from.At(first, r);
+    std::copy(source, source + (last - first), &to.At(column + first, row + r));
   }
   if (const auto& cursor = from.Cursor()) to.SetCursor(column + cursor->first, row + cursor->second);
 }
@@ -317,7 +321,14 @@ CellRect WindowArea(const runtime::WindowSnapshot& window, int columns, int rows
 }
 
 Grid Compose(const Frame& frame, int columns, int rows) {
-  Grid grid(columns, rows);
+  Canvas canvas;
+  Compose(frame, columns, rows, canvas);
+  return std::move(canvas.screen);
+}
+
+const Grid& Compose(const Frame& frame, int columns, int rows, Canvas& canvas) {
+  Grid& grid = canvas.screen;
+  grid.Reset(columns, rows);
   const int window_rows = std::max(rows - kStatusRows, 0);
   const runtime::WindowSnapshot* top = frame.windows.empty() ? nullptr : frame.windows.back();
   if (top != nullptr && !Fits(*top, columns, rows)) {
@@ -338,11 +349,8 @@ Grid Compose(const Frame& frame, int columns, int rows) {
     const bool is_top = i + 1 == frame.windows.size();
     View view;
     view.focus = w.focus;
-    if (const auto shown = frame.drop_shown.find(w.window_id); shown != frame.drop_shown.end()) {
-      view.drop_shown = shown->second;
-    }
-    const Grid drawn = Render(w, area.columns, area.rows, is_top ? frame.view : view, frame.options);
-    Blit(grid, drawn, area.column, area.row, area.columns, area.rows);
+    Render(w, area.columns, area.rows, is_top ? frame.view : view, frame.options, canvas.window);
+    Blit(grid, canvas.window, area.column, area.row, area.columns, area.rows);
     if (!is_top) continue;
     top_area = area;
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,17 +39,29 @@ inline Style With(Style style, std::uint8_t attributes) {
 }
 
 // One Windows-1252 character as the glyph of a cell; control characters show as spaces so
-// they never reach the terminal.
-inline std::string Glyph(char c) {
-  if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return " ";
-  return ToUtf8(std::string_view(&c, 1));
+// they never reach the terminal. Each character is converted once, for every cell after it.
+inline std::string_view Glyph(char c) {
+  static const std::array<std::string, 256> kGlyphs = [] {
+    std::array<std::string, 256> glyphs;
+    for (int i = 0; i < 256; ++i) {
+      const char byte = static_cast<char>(i);
+      glyphs[static_cast<std::size_t>(i)] =
+          i < 0x20 || i == 0x7F ? std::string(" ") : ToUtf8(std::string_view(&byte, 1));
+    }
+    return glyphs;
+  }();
+  return kGlyphs[static_cast<unsigned char>(c)];
 }
 
 // Draws within a clip rectangle of the grid, at positions relative to an origin.
 class Painter {
  public:
+  // The clip never reaches past the grid: a window or a control far larger than the terminal
+  // costs what the terminal's cells cost, not what its size says.
   Painter(Grid& grid, int column, int row, int columns, int rows)
-      : grid_(grid), column_(column), row_(row), right_(column + columns), bottom_(row + rows) {}
+      : grid_(grid), column_(column), row_(row),
+        right_(static_cast<int>(std::clamp<std::int64_t>(std::int64_t{column} + std::max(columns, 0), 0, grid.Columns()))),
+        bottom_(static_cast<int>(std::clamp<std::int64_t>(std::int64_t{row} + std::max(rows, 0), 0, grid.Rows()))) {}
 
   // A painter for part of this one: positions relative to `area`, clipped to both.
   Painter Within(const CellRect& area) const {
@@ -60,12 +73,19 @@ class Painter {
     return inner;
   }
 
-  void Put(int column, int row, std::string glyph, const Style& style) const {
+  void Put(int column, int row, std::string_view glyph, const Style& style) const {
     const int c = column_ + column;
     const int r = row_ + row;
     if (c < column_min_ || r < row_min_ || c >= right_ || r >= bottom_) return;
     if (!grid_.Contains(c, r)) return;
-    grid_.At(c, r) = Cell{std::move(glyph), style.fg, style.bg, style.attributes, style.fg_exact, style.bg_exact};
+    // In place: a glyph's few bytes go where the cell's were, with no string made for them.
+    Cell& cell = grid_.At(c, r);
+    cell.glyph.assign(glyph);
+    cell.fg = style.fg;
+    cell.bg = style.bg;
+    cell.attributes = style.attributes;
+    cell.fg_exact = style.fg_exact;
+    cell.bg_exact = style.bg_exact;
   }
 
   // Windows-1252 text from `column`, cut at `width` cells.
@@ -81,14 +101,20 @@ class Painter {
     }
   }
 
-  // Only the cells inside the clip are visited, however large the area.
+  // Only the cells inside the clip and the grid are visited, however large the area: each
+  // row's run of them is written as one.
   void Fill(const CellRect& area, const Style& style) const {
-    const std::int64_t left = std::max<std::int64_t>(area.column, column_min_ - column_);
-    const std::int64_t top = std::max<std::int64_t>(area.row, row_min_ - row_);
-    const std::int64_t right = std::min<std::int64_t>(static_cast<std::int64_t>(area.column) + area.columns, right_ - column_);
-    const std::int64_t bottom = std::min<std::int64_t>(static_cast<std::int64_t>(area.row) + area.rows, bottom_ - row_);
+    const std::int64_t left = std::max<std::int64_t>({area.column, column_min_ - column_, -column_});
+    const std::int64_t top = std::max<std::int64_t>({area.row, row_min_ - row_, -row_});
+    const std::int64_t right = std::min<std::int64_t>(
+        {static_cast<std::int64_t>(area.column) + area.columns, right_ - column_, grid_.Columns() - column_});
+    const std::int64_t bottom = std::min<std::int64_t>(
+        {static_cast<std::int64_t>(area.row) + area.rows, bottom_ - row_, grid_.Rows() - row_});
+    if (left >= right) return;
+    const Cell blank{" ", style.fg, style.bg, style.attributes, style.fg_exact, style.bg_exact};
     for (std::int64_t r = top; r < bottom; ++r) {
-      for (std::int64_t c = left; c < right; ++c) Put(static_cast<int>(c), static_cast<int>(r), " ", style);
+      Cell* from = &grid_.At(column_ + static_cast<int>(left), row_ + static_cast<int>(r));
+      std::fill(from, from + (right - left), blank);
     }
   }
 

@@ -37,9 +37,12 @@ std::string_view IconSign(const ControlSnapshot& c) {
   return icon.empty() ? "" : "*";
 }
 
-// A control is hidden, or greyed out, when it or a control that holds it is.
+// A control is hidden, or greyed out, when it or a control that holds it is; every control of
+// a window held by a later window of its thread is greyed out, as it takes no input.
 bool Hidden(const WindowSnapshot& s, const ControlSnapshot& c) { return !front_end::Shown(s, c); }
-bool Disabled(const WindowSnapshot& s, const ControlSnapshot& c) { return !front_end::Enabled(s, c); }
+bool Disabled(const WindowSnapshot& s, const ControlSnapshot& c) {
+  return s.held || !front_end::Enabled(s, c);
+}
 
 Style ControlStyle(const ControlSnapshot& c, const Style& window) {
   Style style = window;
@@ -98,48 +101,23 @@ std::string_view EntryText(const ControlSnapshot& c, bool focused, const View& v
   return TrimRight(focused && view.typing ? std::string_view(*view.typing) : std::string_view(c.value));
 }
 
-// Where an entry's text lands: while it has the focus it widens to `room` cells when its own
-// are too few, over whatever lies beside it, and scrolls so that the cursor stays in view, at
-// the last cell when the text is longer.
+// Where an entry's text lands: in its own cells, whatever its length, scrolled while it has
+// the focus so that the cursor stays in view, at the last cell when the text is longer. What
+// lies beside it (the drop-down list, the check box, the frame) is never drawn over.
 struct EntryPlacement {
   CellRect area;
   std::size_t first = 0;  // the index of the first character shown
 };
-EntryPlacement PlaceEntry(std::string_view value, CellRect area, bool focused, const View& view, int room,
-                          int cover) {
+EntryPlacement PlaceEntry(std::string_view value, CellRect area, bool focused, const View& view) {
   if (!focused) return {area, 0};
-  int wanted = static_cast<int>(std::min<std::size_t>(value.size() + 1, 1 << 20));
-  if (wanted > area.columns) wanted = std::max(wanted, cover - area.column);
-  area.columns = std::max(area.columns, std::min(wanted, room));
   const std::size_t cursor = std::min(view.cursor, value.size());
   const std::size_t cells = static_cast<std::size_t>(std::max(area.columns, 1));
   return {area, cursor >= cells ? cursor - cells + 1 : 0};
 }
 
-// The cells an entry may widen to: up to the window's edge, less the frame and a margin.
-int EntryRoom(const CellRect& area, int width) { return width - area.column - 2; }
-
-// The column a widened entry covers up to: the right edge of the controls its text reaches on
-// its line, so that none shows a piece of its own text after the entry's, to be read as more
-// of the search (the drop-down list's "Liquidación" left "ión" after "impresión"). A
-// drop-down list keeps its arrow in sight.
-int EntryCover(const WindowSnapshot& window, const ControlSnapshot& entry, const CellRect& area,
-               std::string_view value) {
-  const int text_end = area.column + static_cast<int>(std::min<std::size_t>(value.size() + 1, 1 << 20));
-  int cover = 0;
-  for (const ControlSnapshot& c : window.controls) {
-    if (&c == &entry || c.kind == ControlKind::kSheet || c.kind == ControlKind::kTab || Hidden(window, c)) continue;
-    const CellRect r = CellsOf(c.rect);
-    if (area.row < r.row || area.row >= r.row + r.rows || r.column <= area.column || r.column >= text_end) continue;
-    cover = std::max(cover, r.column + r.columns - (c.kind == ControlKind::kDropList ? 1 : 0));
-  }
-  return cover;
-}
-
-// An entry, and while it has the focus its whole text and the cursor.
+// An entry, and while it has the focus the part of its text about the cursor, and the cursor.
 void DrawEntry(const Painter& p, const ControlSnapshot& c, CellRect area, Style style,
-               bool focused, const View& view, int room, int cover, Grid& grid, int origin_column,
-               int origin_row) {
+               bool focused, const View& view, Grid& grid, int origin_column, int origin_row) {
   std::string_view value = EntryText(c, focused, view);
   if (!focused) {
     style.attributes |= attribute::kUnderline;
@@ -147,7 +125,7 @@ void DrawEntry(const Painter& p, const ControlSnapshot& c, CellRect area, Style 
     p.Text(area.column, area.row, value, area.columns, style);
     return;
   }
-  const EntryPlacement placed = PlaceEntry(value, area, focused, view, room, cover);
+  const EntryPlacement placed = PlaceEntry(value, area, focused, view);
   area = placed.area;
   const std::size_t first = placed.first;
   style.attributes |= attribute::kReverse;
@@ -181,10 +159,10 @@ void DrawDropList(const Painter& p, const ControlSnapshot& c, const CellRect& ar
 
 // The cells a tree row is indented by in a list that many columns wide: two a level, deep
 // rows no further than the list is wide, nor than any terminal is.
-int IndentOf(const runtime::RowSnapshot& row, int columns) {
+int IndentOf(const runtime::RowShape& row, int columns) {
   constexpr std::int64_t kWidestIndent = 4096;
   return static_cast<int>(std::min<std::int64_t>(
-      {2 * (static_cast<std::int64_t>(Depth(row)) - 1), std::max(columns - 3, 0), kWidestIndent}));
+      {2 * (static_cast<std::int64_t>(row.depth) - 1), std::max(columns - 3, 0), kWidestIndent}));
 }
 
 // The rows of the window a list at `area` can use: down to the window's frame or the
@@ -207,9 +185,6 @@ void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, 
   const ListPlacement placed = PlaceList(c, area, selected, visible_height, scroll);
   const std::vector<std::int32_t>& rows = placed.rows;
   const int first = placed.first;
-  // With nothing selected the focus still shows, on the row the keys start from.
-  const bool any_selected = std::find(rows.begin(), rows.end(), selected) != rows.end();
-  const std::int32_t cursor = !any_selected && focused && !rows.empty() ? rows[static_cast<std::size_t>(first)] : 0;
   // The lines on screen: a list may reach under the window's frame (the menu's tree does).
   const int lines = placed.height;
   for (int line = 0; line < lines && first + line < static_cast<int>(rows.size()); ++line) {
@@ -231,23 +206,18 @@ void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, 
       // Reversing the row's own colours would dull it; the focus underlines it instead.
       if (focused) row_style.attributes |= attribute::kUnderline;
       p.Fill({area.column, area.row + line, area.columns, 1}, row_style);
-    } else if (number == cursor) {
-      row_style.attributes |= attribute::kUnderline;
-      p.Fill({area.column, area.row + line, area.columns, 1}, row_style);
     }
     std::string shown = " ";
     if (c.tree) {
-      shown += std::string(static_cast<std::size_t>(IndentOf(row, area.columns)), ' ');
-      const bool branch = HasChildren(c, number);
-      const bool shown_open = branch && (row.level > 0 || (first + line + 1 < static_cast<int>(rows.size()) &&
-                                                           rows[static_cast<std::size_t>(first + line + 1)] == number + 1));
-      shown += !branch ? "  " : shown_open ? "- " : "+ ";
+      const runtime::RowShape shape = c.Shape(number);
+      shown += std::string(static_cast<std::size_t>(IndentOf(shape, area.columns)), ' ');
+      shown += !shape.children ? "  " : shape.open ? "- " : "+ ";
     }
     shown += TrimRight(row.text);
     p.Text(area.column, area.row + line, shown, area.columns, row_style);
     // A mark as well as the attributes: terminals without colours or underline (vt100, the
     // Linux console) still show where the selection and the keys are.
-    if ((number == selected || number == cursor) && area.columns > 1) {
+    if (number == selected && area.columns > 1) {
       p.Put(area.column, area.row + line, "▸", row_style);
     }
   }
@@ -280,7 +250,7 @@ int DropRows(const runtime::ControlSnapshot& list) {
 ListPlacement PlaceList(const runtime::ControlSnapshot& list, const CellRect& area,
                         std::int32_t selected, int visible_height, int scroll) {
   ListPlacement placed;
-  placed.rows = VisibleRows(list, RevealedRow(list, selected));
+  placed.rows = VisibleRows(list);
   placed.height = std::max(std::min(area.rows, visible_height), 1);
   const int count = static_cast<int>(placed.rows.size());
   if (scroll >= 0) {
@@ -293,10 +263,8 @@ ListPlacement PlaceList(const runtime::ControlSnapshot& list, const CellRect& ar
   return placed;
 }
 
-std::int32_t CurrentRow(const runtime::ControlSnapshot& list, const View& view) {
-  if (view.focus == list.number && view.choosing != 0) return view.choosing;
-  const auto shown = view.drop_shown.find(list.number);
-  return shown != view.drop_shown.end() ? shown->second : list.selected_row;
+std::int32_t CurrentRow(const runtime::ControlSnapshot& list, const View& /*view*/) {
+  return list.cursor_row;
 }
 
 // The client rows drawn: the window's own; a resizable window taller than the grid (the
@@ -324,8 +292,15 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
 
 Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& view,
             const RenderOptions& options) {
-  Grid grid(columns, rows);
-  if (snapshot.hidden) return grid;
+  Grid grid(0, 0);
+  Render(snapshot, columns, rows, view, options, grid);
+  return grid;
+}
+
+void Render(const WindowSnapshot& snapshot, int columns, int rows, const View& view,
+            const RenderOptions& options, Grid& grid) {
+  grid.Reset(columns, rows);
+  if (snapshot.hidden) return;
   const int width = ColumnOf(snapshot.rect.width);
   const int height = ShownHeight(snapshot, rows);
 
@@ -342,8 +317,7 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
   }
 
   const Painter client(grid, 1, 1, width, height);
-  // The focused control is drawn last: a focused entry widens, a dropped list drops, over
-  // the controls beside them.
+  // The focused control is drawn last: a dropped list drops over the controls below it.
   std::vector<const ControlSnapshot*> order;
   for (const ControlSnapshot& c : snapshot.controls) {
     if (c.number != view.focus) order.push_back(&c);
@@ -370,8 +344,7 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
         DrawCheck(client, c, area, style, focused);
         break;
       case ControlKind::kEntry:
-        DrawEntry(client, c, area, style, focused, view, EntryRoom(area, width),
-                  EntryCover(snapshot, c, area, EntryText(c, focused, view)), grid, 1, 1);
+        DrawEntry(client, c, area, style, focused, view, grid, 1, 1);
         break;
       case ControlKind::kDropList:
         DrawDropList(client, c, area, style, focused, CurrentRow(c, view));
@@ -388,9 +361,8 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
         break;
       case ControlKind::kList:
         // The rows the terminal can show decide how far the list scrolls.
-        DrawList(client, c, area, style, focused,
-                 focused && view.choosing != 0 ? view.choosing : c.selected_row,
-                 ListHeight(height, rows, area), focused ? view.scroll : -1, options.colour);
+        DrawList(client, c, area, style, focused, c.cursor_row, ListHeight(height, rows, area),
+                 focused ? view.scroll : -1, options.colour);
         break;
     }
   }
@@ -419,7 +391,6 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
     client.Text(from, row, message, length, style);
   }
   if (!options.colour) grid.WithoutColour();
-  return grid;
 }
 
 Hit HitTest(const WindowSnapshot& snapshot, int columns, int rows, const View& view, int column,
@@ -442,8 +413,8 @@ Hit HitTest(const WindowSnapshot& snapshot, int columns, int rows, const View& v
     const int index = placed.first + (y - area.row);
     if (y - area.row >= placed.height || index >= static_cast<int>(placed.rows.size())) return;
     hit.row = placed.rows[static_cast<std::size_t>(index)];
-    if (!c.tree || !HasChildren(c, hit.row)) return;
-    const int indent = IndentOf(c.rows[static_cast<std::size_t>(hit.row - 1)], area.columns);
+    if (!c.tree || !c.Shape(hit.row).children) return;
+    const int indent = IndentOf(c.Shape(hit.row), area.columns);
     hit.branch_sign = x == area.column + 1 + indent;
   };
   const ControlSnapshot* focused = snapshot.Control(view.focus);
@@ -469,11 +440,10 @@ Hit HitTest(const WindowSnapshot& snapshot, int columns, int rows, const View& v
     if (c->kind == ControlKind::kSheet || c->kind == ControlKind::kTab || Hidden(snapshot, *c)) continue;
     CellRect area = CellsOf(c->rect);
     if (c->kind == ControlKind::kEntry) {
-      // As it is drawn: a focused entry wider, its text scrolled.
+      // As it is drawn: a focused entry's text scrolled.
       const bool has_focus = c == focused;
       const std::string_view value = EntryText(*c, has_focus, view);
-      const EntryPlacement placed = PlaceEntry(value, area, has_focus, view, EntryRoom(area, width),
-                                               EntryCover(snapshot, *c, area, value));
+      const EntryPlacement placed = PlaceEntry(value, area, has_focus, view);
       area = placed.area;
       if (!inside(area)) continue;
       hit.control = c->number;

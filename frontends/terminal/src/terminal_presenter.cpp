@@ -23,8 +23,6 @@ namespace qx::terminal {
 namespace {
 
 constexpr std::int32_t kEscapeKey = 27;
-// The longest keys typed ahead wait for the window to show what the last one did.
-constexpr auto kTypedAhead = std::chrono::milliseconds(300);
 
 }  // namespace
 
@@ -60,7 +58,7 @@ void TerminalPresenter::Publish(Snapshot snapshot) {
   {
     std::lock_guard lock(mutex_);
     const std::int32_t id = snapshot->window_id;
-    if (closed_.contains(id)) return;
+    if (closed_.Contains(id)) return;
     // A window that opens goes on top.
     if (!latest_.contains(id)) order_.push_back(id);
     latest_[id] = std::move(snapshot);
@@ -71,7 +69,7 @@ void TerminalPresenter::Publish(Snapshot snapshot) {
 void TerminalPresenter::Closed(std::int32_t window_id) {
   {
     std::lock_guard lock(mutex_);
-    closed_.insert(window_id);
+    closed_.Add(window_id);
     latest_.erase(window_id);  // its definition may go with the module that owns it
     order_.erase(std::remove(order_.begin(), order_.end(), window_id), order_.end());
   }
@@ -128,7 +126,7 @@ TerminalPresenter::Snapshot TerminalPresenter::Latest(std::int32_t window_id) co
 
 bool TerminalPresenter::IsClosed(std::int32_t window_id) const {
   std::lock_guard lock(mutex_);
-  return closed_.contains(window_id);
+  return closed_.Contains(window_id);
 }
 
 std::map<std::int32_t, TerminalPresenter::Snapshot> TerminalPresenter::OpenWindows() const {
@@ -156,13 +154,18 @@ Decoded TerminalPresenter::Click(const KeyPress& key, const runtime::WindowSnaps
 sigset_t TerminalPresenter::WaitingMask() {
   sigset_t mask;
   pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-  for (const int s : {SIGWINCH, SIGINT, SIGTERM, SIGHUP}) sigdelset(&mask, s);
+  for (const int s : {SIGWINCH, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigdelset(&mask, s);
   return mask;
 }
 
 void TerminalPresenter::Run(Session& session) {
   const sigset_t waiting_mask = WaitingMask();
   Screen screen(settings_.mouse);
+  if (screen.Failed()) {
+    failed_ = true;
+    questions_.Stop();
+    return;
+  }
   while (true) {
     session.Update();
     if (session.Finished()) break;
@@ -170,13 +173,12 @@ void TerminalPresenter::Run(Session& session) {
     const std::vector<Snapshot> stack = Stack();
     ForgetClosed();
     const Snapshot shown = stack.empty() ? nullptr : stack.back();
-    // Every window shown follows its drop-down lists, so that each box shows what it holds.
-    for (const Snapshot& w : stack) local_[w->window_id].drop_rows.Follow(*w);
+    // Looked at on the snapshots drawn now, so that the keys next read meet what is drawn.
+    const bool awaiting = StillAwaiting(stack);
     const Local* local = shown != nullptr ? &FollowWindow(*shown, screen) : nullptr;
     const bool too_small = shown != nullptr && !Fits(*shown, screen.Columns(), screen.Rows());
-    screen.Draw(Compose(MakeFrame(stack, local, session), screen.Columns(), screen.Rows()));
+    screen.Draw(Compose(MakeFrame(stack, local, session), screen.Columns(), screen.Rows(), canvas_));
     if (screen.Gone()) break;  // its input ended or failed: nobody is there to answer
-    const bool awaiting = StillAwaiting();
     if (!Wait(screen, waiting_mask, awaiting)) break;
     if (awaiting) continue;
     TakeKeys(screen, session, too_small);
@@ -203,22 +205,9 @@ void TerminalPresenter::TakeFrontQuestion() {
 TerminalPresenter::Local& TerminalPresenter::FollowWindow(const runtime::WindowSnapshot& shown,
                                                           const Screen& screen) {
   Local& local = local_[shown.window_id];
-  // The window moved its focus itself: the terminal follows.
-  if (const auto moved = local.followed.Follow(shown); moved && *moved != local.view.focus) {
-    local.view = View{};
-    local.view.focus = *moved;
-  }
-  // The window has caught up with the keys.
-  if (const runtime::ControlSnapshot* list = shown.Control(local.view.focus);
-      list != nullptr && list->selected_row == local.view.choosing) {
-    local.view.choosing = 0;
-  }
-  const std::vector<std::int32_t> order = FocusOrder(shown);
-  if (std::find(order.begin(), order.end(), local.view.focus) == order.end()) {
-    local.view = View{};
-    local.view.focus = order.empty() ? 0 : order.front();
-  }
-  local.view.drop_shown = local.drop_rows.All();
+  // Once the window has taken the keys' input, the terminal shows what it says: where its
+  // focus is, and an entry's cursor and selection.
+  if (awaiting_.window != shown.window_id) FollowSnapshot(local.view, shown);
   // A resizable window takes the terminal's size, also while a question is open: the
   // window takes it when the answer lets it go on.
   const std::pair<int, int> size{screen.Columns(), screen.Rows()};
@@ -241,8 +230,6 @@ Frame TerminalPresenter::MakeFrame(const std::vector<Snapshot>& stack, const Loc
   Frame frame;
   for (const Snapshot& w : stack) {
     frame.windows.push_back(w.get());
-    const auto kept = local_.find(w->window_id);
-    if (w != stack.back() && kept != local_.end()) frame.drop_shown[w->window_id] = kept->second.drop_rows.All();
   }
   if (local != nullptr) frame.view = local->view;
   // The program's, which knows what each report means to it (the host's HostCore).
@@ -258,13 +245,18 @@ Frame TerminalPresenter::MakeFrame(const std::vector<Snapshot>& stack, const Loc
   return frame;
 }
 
-// Keys typed ahead wait for the window to take the last input that makes it act (an accept,
-// a branch opened): the next key then meets the window as that input left it.
-bool TerminalPresenter::StillAwaiting() {
+// Keys typed ahead wait for the window to take the last input posted to it: the next key
+// then meets the window as that input left it. A question, the window held by another of its
+// thread or gone, also ends the wait: the keys go where the person now sees them go.
+bool TerminalPresenter::StillAwaiting(const std::vector<Snapshot>& stack) {
   if (awaiting_.window != 0) {
-    const Snapshot latest = Latest(awaiting_.window);
-    if (latest == nullptr || latest->sequence > awaiting_.sequence || shown_ask_ != nullptr ||
-        std::chrono::steady_clock::now() >= awaiting_.until) {
+    Snapshot latest;
+    for (const Snapshot& w : stack) {
+      if (w->window_id == awaiting_.window) latest = w;
+    }
+    if (latest == nullptr) latest = Latest(awaiting_.window);  // hidden, or closed
+    if (latest == nullptr || latest->input_taken >= awaiting_.input || latest->held ||
+        shown_ask_ != nullptr) {
       awaiting_ = Awaiting{};
     }
   }
@@ -273,21 +265,9 @@ bool TerminalPresenter::StillAwaiting() {
 
 bool TerminalPresenter::Wait(const Screen& screen, const sigset_t& waiting_mask, bool awaiting) {
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-  std::optional<std::chrono::steady_clock::time_point> until;
-  if (awaiting) {
-    until = awaiting_.until;
-    fds[0].fd = -1;  // the terminal's keys stay where they are
-  }
-  timespec left{0, 0};
-  if (until) {
-    const auto ns = std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 *until - std::chrono::steady_clock::now()),
-                             std::chrono::nanoseconds(0));
-    left = {static_cast<time_t>(ns.count() / 1000000000), static_cast<long>(ns.count() % 1000000000)};
-  }
+  if (awaiting) fds[0].fd = -1;  // the terminal's keys stay where they are: a snapshot wakes
   const timespec now{0, 0};
-  if (ppoll(fds, wake_[0] >= 0 ? 2 : 1, screen.HasKeys() ? &now : until ? &left : nullptr,
-            &waiting_mask) < 0 &&
+  if (ppoll(fds, wake_[0] >= 0 ? 2 : 1, screen.HasKeys() && !awaiting ? &now : nullptr, &waiting_mask) < 0 &&
       errno != EINTR) {
     return false;
   }
@@ -329,7 +309,7 @@ TerminalPresenter::After TerminalPresenter::TakeKey(KeyPress& key, Screen& scree
     session.TakeKey(key);
     return After::kReadOn;
   }
-  if (too_small) return TooSmallKey(key, *stack.back());
+  if (too_small) return TooSmallKey(key, *stack.back(), session);
   return WindowKey(key, *stack.back(), screen, session);
 }
 
@@ -393,9 +373,14 @@ TerminalPresenter::After TerminalPresenter::HelpKey(const KeyPress& key, const S
   return After::kReadOn;
 }
 
-// Nothing but closing reaches a window the terminal cannot show (Ctrl+C still ends the
-// program): no key works on what nobody sees.
-TerminalPresenter::After TerminalPresenter::TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target) {
+// Nothing but closing reaches a window the terminal cannot show (Esc closes it, F10 all of
+// them and ends the program, Ctrl+C still ends it): no key works on what nobody sees.
+TerminalPresenter::After TerminalPresenter::TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target,
+                                                        Session& session) {
+  if (IsFunctionKey(key, 10)) {
+    session.TakeKey(key);
+    return After::kReadOn;
+  }
   if (!key.function_key && key.code == kEscapeKey && !key.alt) {
     runtime::Input close;
     close.kind = runtime::Input::Kind::kClose;
@@ -417,30 +402,20 @@ TerminalPresenter::After TerminalPresenter::WindowKey(KeyPress& key, const runti
                               ? Click(key, target, l.view, screen.Columns(), screen.Rows())
                               : DecodeKey(key, target, l.view);
   l.view = decoded.view;
-  if (PostInputs(decoded, target, l)) {
-    const Snapshot latest = Latest(target.window_id);
-    awaiting_ = Awaiting{target.window_id, latest != nullptr ? latest->sequence : target.sequence,
-                         std::chrono::steady_clock::now() + kTypedAhead};
+  if (const std::uint64_t last = PostInputs(decoded, target); last != 0) {
+    awaiting_ = Awaiting{target.window_id, last};
     return After::kDraw;
   }
   if (!decoded.handled) session.TakeKey(key);
   return After::kReadOn;
 }
 
-bool TerminalPresenter::PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target, Local& l) {
-  bool acts = false;
+std::uint64_t TerminalPresenter::PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target) {
+  std::uint64_t last = 0;
   for (const runtime::Input& input : decoded.inputs) {
-    runtime::PostInput(target.window_id, input);
-    using K = runtime::Input::Kind;
-    acts = acts || input.kind == K::kAccept || input.kind == K::kToggle || input.kind == K::kOpenBranch ||
-           input.kind == K::kCloseBranch || input.kind == K::kKey;
-    // The input's control takes the window's focus, as a click or a key there does.
-    if (input.kind == K::kAccept || input.kind == K::kSelect || input.kind == K::kSetText ||
-        input.kind == K::kToggle) {
-      l.followed.Posted(input.control, target.sequence);
-    }
+    last = std::max(last, runtime::PostInput(target.window_id, input));
   }
-  return acts;
+  return last;
 }
 
 }  // namespace qx::terminal

@@ -129,7 +129,7 @@ void NativePresenter::Sync() {
       windows_.emplace(id, std::make_unique<NativeWindow>(
                                snapshot, icons_,
                                [](std::int32_t window_id, runtime::Input input) {
-                                 runtime::PostInput(window_id, std::move(input));
+                                 return runtime::PostInput(window_id, std::move(input));
                                },
                                beside));
     } else {

@@ -240,8 +240,8 @@ void NativeWindow::Create(Beside beside) {
     const wchar_t* kind = L"BUTTON";
     DWORD own = WS_TABSTOP;
     switch (c.kind) {
-      case ControlKind::kButton: own |= BS_OWNERDRAW; break;
-      case ControlKind::kCheck: own |= BS_CHECKBOX; break;
+      case ControlKind::kButton: own |= BS_OWNERDRAW | BS_NOTIFY; break;
+      case ControlKind::kCheck: own |= BS_CHECKBOX | BS_NOTIFY; break;
       case ControlKind::kEntry:
         kind = L"EDIT";
         own |= ES_AUTOHSCROLL | WS_BORDER;
@@ -340,19 +340,36 @@ void NativeWindow::Update(Snapshot snapshot) {
     const auto found = controls_.find(c.number);
     if (found != controls_.end() && found->second.hwnd != nullptr) Apply(c, found->second);
   }
+  // A window a later one of its thread holds takes nothing, and looks it.
+  EnableWindow(window_, snapshot_->held ? FALSE : TRUE);
   if (snapshot_->hidden == shown_) {
     shown_ = !snapshot_->hidden;
     ShowWindow(window_, shown_ ? SW_SHOW : SW_HIDE);
     if (shown_) SetForegroundWindow(window_);
   }
-  if (snapshot_->focus != seen_focus_) {
-    seen_focus_ = snapshot_->focus;
-    const auto found = controls_.find(snapshot_->focus);
-    if (shown_ && found != controls_.end() && found->second.hwnd != nullptr) {
-      SetFocus(found->second.hwnd);
-    }
-  }
+  FollowFocus();
   applying_ = false;
+}
+
+void NativeWindow::FollowFocus() {
+  // A focus the person gave and the window has not taken yet stays where the person put it.
+  if (!shown_ || snapshot_->held || snapshot_->input_taken < focus_posted_) return;
+  if (GetActiveWindow() != window_) return;  // the system gives it back on activation
+  const auto found = controls_.find(snapshot_->focus);
+  if (found == controls_.end() || found->second.hwnd == nullptr) return;
+  HWND now = GetFocus();
+  if (now == found->second.hwnd || IsChild(found->second.hwnd, now)) return;
+  const bool was = applying_;
+  applying_ = true;
+  SetFocus(found->second.hwnd);
+  applying_ = was;
+}
+
+void NativeWindow::Focused(const runtime::ControlSnapshot& c) {
+  if (applying_ || c.number == snapshot_->focus) return;
+  Input input = Make(Input::Kind::kFocus, c.number);
+  const std::uint64_t number = post_(snapshot_->window_id, std::move(input));
+  if (number != 0) focus_posted_ = number;
 }
 
 // The window's size is the runtime's to set too (the search makes it taller).
@@ -370,10 +387,21 @@ void NativeWindow::FitClientArea() {
 
 void NativeWindow::Apply(const runtime::ControlSnapshot& c, Control& control) {
   HWND hwnd = control.hwnd;
-  if (!control.placed || control.rect != c.rect) {
+  // Inside the client area, as the system would cut it, so that its own frame and scroll bar
+  // show: a search makes the tree as tall as the window with its title bar.
+  runtime::Rect inside = c.rect;
+  if (c.kind != ControlKind::kDropList) {
+    const runtime::Rect& client = snapshot_->rect;
+    const auto cut = [](std::int32_t size, std::int64_t room) {
+      return static_cast<std::int32_t>(std::clamp<std::int64_t>(size, 0, std::max<std::int64_t>(room, 0)));
+    };
+    inside.width = cut(inside.width, std::int64_t{client.width} - inside.x);
+    inside.height = cut(inside.height, std::int64_t{client.height} - inside.y);
+  }
+  if (!control.placed || control.rect != inside) {
     control.placed = true;
-    control.rect = c.rect;
-    PixelRect px = ToPixels(c.rect, units_);
+    control.rect = inside;
+    PixelRect px = ToPixels(inside, units_);
     if (c.kind == ControlKind::kDropList && c.definition != nullptr) {
       // The height given is the dropped list's: the closed box (as tall as its font makes it,
       // not the definition's height), its rows and the list's border.
@@ -404,7 +432,7 @@ void NativeWindow::Apply(const runtime::ControlSnapshot& c, Control& control) {
     }
   }
   ShowWindow(hwnd, c.hidden ? SW_HIDE : SW_SHOWNA);
-  EnableWindow(hwnd, c.disabled ? FALSE : TRUE);
+  EnableWindow(hwnd, c.disabled || snapshot_->held ? FALSE : TRUE);
   switch (c.kind) {
     case ControlKind::kButton:
     case ControlKind::kCheck:
@@ -430,7 +458,7 @@ void NativeWindow::Apply(const runtime::ControlSnapshot& c, Control& control) {
       }
       break;
     case ControlKind::kDropList:
-      FillList(c, control, DropListRow(c, control));
+      FillList(c, control, c.box_row);
       break;
     case ControlKind::kSheet:
     case ControlKind::kTab:
@@ -441,10 +469,10 @@ void NativeWindow::Apply(const runtime::ControlSnapshot& c, Control& control) {
 void NativeWindow::FillTree(const runtime::ControlSnapshot& c, Control& control) {
   HWND tree = control.hwnd;
   std::string key;
-  for (const runtime::RowSnapshot& row : c.rows) {
-    key += row.text + '\x01' + std::to_string(std::abs(row.level)) + '\x02';
+  for (std::size_t i = 0; i < c.rows.size(); ++i) {
+    key += c.rows[i].text + '\x01' + std::to_string(c.Shape(static_cast<std::int32_t>(i + 1)).depth) + '\x02';
   }
-  const std::vector<TreeRow> shape = TreeRows(c.rows);
+  const std::vector<TreeRow> shape = TreeRows(c);
   // Refilled, or its branches opened and closed one by one (Alt+E opens them all), the tree
   // is drawn once, when it is done, not blank or half-done in between.
   SendMessageW(tree, WM_SETREDRAW, FALSE, 0);
@@ -520,12 +548,7 @@ void NativeWindow::FillList(const runtime::ControlSnapshot& c, Control& control,
   }
 }
 
-// The menu's current entry, as every front end shows it (front_end::DropListRow).
-std::int32_t NativeWindow::DropListRow(const runtime::ControlSnapshot& c, Control& control) const {
-  return control.drop_row.Follow(*snapshot_, c);
-}
-
-void NativeWindow::Post(Input input) const { post_(snapshot_->window_id, std::move(input)); }
+void NativeWindow::Post(Input input) { post_(snapshot_->window_id, std::move(input)); }
 
 const runtime::ControlSnapshot* NativeWindow::ControlOf(HWND hwnd) const {
   for (const auto& [number, control] : controls_) {
@@ -539,12 +562,7 @@ const runtime::ControlSnapshot* NativeWindow::ControlOf(HWND hwnd) const {
 void NativeWindow::AcceptFocused() {
   const runtime::ControlSnapshot* c = ControlOf(GetFocus());
   if (c == nullptr || c->kind == ControlKind::kCheck) return;
-  if (c->kind == ControlKind::kDropList) {
-    // The row it shows may be the tree's, not yet its own choice.
-    const auto row = static_cast<std::int32_t>(
-                         SendMessageW(controls_.at(c->number).hwnd, CB_GETCURSEL, 0, 0)) + 1;
-    if (row != c->selected_row) Post(Make(Input::Kind::kSelect, c->number, row));
-  }
+  // On a drop-down list the window chooses the row its box shows.
   Post(Make(Input::Kind::kAccept, c->number));
 }
 
@@ -603,6 +621,19 @@ LRESULT NativeWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       const runtime::ControlSnapshot* c = snapshot_->Control(id - kFirstId);
       if (c == nullptr || applying_) break;
       HWND from = reinterpret_cast<HWND>(l);
+      if (code == BN_SETFOCUS || code == EN_SETFOCUS || code == CBN_SETFOCUS || code == LBN_SETFOCUS) {
+        // Each kind of control says it took the focus with a code of its own.
+        const bool focus = (c->kind == ControlKind::kButton || c->kind == ControlKind::kCheck)
+                               ? code == BN_SETFOCUS
+                           : c->kind == ControlKind::kEntry    ? code == EN_SETFOCUS
+                           : c->kind == ControlKind::kDropList ? code == CBN_SETFOCUS
+                           : c->kind == ControlKind::kList     ? code == LBN_SETFOCUS
+                                                               : false;
+        if (focus) {
+          Focused(*c);
+          return 0;
+        }
+      }
       switch (c->kind) {
         case ControlKind::kButton:
           if (code == BN_CLICKED) Post(Make(Input::Kind::kAccept, c->number));
@@ -648,6 +679,20 @@ LRESULT NativeWindow::Handle(UINT message, WPARAM w, LPARAM l) {
       if (c != nullptr && c->kind == ControlKind::kList && c->tree) return TreeNotice(*c, header);
       break;
     }
+    case WM_ACTIVATE:
+      // Activated (opened, back from a procedure's window, shown again): the keys go to the
+      // control the window has the focus on, not to the window itself.
+      if (LOWORD(w) != WA_INACTIVE && HIWORD(w) == 0) {
+        const auto found = controls_.find(snapshot_->focus);
+        if (found != controls_.end() && found->second.hwnd != nullptr && IsWindowEnabled(found->second.hwnd)) {
+          const bool was = applying_;
+          applying_ = true;
+          SetFocus(found->second.hwnd);
+          applying_ = was;
+          return 0;
+        }
+      }
+      break;
     case WM_SIZE:
       if (!applying_ && w != SIZE_MINIMIZED) {
         const runtime::Rect size = ToDialogUnits(LOWORD(l), HIWORD(l), units_);
@@ -670,6 +715,9 @@ LRESULT NativeWindow::Handle(UINT message, WPARAM w, LPARAM l) {
 
 LRESULT NativeWindow::TreeNotice(const runtime::ControlSnapshot& c, NMHDR* header) {
   switch (header->code) {
+    case NM_SETFOCUS:
+      Focused(c);
+      return 0;
     case TVN_SELCHANGEDW: {
       const auto* change = reinterpret_cast<const NMTREEVIEWW*>(header);
       if (!applying_ && change->action != TVC_UNKNOWN && change->itemNew.hItem != nullptr) {

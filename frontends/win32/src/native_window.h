@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "qx/front_end/drop_list.h"
 #include "qx/runtime/presenter.h"
 #include "qx/runtime/snapshot.h"
 #include "qx/win32/dialog_units.h"
@@ -30,8 +29,9 @@ struct Beside {
 class NativeWindow {
  public:
   using Snapshot = std::shared_ptr<const runtime::WindowSnapshot>;
-  // Where a person's input goes: runtime::PostInput, or a test's own.
-  using Poster = std::function<void(std::int32_t window_id, runtime::Input input)>;
+  // Where a person's input goes: runtime::PostInput, or a test's own; returns the input's
+  // number, 0 when the window refused it.
+  using Poster = std::function<std::uint64_t(std::int32_t window_id, runtime::Input input)>;
 
   // `icons` is the folder the definitions' icon files are in.
   NativeWindow(Snapshot first, std::wstring icons, Poster post, Beside beside = {});
@@ -59,7 +59,6 @@ class NativeWindow {
     runtime::Rect rect{0, 0, 0, 0};  // as last placed
     std::string text;                // as last set
     bool placed = false;
-    front_end::DropListRow drop_row;  // a drop-down list's row shown
     bool column_tip = false;          // its tip is over its column only
   };
 
@@ -69,8 +68,11 @@ class NativeWindow {
   void Apply(const runtime::ControlSnapshot& c, Control& control);
   void FillTree(const runtime::ControlSnapshot& c, Control& control);
   void FillList(const runtime::ControlSnapshot& c, Control& control, std::int32_t shown_row);
-  std::int32_t DropListRow(const runtime::ControlSnapshot& c, Control& control) const;
-  void Post(runtime::Input input) const;
+  void Post(runtime::Input input);
+  // The focus where the window has it, once it has taken the focus the person gave.
+  void FollowFocus();
+  // A control the person gave the focus to: the window is told.
+  void Focused(const runtime::ControlSnapshot& c);
   const runtime::ControlSnapshot* ControlOf(HWND hwnd) const;
   LRESULT TreeNotice(const runtime::ControlSnapshot& c, NMHDR* header);
   void DrawButton(const DRAWITEMSTRUCT& item);
@@ -91,7 +93,7 @@ class NativeWindow {
   BaseUnits units_;
   std::map<std::int32_t, Control> controls_;
   bool applying_ = false;  // our own changes raise no input
-  std::int32_t seen_focus_ = -1;
+  std::uint64_t focus_posted_ = 0;  // the number of the last focus the person gave
   bool shown_ = false;
 };
 

@@ -1,20 +1,21 @@
 #include "qx/win32/tree_rows.h"
 
-#include <cstdlib>
-
 namespace qx::win32 {
 
-std::vector<TreeRow> TreeRows(const std::vector<runtime::RowSnapshot>& rows) {
-  std::vector<TreeRow> tree(rows.size());
-  // The rows open above the current one, by depth: ancestors[d - 1] is the last row of depth d.
+std::vector<TreeRow> TreeRows(const runtime::ControlSnapshot& list) {
+  const std::size_t count = list.shapes.size();
+  std::vector<TreeRow> tree(count);
+  // The rows above the current one that are still open to children, shallowest first.
   std::vector<std::int32_t> ancestors;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const std::size_t depth = static_cast<std::size_t>(std::max(1, std::abs(rows[i].level)));
-    if (ancestors.size() >= depth) ancestors.resize(depth - 1);
-    const std::int32_t parent = ancestors.empty() ? 0 : ancestors.back();
-    tree[i].parent = parent;
-    tree[i].expanded = rows[i].level > 0;
-    if (parent != 0) tree[static_cast<std::size_t>(parent) - 1].has_children = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    const runtime::RowShape& shape = list.shapes[i];
+    while (!ancestors.empty() &&
+           list.shapes[static_cast<std::size_t>(ancestors.back()) - 1].depth >= shape.depth) {
+      ancestors.pop_back();
+    }
+    tree[i].parent = ancestors.empty() ? 0 : ancestors.back();
+    tree[i].has_children = shape.children;
+    tree[i].expanded = shape.open;
     ancestors.push_back(static_cast<std::int32_t>(i + 1));
   }
   return tree;

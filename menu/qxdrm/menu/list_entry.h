@@ -47,8 +47,9 @@ struct ListEntry {
   std::uint8_t BOTON = 0;
   qx::Text<3> ORDEN;
 
-  // The fixed record with the same fields.
-  void CopyTo(MenuEntry& record) const {
+  // A fixed record with the same fields: the menu's own (MenuEntry), or the help module's.
+  template <typename Record>
+  void CopyTo(Record& record) const {
     CopyFields(*this, record, [](const auto& text, auto& field) { field = text.View(); });
   }
 };

@@ -23,9 +23,9 @@ struct MenuEntry {
   qx::Text<30> MODULO;             // functional group: decides what activation does
 };
 
-// The record travels to the help module as its fields back to back (443 bytes, see
-// qx/siblings/help_menu.h), so their offsets are part of the binary interface; in memory the
-// record ends with one byte of padding, which is never handed over.
+// The fields lie where the help module's view of an entry has them, back to back (443 bytes,
+// see qx/siblings/help_menu.h); in memory the record ends with one byte of padding. The help
+// module is handed records of its own form, made from the list's entries.
 static_assert(offsetof(MenuEntry, TEXTO) == 0);
 static_assert(offsetof(MenuEntry, NORMALFG) == 100);
 static_assert(offsetof(MenuEntry, NORMALBG) == 104);

@@ -29,7 +29,9 @@ TEST(HeadlessPresenter, KeepsTheLatestSnapshotOfEachWindow) {
   first.Open();
   second.Open();
   first.Display();
-  EXPECT_EQ(presenter.Latest(first.Id())->sequence, 2u);
+  // Opened, held by the second window of the same thread, displayed.
+  EXPECT_EQ(presenter.Latest(first.Id())->sequence, 3u);
+  EXPECT_TRUE(presenter.Latest(first.Id())->held);
   EXPECT_EQ(presenter.Latest(second.Id())->label, "FIXED$WINDOW");
   EXPECT_EQ(presenter.Latest(second.Id() + 1000), nullptr);
   EXPECT_TRUE(presenter.AllSnapshots().empty());  // not asked to keep them all

@@ -1,5 +1,6 @@
 #include "event_queue.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace qx::runtime {
@@ -9,6 +10,7 @@ bool EventQueue::Open(QueueItem first) {
   std::lock_guard lock(mutex_);
   if (open_.load(std::memory_order_relaxed)) return false;
   Clear();
+  held_.store(false, std::memory_order_relaxed);
   first_[first_end_++] = std::move(first);
   open_.store(true, std::memory_order_release);
   return true;
@@ -33,14 +35,46 @@ bool EventQueue::Push(QueueItem item) {
   {
     std::lock_guard lock(mutex_);
     if (!open_.load(std::memory_order_relaxed)) return false;
-    if (more_.empty() && first_end_ < kFirst) {
-      first_[first_end_++] = std::move(item);
-    } else {
-      more_.push_back(std::move(item));
-    }
+    Append(std::move(item));
   }
   arrived_.notify_one();
   return true;
+}
+
+std::uint64_t EventQueue::PushInput(Input input) {
+  std::uint64_t number = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (!open_.load(std::memory_order_relaxed)) return 0;
+    if (held_.load(std::memory_order_acquire) && input.kind != Input::Kind::kResize) return 0;
+    number = ++inputs_;
+    input.number = number;
+    Append(std::move(input));
+  }
+  arrived_.notify_one();
+  return number;
+}
+
+std::uint64_t EventQueue::SetHeld(bool held) {
+  std::lock_guard lock(mutex_);
+  held_.store(held, std::memory_order_release);
+  if (!held) return 0;
+  std::uint64_t dropped = 0;
+  std::vector<QueueItem> kept;
+  const auto sort = [&](QueueItem& item) {
+    const auto* input = std::get_if<Input>(&item);
+    if (input != nullptr && input->kind != Input::Kind::kResize) {
+      dropped = std::max(dropped, input->number);
+    } else {
+      kept.push_back(std::move(item));
+    }
+  };
+  for (std::size_t i = first_next_; i < first_end_; ++i) sort(first_[i]);
+  for (std::size_t i = more_next_; i < more_.size(); ++i) sort(more_[i]);
+  if (dropped == 0) return 0;
+  Clear();
+  for (QueueItem& item : kept) Append(std::move(item));
+  return dropped;
 }
 
 std::optional<QueueItem> EventQueue::Wait() {
@@ -67,6 +101,14 @@ std::optional<QueueItem> EventQueue::Wait() {
     more_next_ = 0;
   }
   return item;
+}
+
+void EventQueue::Append(QueueItem item) {
+  if (more_.empty() && first_end_ < kFirst) {
+    first_[first_end_++] = std::move(item);
+  } else {
+    more_.push_back(std::move(item));
+  }
 }
 
 void EventQueue::Clear() {

@@ -35,11 +35,18 @@ class EventQueue {
   bool IsOpen() const;
   // False, and the item dropped, when the queue is not open.
   bool Push(QueueItem item);
+  // Numbers the input and queues it; its number, or 0 and the input dropped when the queue is
+  // not open or is held (a resize is queued while held: the room is the front end's).
+  std::uint64_t PushInput(Input input);
+  // While held, input is refused, never queued for later: what was queued goes as the hold
+  // starts (a resize stays). Returns the highest number of the input that went, 0 for none.
+  std::uint64_t SetHeld(bool held);
   // Blocks until an item arrives; nullopt once the queue is closed.
   std::optional<QueueItem> Wait();
 
  private:
   void Clear();  // drops every item, under the lock
+  void Append(QueueItem item);  // under the lock
 
   mutable std::mutex mutex_;
   std::condition_variable arrived_;
@@ -56,6 +63,9 @@ class EventQueue {
   // Written under the lock, read without it: the window's own thread asks at every redisplay
   // and every event.
   std::atomic<bool> open_{false};
+  std::atomic<bool> held_{false};
+  std::uint64_t inputs_ = 0;  // numbered so far, under the lock; never reset, as a front end
+                              // may still wait for a number given before the window reopened
 };
 
 }  // namespace qx::runtime

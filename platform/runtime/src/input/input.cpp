@@ -5,8 +5,10 @@
 #include <vector>
 #include <variant>
 
-#include "windows/list_format.h"
+#include "qx/runtime/tree_shape.h"
 #include "qx/text.h"
+#include "windows/list_format.h"
+#include "windows/tree_paths.h"
 #include "windows/window_state.h"
 
 namespace qx::runtime {
@@ -17,8 +19,12 @@ std::optional<CurrentEvent> Window::State::Take(const QueueItem& item) {
     const std::int32_t accepted = posted->event == event::kAccepted ? posted->control : 0;
     taken = CurrentEvent{posted->event, accepted, posted->control, 0};
   } else {
+    const Input& input = std::get<Input>(item);
+    // Taken or refused, it shows in the next snapshot, which a front end may wait for.
+    input_taken = std::max(input_taken, input.number);
+    stale = stale || input.number != 0;
     const std::int32_t focus_before = focus;
-    taken = Apply(std::get<Input>(item));
+    taken = Apply(input);
     if (focus != focus_before) stale = true;
   }
   if (taken && taken->field != 0 && taken->event != event::kNewSelection) {
@@ -46,8 +52,8 @@ void Window::State::ForgetRevealed(std::int32_t field) {
 
 // A control a person can reach: it exists, and neither it nor a control that holds it (its
 // tab, the tab's sheet) is hidden or disabled, as the front ends show it.
-ControlState* Window::State::Usable(std::int32_t control) {
-  ControlState* c = Find(control);
+const ControlState* Window::State::Usable(std::int32_t control) const {
+  const ControlState* c = Find(control);
   if (c == nullptr || c->definition == nullptr) return nullptr;
   // Bounded by the number of controls, so a definition whose parents go round cannot hang.
   std::int32_t at = control;
@@ -59,11 +65,11 @@ ControlState* Window::State::Usable(std::int32_t control) {
   return c;
 }
 
-void Window::State::ChangeBranch(std::int32_t control, std::int32_t row, bool open) {
+bool Window::State::ChangeBranch(std::int32_t control, std::int32_t row, bool open) {
   ControlState* c = Usable(control);
-  if (c == nullptr || c->list == nullptr || !IsTreeFormat(c->definition->list_format)) return;
+  if (c == nullptr || c->list == nullptr || !IsTreeFormat(c->definition->list_format)) return false;
   const std::int32_t count = c->list->RowCount();
-  if (row < 1 || row >= count) return;  // the last row has no children
+  if (row < 1 || row >= count) return false;  // the last row has no children
   // The person shapes the tree now: the branches a selection showed open become open in the
   // list, as a desktop tree expands them, so that what the person saw stays as it was.
   if (c->revealed != 0) {
@@ -72,40 +78,18 @@ void Window::State::ChangeBranch(std::int32_t control, std::int32_t row, bool op
     stale = true;
   }
   const std::int32_t level = c->list->Row(row).level;
-  const std::int64_t depth = level < 0 ? -static_cast<std::int64_t>(level) : level;
-  const std::int32_t next = c->list->Row(row + 1).level;
-  const std::int64_t next_depth = next < 0 ? -static_cast<std::int64_t>(next) : next;
-  if (next_depth <= depth || (level > 0) == open || depth > INT32_MAX) return;
-  const std::int32_t wanted = static_cast<std::int32_t>(open ? depth : -depth);
-  if (c->list->SetLevel(row, wanted)) stale = true;
+  if (!HasChildren(level, c->list->Row(row + 1).level) || LevelClosed(level) != open) return false;
+  const std::int32_t depth = LevelDepth(level);
+  if (level == INT32_MIN) return false;  // no level of its depth opens it
+  if (c->list->SetLevel(row, LevelWith(depth, open))) stale = true;
+  // A branch closed over the selection takes it, as a desktop tree moves it up.
+  return !open && SelectionToShown(*c);
 }
-
-namespace {
-
-// The ancestors of tree row `row`, nearest first; none for a row the list does not have.
-std::vector<std::int32_t> Ancestors(const ListSource& list, std::int32_t row) {
-  const auto depth = [&](std::int32_t r) {
-    const std::int32_t level = list.Row(r).level;
-    return level < 0 ? -static_cast<std::int64_t>(level) : level;
-  };
-  std::vector<std::int32_t> ancestors;
-  if (row < 1 || row > list.RowCount()) return ancestors;
-  std::int64_t below = depth(row);
-  for (std::int32_t r = row - 1; r >= 1 && below > 1; --r) {
-    const std::int64_t d = depth(r);
-    if (d >= below) continue;
-    below = d;
-    ancestors.push_back(r);
-  }
-  return ancestors;
-}
-
-}  // namespace
 
 void Window::State::OpenPathTo(ControlState& c, std::int32_t row) {
-  for (const std::int32_t r : Ancestors(*c.list, row)) {
+  for (const std::int32_t r : TreeAncestors(*c.list, row)) {
     const std::int32_t level = c.list->Row(r).level;
-    if (level < 0 && level != INT32_MIN) c.list->SetLevel(r, -level);
+    if (LevelClosed(level) && level != INT32_MIN) c.list->SetLevel(r, LevelWith(LevelDepth(level), true));
   }
 }
 
@@ -114,13 +98,13 @@ void Window::State::KeepRevealedOpen(ControlState& c, std::int32_t row) {
       !IsTreeFormat(c.definition->list_format)) {
     return;
   }
-  const std::vector<std::int32_t> revealed_path = Ancestors(*c.list, c.revealed);
+  const std::vector<std::int32_t> revealed_path = TreeAncestors(*c.list, c.revealed);
   // A branch on the path itself: the selection moves up to it and it shows closed, as when its
   // sign is clicked.
   if (std::find(revealed_path.begin(), revealed_path.end(), row) != revealed_path.end()) return;
-  const std::vector<std::int32_t> on_path = Ancestors(*c.list, row);
+  const std::vector<std::int32_t> on_path = TreeAncestors(*c.list, row);
   for (const std::int32_t r : revealed_path) {
-    if (c.list->Row(r).level < 0 && std::find(on_path.begin(), on_path.end(), r) == on_path.end()) {
+    if (LevelClosed(c.list->Row(r).level) && std::find(on_path.begin(), on_path.end(), r) == on_path.end()) {
       OpenPathTo(c, c.revealed);
       stale = true;
       return;
@@ -129,13 +113,19 @@ void Window::State::KeepRevealedOpen(ControlState& c, std::int32_t row) {
 }
 
 std::optional<CurrentEvent> Window::State::Apply(const Input& input) {
-  // Nobody can act on a window they cannot see.
+  // Nobody can act on a window they cannot see, nor on one another window holds.
   if (Flag(kWindowControl, prop::kHide)) return std::nullopt;
+  if (held && input.kind != Input::Kind::kResize) return std::nullopt;
   const std::int32_t n = input.control;
   switch (input.kind) {
     case Input::Kind::kAccept: {
-      if (Usable(n) == nullptr) return std::nullopt;
-      focus = n;
+      ControlState* c = Usable(n);
+      if (c == nullptr) return std::nullopt;
+      // A drop-down list accepted chooses the row its box shows, which may be the tree's.
+      if (c->definition->kind == ControlKind::kDropList && c->box != 0 && c->box != c->selected) {
+        SetSelection(*c, c->box);
+      }
+      FocusOn(n, false);
       return CurrentEvent{event::kAccepted, n, n, 0};
     }
     case Input::Kind::kSelect: {
@@ -143,14 +133,17 @@ std::optional<CurrentEvent> Window::State::Apply(const Input& input) {
       if (c == nullptr || !c->IsList()) return std::nullopt;
       KeepRevealedOpen(*c, input.row);
       SetSelection(*c, input.row);
-      focus = n;
+      FocusOn(n, false);
       return CurrentEvent{event::kNewSelection, 0, n, 0};
     }
     case Input::Kind::kSetText: {
       ControlState* c = Usable(n);
       if (c == nullptr || c->field == nullptr) return std::nullopt;
       c->field->SetValue(input.text);
-      focus = n;
+      c->typed = input.text;
+      FocusOn(n, false, input.cursor);
+      c->selection_start = input.selection_start;
+      c->selection_end = input.selection_end;
       stale = true;
       return std::nullopt;
     }
@@ -161,7 +154,7 @@ std::optional<CurrentEvent> Window::State::Apply(const Input& input) {
       }
       const bool checked = SameTrimmed(c->field->Value(), c->definition->true_value);
       c->field->SetValue(checked ? c->definition->false_value : c->definition->true_value);
-      focus = n;
+      FocusOn(n, false);
       return CurrentEvent{event::kAccepted, n, n, 0};
     }
     case Input::Kind::kKey:
@@ -173,15 +166,26 @@ std::optional<CurrentEvent> Window::State::Apply(const Input& input) {
       return CurrentEvent{event::kCloseWindow, 0, 0, 0};
     case Input::Kind::kOpenBranch:
     case Input::Kind::kCloseBranch:
-      ChangeBranch(input.control, input.row, input.kind == Input::Kind::kOpenBranch);
+      if (ChangeBranch(n, input.row, input.kind == Input::Kind::kOpenBranch)) {
+        return CurrentEvent{event::kNewSelection, 0, n, 0};
+      }
+      return std::nullopt;
+    case Input::Kind::kFocus:
+      if (TakesFocus(n)) FocusOn(n, false, input.cursor);
+      return std::nullopt;
+    case Input::Kind::kFocusNext:
+    case Input::Kind::kFocusPrevious:
+      if (const std::int32_t to = NextFocus(focus, input.kind == Input::Kind::kFocusNext)) {
+        FocusOn(to, true);
+      }
       return std::nullopt;
     case Input::Kind::kResize: {
       if (!definition.resizable || input.width <= 0 || input.height <= 0) return std::nullopt;
       // The front end gives the room it has for the client area; a desktop window has a
       // smallest size too.
       Rect& rect = Find(kWindowControl)->rect;
-      rect.width = std::max(input.width, kSmallestClientWidth);
-      rect.height = std::max(input.height, kSmallestClientHeight);
+      rect.width = std::clamp(input.width, kSmallestClientWidth, kLargestClientWidth);
+      rect.height = std::clamp(input.height, kSmallestClientHeight, kLargestClientHeight);
       stale = true;
       return CurrentEvent{event::kSized, 0, 0, 0};
     }

@@ -1,9 +1,11 @@
 // The calling thread's state on Windows: made on first use and destroyed by a fiber-local
-// storage callback, which Windows runs at the thread's exit before it tells the DLLs. A
+// storage callback, which Windows runs at the thread's exit before it tells the DLLs; a thread
+// Start made tells its end from there. A
 // thread_local with a destructor would not do: mingw's thread-local storage may be freed
 // before such a destructor runs.
 #include <windows.h>
 
+#include "thread_start.h"
 #include "thread_state.h"
 
 namespace qx::runtime::detail {
@@ -18,6 +20,7 @@ void WINAPI EndThread(void* state) {
   delete static_cast<ThreadState*>(state);  // may still reach Current(): t_state stays
   t_state = nullptr;
   t_ended = true;
+  CountEnded();  // the runtime's last work on a thread Start made
 }
 
 DWORD Slot() {

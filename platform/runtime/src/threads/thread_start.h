@@ -1,16 +1,14 @@
 // What starting procedures on threads of their own shares between the systems: the launch a
-// new thread runs, thread numbers, and waiting for the started threads. Each system's threads
-// file makes, holds, releases and joins the threads themselves.
+// new thread runs, thread numbers, and waiting for the started threads to end. Each system's
+// threads file makes, holds and releases the threads themselves, and tells each one's end.
 #pragma once
 
-#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "qx/runtime/threads.h"
 
@@ -37,44 +35,21 @@ bool IsMainThread();
 std::int32_t GivenThreadNumber();
 // The exported name of a procedure, or its address when it has none.
 std::string ProcedureName(void* address);
-// Makes a thread that runs `launch`, taking it over, once `release` is called, and keeps it
-// among the started threads; or returns why it cannot, in the system's words.
+// Makes a detached thread that runs `launch`, taking it over, once `release` is called, and
+// counts it (CountStarted); or returns why it cannot, in the system's words.
 std::optional<std::string> MakeThread(std::unique_ptr<Launch>& launch, std::uint32_t stack_size,
                                       std::function<void()>& release);
 
-// Waits for every thread in `threads` but the caller's own, those started meanwhile too. A
-// started thread that asks cannot wait for itself; it stays in the list. `wait` tells whether
-// the thread ended in time: when one did not, it and the rest go back on the list and the
-// answer is false.
-template <class Handle, class IsCaller, class Wait>
-bool JoinAll(std::mutex& mutex, std::vector<Handle>& threads, IsCaller is_caller, Wait wait) {
-  std::optional<Handle> caller;
-  bool all = true;
-  for (;;) {
-    std::vector<Handle> batch;
-    {
-      std::lock_guard lock(mutex);
-      batch.swap(threads);
-    }
-    const auto caller_at = std::find_if(batch.begin(), batch.end(), is_caller);
-    if (caller_at != batch.end()) {
-      caller = *caller_at;
-      batch.erase(caller_at);
-    }
-    if (batch.empty()) break;
-    const auto left = std::find_if_not(batch.begin(), batch.end(), wait);
-    if (left != batch.end()) {
-      std::lock_guard lock(mutex);
-      threads.insert(threads.end(), left, batch.end());
-      all = false;
-      break;
-    }
-  }
-  if (caller) {
-    std::lock_guard lock(mutex);
-    threads.push_back(*caller);
-  }
-  return all;
-}
+// Threads Start made are counted, not listed: each is detached when made and tells its own
+// end, as the very last of the runtime's work on it (its areas and instances ended), so that a
+// host that starts menus all day neither keeps their stacks nor pays for a list at each start.
+// Counted before the thread runs.
+void CountStarted();
+// Called on a thread Start made, at that point of its end (again, or on any other thread, it
+// does nothing); JoinStartedThreads may then return.
+void CountEnded();
+// Waits until no thread Start made runs but the caller, if it is one; false when the deadline
+// passed first. The systems' JoinStartedThreads.
+bool WaitForStarted(const std::optional<std::chrono::steady_clock::time_point>& deadline);
 
 }  // namespace qx::runtime::detail

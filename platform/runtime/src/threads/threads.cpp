@@ -1,4 +1,4 @@
-// Making, holding, releasing and joining the threads procedures start on: the POSIX threads.
+// Making, holding and releasing the threads procedures start on: the POSIX threads.
 #include <dlfcn.h>
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -6,42 +6,30 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <climits>
 #include <functional>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "journal/core_journal.h"
 #include "modules/module_registry.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/threads.h"
+#include "thread_stacks.h"
 #include "thread_start.h"
 
 namespace qx::runtime {
 namespace {
 
-// A launch and the word that lets its thread run.
+// A launch, the stack it runs on and the word that lets its thread run.
 struct Held {
   std::unique_ptr<detail::Launch> launch;
+  detail::ThreadStack stack;
   std::future<void> released;
 };
-
-// Threads started and not yet joined.
-struct Started {
-  std::mutex mutex;
-  std::vector<pthread_t> threads;
-};
-
-Started& TheStarted() {
-  static Started* started = new Started;
-  return *started;
-}
 
 class ThreadAttributes {
  public:
@@ -64,18 +52,25 @@ std::size_t StackFor(std::uint32_t asked) {
                    static_cast<std::size_t>(PTHREAD_STACK_MIN)});
 }
 
+// Made first on the thread, so destroyed after every other thread_local of its: once the
+// thread's areas and instances have ended, it leaves its stack to the next thread and tells
+// its end.
+struct TellsEnd {
+  detail::ThreadStack stack;
+  ~TellsEnd() {
+    detail::LeaveStack(stack, pthread_self());
+    detail::CountEnded();
+  }
+};
+
 void* Run(void* argument) {
+  thread_local TellsEnd tells_end;
   std::unique_ptr<Held> held(static_cast<Held*>(argument));
+  tells_end.stack = held->stack;
   held->released.wait();  // Start journals the thread before the thread does anything
   detail::TakeThreadNumber(held->launch->number);
   detail::RunLaunch(*held->launch);
   return nullptr;
-}
-
-// Joins the threads that have ended already, so that a host that starts many procedures does
-// not keep their stacks until shutdown. Called with the list's lock held.
-void JoinEnded(std::vector<pthread_t>& threads) {
-  std::erase_if(threads, [](pthread_t thread) { return pthread_tryjoin_np(thread, nullptr) == 0; });
 }
 
 }  // namespace
@@ -103,22 +98,21 @@ std::optional<std::string> MakeThread(std::unique_ptr<Launch>& launch, std::uint
   auto held = std::make_unique<Held>();
   held->released = go->get_future();
   held->launch = std::move(launch);
+  const std::optional<ThreadStack> stack = TakeStack(StackFor(stack_size));
+  if (!stack) return std::system_category().message(ENOMEM);
+  held->stack = *stack;
   ThreadAttributes attributes;
-  int failure = attributes.ok() ? pthread_attr_setstacksize(attributes.get(), StackFor(stack_size))
+  int failure = attributes.ok() ? pthread_attr_setstack(attributes.get(), stack->base, stack->size)
                                 : ENOMEM;
   pthread_t thread{};
   if (failure == 0) failure = pthread_create(&thread, attributes.get(), &Run, held.get());
   if (failure != 0) {
+    ReturnStack(*stack);
     launch = std::move(held->launch);
     return std::system_category().message(failure);
   }
   held.release();  // the thread owns it now
-  {
-    Started& started = TheStarted();
-    std::lock_guard lock(started.mutex);
-    JoinEnded(started.threads);
-    started.threads.push_back(thread);
-  }
+  CountStarted();
   release = [go] { go->set_value(); };
   return std::nullopt;
 }
@@ -126,45 +120,14 @@ std::optional<std::string> MakeThread(std::unique_ptr<Launch>& launch, std::uint
 }  // namespace detail
 
 void JoinStartedThreads() {
-  Started& started = TheStarted();
-  const pthread_t self = pthread_self();
-  detail::JoinAll(
-      started.mutex, started.threads, [&](pthread_t t) { return pthread_equal(t, self) != 0; },
-      [](pthread_t t) {
-        pthread_join(t, nullptr);
-        return true;
-      });
+  detail::WaitForStarted(std::nullopt);
+  detail::ReapStackThreads();
 }
 
 bool JoinStartedThreadsWithin(std::chrono::milliseconds timeout) {
-  timespec deadline{};
-  clock_gettime(CLOCK_MONOTONIC, &deadline);
-  const auto whole = std::chrono::duration_cast<std::chrono::seconds>(timeout);
-  deadline.tv_sec += static_cast<time_t>(whole.count());
-  deadline.tv_nsec += static_cast<long>(std::chrono::nanoseconds(timeout - whole).count());
-  if (deadline.tv_nsec >= 1'000'000'000L) {
-    deadline.tv_sec += 1;
-    deadline.tv_nsec -= 1'000'000'000L;
-  }
-  Started& started = TheStarted();
-  const pthread_t self = pthread_self();
-  return detail::JoinAll(
-      started.mutex, started.threads, [&](pthread_t t) { return pthread_equal(t, self) != 0; },
-      [&](pthread_t t) {
-        // Polled with a try-join, which every thread checker knows as a join, up to the
-        // deadline on the monotonic clock.
-        for (;;) {
-          if (pthread_tryjoin_np(t, nullptr) == 0) return true;
-          timespec now{};
-          clock_gettime(CLOCK_MONOTONIC, &now);
-          if (now.tv_sec > deadline.tv_sec ||
-              (now.tv_sec == deadline.tv_sec && now.tv_nsec >= deadline.tv_nsec)) {
-            return false;
-          }
-          const timespec pause{0, 1'000'000L};
-          nanosleep(&pause, nullptr);
-        }
-      });
+  if (!detail::WaitForStarted(std::chrono::steady_clock::now() + timeout)) return false;
+  detail::ReapStackThreads();
+  return true;
 }
 
 }  // namespace qx::runtime

@@ -1,7 +1,9 @@
 // Thread numbers and starting procedures, the same on every system.
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +23,41 @@ namespace {
 thread_local std::int32_t t_number = 0;
 std::atomic<std::int32_t> next_number{2};
 std::atomic<bool> starts_fail{false};
+
+// The threads Start made that have not told their end.
+struct Running {
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::int64_t count = 0;
+};
+
+Running& TheRunning() {
+  static Running* running = new Running;  // threads may still end while the process exits
+  return *running;
+}
+
+// Whether the calling thread is one Start made and it has not told its end yet.
+thread_local bool t_counted = false;
+
+}  // namespace
+
+namespace detail {
+
+bool WaitForStarted(const std::optional<std::chrono::steady_clock::time_point>& deadline) {
+  Running& running = TheRunning();
+  const std::int64_t own = t_counted ? 1 : 0;
+  std::unique_lock lock(running.mutex);
+  const auto done = [&] { return running.count <= own; };
+  if (!deadline) {
+    running.ended.wait(lock, done);
+    return true;
+  }
+  return running.ended.wait_until(lock, *deadline, done);
+}
+
+}  // namespace detail
+
+namespace {
 
 void ReportActivity(Activity::Kind kind, std::int32_t number, const std::string& name) {
   PresenterUse presenter;
@@ -65,7 +102,22 @@ std::int32_t Begin(std::unique_ptr<detail::Launch> launch, void* procedure,
 
 namespace detail {
 
+void CountStarted() {
+  Running& running = TheRunning();
+  std::lock_guard lock(running.mutex);
+  ++running.count;
+}
+
+void CountEnded() {
+  if (!t_counted) return;
+  t_counted = false;
+  Running& running = TheRunning();
+  std::lock_guard lock(running.mutex);
+  if (--running.count <= 1) running.ended.notify_all();  // 1: a started thread may be waiting
+}
+
 void RunLaunch(const Launch& launch) {
+  t_counted = true;
   ReportActivity(Activity::Kind::kThreadStarted, launch.number, launch.name);
   StartThreadAreas();
   if (launch.text_procedure != nullptr) {

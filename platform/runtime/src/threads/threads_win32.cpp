@@ -1,4 +1,4 @@
-// Making, holding, releasing and joining the threads procedures start on: the Windows threads.
+// Making, holding and releasing the threads procedures start on: the Windows threads.
 //
 // A thread is made suspended and given its number before it runs, because the loader tells
 // every DLL of the new thread (DllMain, thread attach) before the thread's own code starts,
@@ -68,17 +68,6 @@ Numbered& TheNumbered() {
   return *numbered;
 }
 
-// Threads started and not yet joined.
-struct Started {
-  std::mutex mutex;
-  std::vector<HANDLE> threads;
-};
-
-Started& TheStarted() {
-  static Started* started = new Started;
-  return *started;
-}
-
 std::size_t StackFor(std::uint32_t asked) {
   return std::max(static_cast<std::size_t>(asked), static_cast<std::size_t>(kSafeMinimumStack));
 }
@@ -88,16 +77,6 @@ unsigned __stdcall Run(void* argument) {
   ThreadNumber();  // takes the number Start gave it
   detail::RunLaunch(*launch);
   return 0;
-}
-
-// Closes the threads that have ended already, so that a host that starts many procedures does
-// not keep their handles until shutdown. Called with the list's lock held.
-void JoinEnded(std::vector<HANDLE>& threads) {
-  std::erase_if(threads, [](HANDLE thread) {
-    if (WaitForSingleObject(thread, 0) != WAIT_OBJECT_0) return false;
-    CloseHandle(thread);
-    return true;
-  });
 }
 
 }  // namespace
@@ -135,13 +114,9 @@ std::optional<std::string> MakeThread(std::unique_ptr<Launch>& launch, std::uint
   if (made == 0) return std::generic_category().message(errno);
   HANDLE thread = reinterpret_cast<HANDLE>(made);
   launch.release();  // the thread owns it now
-  {
-    Started& started = TheStarted();
-    std::lock_guard lock(started.mutex);
-    JoinEnded(started.threads);
-    started.threads.push_back(thread);
-  }
-  // The number goes where the thread looks for it, before the thread runs at all.
+  CountStarted();
+  // The number goes where the thread looks for it, before the thread runs at all; then the
+  // handle goes, as the thread tells its own end.
   release = [thread, id, handed] {
     {
       Numbered& numbered = TheNumbered();
@@ -149,38 +124,17 @@ std::optional<std::string> MakeThread(std::unique_ptr<Launch>& launch, std::uint
       numbered.by_id[id] = handed->number;
     }
     ResumeThread(thread);
+    CloseHandle(thread);
   };
   return std::nullopt;
 }
 
 }  // namespace detail
 
-namespace {
-
-bool JoinUntil(std::optional<std::chrono::steady_clock::time_point> deadline) {
-  Started& started = TheStarted();
-  const DWORD self = GetCurrentThreadId();
-  return detail::JoinAll(
-      started.mutex, started.threads, [&](HANDLE t) { return GetThreadId(t) == self; },
-      [&](HANDLE t) {
-        DWORD wait = INFINITE;
-        if (deadline) {
-          const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-              *deadline - std::chrono::steady_clock::now());
-          wait = static_cast<DWORD>(std::clamp<std::int64_t>(left.count(), 0, INFINITE - 1));
-        }
-        if (WaitForSingleObject(t, wait) == WAIT_TIMEOUT) return false;
-        CloseHandle(t);
-        return true;
-      });
-}
-
-}  // namespace
-
-void JoinStartedThreads() { JoinUntil(std::nullopt); }
+void JoinStartedThreads() { detail::WaitForStarted(std::nullopt); }
 
 bool JoinStartedThreadsWithin(std::chrono::milliseconds timeout) {
-  return JoinUntil(std::chrono::steady_clock::now() + timeout);
+  return detail::WaitForStarted(std::chrono::steady_clock::now() + timeout);
 }
 
 }  // namespace qx::runtime

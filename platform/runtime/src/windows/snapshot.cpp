@@ -1,6 +1,7 @@
 // Snapshots: what a front end sees of a window, copied on the window's thread. Rows and
 // property maps that did not change since the last snapshot are shared with it, not copied.
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -8,7 +9,9 @@
 #include "list_format.h"
 #include "presenter_slot.h"
 #include "snapshot_properties.h"
+#include "qx/text.h"
 #include "threads/thread_state.h"
+#include "tree_paths.h"
 #include "window_state.h"
 
 namespace qx::runtime {
@@ -92,6 +95,22 @@ SharedRows Window::State::Rows(const ListSource& list) {
   return shared;
 }
 
+const SharedShapes& Window::State::Shapes(ControlState& c, const SharedRows& rows) {
+  const std::optional<std::uint64_t> revision = c.list->Revision();
+  if (c.shapes_made && revision && c.shapes_revision == *revision && c.shapes_revealed == c.revealed &&
+      c.shapes.size() == rows.size()) {
+    return c.shapes;
+  }
+  std::shared_ptr<std::vector<RowShape>> shapes = c.shapes.TakeIfOnly();
+  if (shapes == nullptr) shapes = std::make_shared<std::vector<RowShape>>();
+  ShapeRows(rows.Get(), IsTreeFormat(c.definition->list_format), c.revealed, *shapes);
+  c.shapes = SharedShapes(std::move(shapes));
+  c.shapes_revision = revision.value_or(0);
+  c.shapes_revealed = c.revealed;
+  c.shapes_made = revision.has_value();
+  return c.shapes;
+}
+
 Window::State::~State() {
   last_published.reset();  // the rows are the thread's to reuse only if no snapshot has them
   LeftBehind* left = ThreadLeftBehind();
@@ -113,12 +132,14 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
   snapshot->sequence = ++sequence;
   snapshot->label.append(definition.label);
   snapshot->focus = focus;
+  snapshot->input_taken = input_taken;
+  snapshot->held = held;
   snapshot->alert_keys = alert_keys;
   snapshot->definition = &definition;
 
   snapshot->controls.reserve(controls.size() - 1);
   for (std::size_t index = 0; index < controls.size(); ++index) {
-    const auto& [number, c] = controls[index];
+    auto& [number, c] = controls[index];
     const Shown shown = ShownOf(c);
     if (number == kWindowControl) {
       snapshot->title.append(shown.text);
@@ -137,9 +158,27 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
     out.disabled = shown.disabled;
     if (c.field != nullptr) c.field->ValueInto(out.value);
     out.tree = c.IsList() && IsTreeFormat(c.definition->list_format);
-    if (c.list != nullptr) out.rows = Rows(*c.list);
+    if (c.list != nullptr) {
+      out.rows = Rows(*c.list);
+      if (c.IsList()) out.shapes = Shapes(c, out.rows);
+    }
     out.selected_row = c.selected;
     out.revealed_row = c.revealed;
+    out.box_row = c.box;
+    out.cursor_row = c.definition->kind == ControlKind::kDropList ? c.box : c.selected;
+    if (c.definition->kind == ControlKind::kEntry) {
+      const auto end = static_cast<std::int32_t>(TrimRight(out.value).size());
+      const auto clamp = [end](std::int32_t at) { return std::clamp(at, 0, end); };
+      // Past the text's end only over the blanks that pad it: a blank just typed there is
+      // the person's, and the next letter goes after it.
+      const bool as_typed = TrimRight(c.typed) == TrimRight(out.value);
+      const auto room = static_cast<std::int32_t>(std::min<std::size_t>(as_typed ? c.typed.size() : 0, INT32_MAX));
+      out.cursor = c.cursor < 0 ? end : std::clamp(c.cursor, 0, std::max(end, room));
+      out.selection_start = clamp(std::min(c.selection_start, c.selection_end));
+      out.selection_end = clamp(std::max(c.selection_start, c.selection_end));
+    }
+    out.visible = Visible(number);
+    out.usable = !held && Usable(number) != nullptr;
     out.properties = Properties(index);
     out.definition = c.definition;
   }
@@ -168,6 +207,8 @@ void Window::State::Publish() {
   if (!queue->IsOpen()) return;
   PresenterUse presenter;
   if (!presenter) return;
+  Settle();
+  stale = false;
   std::shared_ptr<const WindowSnapshot> snapshot = MakeSnapshot();
   last_published = snapshot;
   presenter->Publish(std::move(snapshot));

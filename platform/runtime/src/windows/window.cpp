@@ -25,7 +25,11 @@ void Window::Open() {
   if (!s.queue->Open(PostedEvent{event::kOpenWindow, kWindowControl})) return;
   s.owner_thread = ThreadNumber();
   s.current = {};
-  s.registered_in = RegisterOpenWindow(s.id, s.queue.Shared());
+  s.held = false;
+  Holdable* below = nullptr;
+  s.registered_in = RegisterOpenWindow(s.id, s.queue.Shared(), &s, below);
+  // The thread works in this window now: the one it worked in is held until this one closes.
+  if (below != nullptr) below->Hold(true);
   detail::EnsureFrontEnd();
   Display();
 }
@@ -33,8 +37,10 @@ void Window::Open() {
 void Window::Close() {
   State& s = *state_;
   if (!s.queue->Close()) return;
-  UnregisterOpenWindow(std::exchange(s.registered_in, nullptr), s.id);
+  Holdable* below = UnregisterOpenWindow(std::exchange(s.registered_in, nullptr), s.id);
   s.current = {};
+  // Free before the front end learns this one closed, so that its next input is taken.
+  if (below != nullptr) below->Hold(false);
   PresenterUse presenter;
   if (presenter) presenter->Closed(s.id);
 }
@@ -98,17 +104,10 @@ void Window::Select(std::int32_t control, std::int32_t row) {
   ControlState* c = s.Find(control);
   if (c == nullptr || c->definition == nullptr) return;
   if (c->IsList()) s.SetSelection(*c, row);
-  s.focus = control;
-  s.stale = true;
+  s.FocusOn(control, true);
 }
 
-void Window::Select(std::int32_t control) {
-  State& s = *state_;
-  const ControlState* c = s.Find(control);
-  if (c == nullptr || c->definition == nullptr) return;
-  s.focus = control;
-  s.stale = true;
-}
+void Window::Select(std::int32_t control) { state_->FocusOn(control, true); }
 
 void Window::Alert(std::int32_t key_code) {
   std::vector<std::int32_t>& keys = state_->alert_keys;
@@ -118,14 +117,7 @@ void Window::Alert(std::int32_t key_code) {
   state_->stale = true;
 }
 
-void Window::Display() {
-  if (!PublishingDeferred()) {
-    state_->Publish();
-    return;
-  }
-  state_->stale = true;
-  PublishLater(state_);
-}
+void Window::Display() { state_->Redisplay(); }
 
 bool Window::NextEvent() {
   State& s = *state_;

@@ -15,6 +15,7 @@ namespace qx::runtime {
 struct OpenWindow {
   std::int32_t id;
   std::shared_ptr<EventQueue> queue;
+  Holdable* window;  // touched only by the thread that opened it
 };
 
 // The windows one thread opened, oldest first. A menu opens and closes on its own thread, so
@@ -92,19 +93,27 @@ std::shared_ptr<EventQueue> FindIn(RegistryPart& part, std::int32_t id) {
 
 }  // namespace
 
-RegistryPart* RegisterOpenWindow(std::int32_t id, std::shared_ptr<EventQueue> queue) {
+RegistryPart* RegisterOpenWindow(std::int32_t id, std::shared_ptr<EventQueue> queue,
+                                 Holdable* window, Holdable*& held) {
   RegistryPart& part = OwnPart();
   std::lock_guard lock(part.mutex);
-  part.windows.push_back({id, std::move(queue)});
+  // The part shared by threads whose end was handled holds windows of several threads.
+  held = &part != &TheRegistry().homeless && !part.windows.empty() ? part.windows.back().window
+                                                                     : nullptr;
+  part.windows.push_back({id, std::move(queue), window});
   return &part;
 }
 
-void UnregisterOpenWindow(RegistryPart* part, std::int32_t id) {
-  if (part == nullptr) return;
+Holdable* UnregisterOpenWindow(RegistryPart* part, std::int32_t id) {
+  if (part == nullptr) return nullptr;
   std::lock_guard lock(part->mutex);
   const auto found = std::find_if(part->windows.rbegin(), part->windows.rend(),
                                   [id](const OpenWindow& w) { return w.id == id; });
-  if (found != part->windows.rend()) part->windows.erase(std::next(found).base());
+  if (found == part->windows.rend()) return nullptr;
+  const bool was_newest = found == part->windows.rbegin();
+  part->windows.erase(std::next(found).base());
+  if (!was_newest || part->windows.empty() || part == &TheRegistry().homeless) return nullptr;
+  return part->windows.back().window;
 }
 
 // Mostly asked by the window's own thread (a front end posting to the menu it shows from
@@ -132,9 +141,9 @@ std::int32_t OpenWindowOfThisThread() {
   return own->windows.empty() ? 0 : own->windows.back().id;
 }
 
-bool PostInput(std::int32_t window_id, Input input) {
+std::uint64_t PostInput(std::int32_t window_id, Input input) {
   const std::shared_ptr<EventQueue> queue = FindOpenWindow(window_id);
-  return queue != nullptr && queue->Push(std::move(input));
+  return queue != nullptr ? queue->PushInput(std::move(input)) : 0;
 }
 
 bool PostEvent(std::int32_t window_id, std::int32_t event, std::int32_t control) {

@@ -10,6 +10,7 @@
 
 #include "control_geometry.h"
 #include "journal/journal_text.h"
+#include "list_format.h"
 #include "qx/runtime/journal.h"
 #include "snapshot_properties.h"
 #include "threads/thread_state.h"
@@ -268,6 +269,18 @@ void Window::State::SetSelection(ControlState& list, std::int32_t row) {
   list.selected = row < 1 ? 0 : std::min(row, count);
   list.revealed = list.selected;
   stale = true;
+  if (list.definition == nullptr) return;
+  if (list.definition->kind == ControlKind::kDropList) {
+    list.box = list.selected;
+  } else if (list.selected != 0 && IsTreeFormat(list.definition->list_format)) {
+    // The menu's current entry: a drop-down list over the same rows shows it in its box.
+    for (auto& [number, other] : controls) {
+      if (other.list == list.list && other.definition != nullptr &&
+          other.definition->kind == ControlKind::kDropList) {
+        other.box = list.selected;
+      }
+    }
+  }
 }
 
 void Window::State::Journal(std::string_view what) const {

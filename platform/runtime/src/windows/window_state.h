@@ -15,6 +15,7 @@
 
 #include "input/event_queue.h"
 #include "qx/runtime/window.h"
+#include "window_registry.h"
 
 namespace qx::runtime {
 
@@ -37,6 +38,20 @@ struct ControlState {
   ListSource* list = nullptr;
   FieldBinding* field = nullptr;
   std::uint64_t properties_revision = 0;  // grows with every change of `properties`
+  // Drop-down lists: the row the closed box shows (0 for none): its own choice, or the row a
+  // tree over the same rows had selected since, whichever came last.
+  std::int32_t box = 0;
+  // Entries: where typing goes, a byte of the value (-1: the end of its text), and the part
+  // selected, which typing replaces.
+  std::int32_t cursor = -1;
+  std::int32_t selection_start = 0;
+  std::int32_t selection_end = 0;
+  std::string typed;  // entries: the text last given as input, with the blanks typed last
+  // The shapes of the list's rows the last snapshot showed, and what they were made from.
+  SharedShapes shapes;
+  std::uint64_t shapes_revision = 0;
+  std::int32_t shapes_revealed = 0;
+  bool shapes_made = false;
 
   // The properties the last snapshot carried, and what they were made from: shared by the
   // next snapshot while none of it changed.
@@ -158,7 +173,9 @@ bool PublishingDeferred();
 void PublishLater(const std::shared_ptr<Publishable>& window);
 void PublishPending();
 
-class Window::State final : public Publishable {
+class Window::State final : public Publishable,
+                            public Holdable,
+                            public std::enable_shared_from_this<Window::State> {
  public:
   // Throws std::invalid_argument, naming the window and the control, for a definition with a
   // control number twice or a binding that fits no control of it.
@@ -204,6 +221,13 @@ class Window::State final : public Publishable {
   void PublishIfMarked() override {
     if (stale) Publish();
   }
+  // A later window of this thread opened over it, or the last such closed.
+  void Hold(bool held) override;
+  // Publishes now, or at the thread's next wait under a PublishAtNextWait.
+  void Redisplay();
+  // Gives the focus to `control`; an entry that gets it so has its whole text selected when
+  // `select_text`, else its cursor at `cursor`.
+  void FocusOn(std::int32_t control, bool select_text, std::int32_t cursor = -1);
 
   void Journal(std::string_view what) const;
 
@@ -215,6 +239,8 @@ class Window::State final : public Publishable {
   ControlList controls;
   std::vector<std::int32_t> alert_keys;  // in order, each once
   std::int32_t focus = 0;
+  bool held = false;               // see Hold
+  std::uint64_t input_taken = 0;   // the number of the last input taken or refused
   CurrentEvent current;
   bool stale = false;        // the window changed since the loop last published
   bool event_taken = false;  // an event was handed out since; its handler may have changed
@@ -231,8 +257,28 @@ class Window::State final : public Publishable {
   // Find for a control that is not at its number.
   const ControlState* Search(std::int32_t control) const;
   std::optional<CurrentEvent> Apply(const Input& input);
-  ControlState* Usable(std::int32_t control);
-  void ChangeBranch(std::int32_t control, std::int32_t row, bool open);
+  ControlState* Usable(std::int32_t control) {
+    return const_cast<ControlState*>(std::as_const(*this).Usable(control));
+  }
+  const ControlState* Usable(std::int32_t control) const;
+  // Neither it nor a holder hidden.
+  bool Visible(std::int32_t control) const;
+  // Usable, and neither a sheet nor a tab.
+  bool TakesFocus(std::int32_t control) const;
+  // The next (or previous) control after `from` that takes the focus, in the window's order,
+  // round; from one outside that order, the first (or last). 0 when none takes it.
+  std::int32_t NextFocus(std::int32_t from, bool forward) const;
+  // Before each snapshot, what the window shows is made whole: the focus on a control that
+  // takes it (the first in order when it has none, or its control can no longer take it), and
+  // every tree's selection on a row it shows (the nearest branch above it shown, when it is
+  // closed in).
+  void Settle();
+  // Moves a tree's selection hidden in a closed branch up to the nearest row shown; whether
+  // it moved.
+  bool SelectionToShown(ControlState& c);
+  const SharedShapes& Shapes(ControlState& c, const SharedRows& rows);
+  // Opens or closes the branch at `row`; true when the selection moved as it closed.
+  bool ChangeBranch(std::int32_t control, std::int32_t row, bool open);
   // Makes every closed ancestor of the tree row `row` open in the bound list.
   void OpenPathTo(ControlState& c, std::int32_t row);
   // The person moves the selection to `row`: a revealed path that would close under it is

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "qx/front_end/recently_closed.h"
 #include "qx/runtime/presenter.h"
 
 namespace qx::headless {
@@ -55,18 +56,25 @@ class HeadlessPresenter : public runtime::Presenter {
   // Keeps every snapshot published from now on, not only each window's latest.
   void KeepAllSnapshots(bool keep);
   std::vector<Snapshot> AllSnapshots() const;
-  Snapshot Latest(std::int32_t window_id) const;  // nullptr before the window published
+  // nullptr before the window published, and once it has closed: a closed window is
+  // forgotten, so that a script opening windows all day does not grow.
+  Snapshot Latest(std::int32_t window_id) const;
   // The latest snapshot of any window (lowest id first) that satisfies the predicate, as soon
   // as there is one; nullptr on timeout. The predicate runs under the presenter's lock.
   Snapshot WaitFor(const Predicate& predicate) const;
   Snapshot WaitFor(std::int32_t window_id, const Predicate& predicate) const;
   // A window's first snapshot published after `sequence`; nullptr on timeout.
   Snapshot WaitForNewer(std::int32_t window_id, std::uint64_t sequence) const;
+  // Among the last RecentlyClosed::kCapacity windows that closed.
   bool IsClosed(std::int32_t window_id) const;
   bool WaitClosed(std::int32_t window_id) const;
 
-  // Input, as a person gives it. False when the window is not open.
+  // Input, as a person gives it. False when the window takes none (it is not open, or a later
+  // window of its thread holds it).
   bool Post(std::int32_t window_id, runtime::Input input) const;
+  // Until every window input was posted to has taken the last of it (or closed, or is held,
+  // which refuses more, or its thread waits for a message box's answer); false on timeout.
+  bool WaitInputTaken() const;
   bool Click(std::int32_t window_id, std::int32_t control) const;
   bool Choose(std::int32_t window_id, std::int32_t list, std::int32_t row) const;
   // Chooses the row, then accepts the list.
@@ -87,12 +95,14 @@ class HeadlessPresenter : public runtime::Presenter {
   mutable std::condition_variable changed_;
   bool closing_ = false;
   bool keep_all_ = false;
-  std::map<std::int32_t, Snapshot> latest_;
+  std::map<std::int32_t, Snapshot> latest_;  // open windows
   std::vector<Snapshot> all_;
-  std::set<std::int32_t> closed_;
+  front_end::RecentlyClosed closed_;
   std::deque<std::int32_t> answers_;
   std::vector<runtime::MessageRequest> messages_;
   std::vector<runtime::MessageRequest> unanswered_;
+  mutable std::map<std::int32_t, std::uint64_t> posted_;  // the last input's number, by window
+  std::multiset<std::int32_t> asking_;  // the windows whose thread waits for an answer
 };
 
 }  // namespace qx::headless

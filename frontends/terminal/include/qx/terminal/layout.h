@@ -38,9 +38,6 @@ struct Frame {
   // Borrowed: whoever makes the frame holds these snapshots for as long as it uses it.
   std::vector<const runtime::WindowSnapshot*> windows;
   View view;                     // the top window's
-  // The windows below the top one: the row each drop-down list's box shows (View::drop_shown),
-  // by window.
-  std::map<std::int32_t, std::map<std::int32_t, std::int32_t>> drop_shown;
   std::string status;            // UTF-8: what was last started or ended, or the program's note
   bool some_window_hidden = false;  // F5 can bring a hidden menu back
   const runtime::MessageRequest* ask = nullptr;  // the box shown over its window
@@ -65,6 +62,13 @@ bool Fits(const runtime::WindowSnapshot& window, int columns, int rows);
 CellRect WindowArea(const runtime::WindowSnapshot& window, int columns, int rows);
 
 Grid Compose(const Frame& frame, int columns, int rows);
+// The grids a terminal draws into frame after frame, kept so that a frame allocates no cells.
+struct Canvas {
+  Grid screen{0, 0};
+  Grid window{0, 0};  // each window, before it goes onto the screen
+};
+// Compose into `canvas.screen`, which it returns.
+const Grid& Compose(const Frame& frame, int columns, int rows, Canvas& canvas);
 // How many of the help's lines a terminal of that size scrolls past to show its last.
 int HelpScrollLimit(const Frame& frame, int columns, int rows);
 

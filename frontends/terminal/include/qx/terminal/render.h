@@ -50,28 +50,18 @@ struct View {
   std::size_t cursor = std::string::npos;
   // The focused entry's whole text is selected, as on tabbing into it: typing replaces it.
   bool select_all = false;
-  // The row the focused list was moved to and the window has not shown yet; 0 for none. Keys
-  // come faster than snapshots: each move starts from the last.
-  std::int32_t choosing = 0;
   bool dropped = false;  // the focused drop-down list shows its rows
   // The first row the focused list shows, where the wheel scrolled it (an index into the rows
   // shown); -1: wherever the selection needs.
   int scroll = -1;
-  // The row each drop-down list's box shows, by control (front_end::DropListRow): the tree's
-  // current entry unless the list's own choice is newer. A list not in it shows its selection.
-  std::map<std::int32_t, std::int32_t> drop_shown{};
 };
 
-// Which rows a list shows, the depth of a row, whether it has children: the rules every front
-// end shares.
-using front_end::Depth;
-using front_end::HasChildren;
-using front_end::RevealedRow;
+// Which rows a list shows, as the window shapes them.
 using front_end::VisibleRows;
 // The rows a drop-down list shows when dropped, as its definition asks (8 when it does not).
 int DropRows(const runtime::ControlSnapshot& list);
-// The row a list's keys start from: the one being moved to, else the one its box shows (a
-// drop-down list's, View::drop_shown), else the selected one.
+// The row a list's keys start from and its marker shows: the window's cursor row (a tree's
+// selection, a drop-down list's box row).
 std::int32_t CurrentRow(const runtime::ControlSnapshot& list, const View& view);
 
 // Where a list's rows land: the rows it shows, the index of the first one in view, and how
@@ -112,6 +102,9 @@ Grid Render(const runtime::WindowSnapshot& snapshot, int columns, int rows);
 Grid Render(const runtime::WindowSnapshot& snapshot, int columns, int rows, const View& view);
 Grid Render(const runtime::WindowSnapshot& snapshot, int columns, int rows, const View& view,
             const RenderOptions& options);
+// The same into `into`, reset to the size first: its room is kept from frame to frame.
+void Render(const runtime::WindowSnapshot& snapshot, int columns, int rows, const View& view,
+            const RenderOptions& options, Grid& into);
 
 // A message box centred over the grid: caption in its top edge, the text's lines ("|" and
 // CR LF both break a line), then its buttons with `chosen` shown reversed.

@@ -2,14 +2,21 @@
 // in its destructor, whatever happens between. Only the thread that made it may use it.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "qx/terminal/grid.h"
 #include "qx/terminal/keys.h"
+
+// ncurses' screen, named here without its header.
+struct screen;
 
 namespace qx::terminal {
 
@@ -18,9 +25,18 @@ namespace qx::terminal {
 // when it can.
 std::optional<std::string> TerminalProblem();
 
+// The largest terminal drawn: a larger one is drawn in its first rows and columns. ncurses
+// holds no size from 32,768 on, and it and the front end keep every cell several times over:
+// a terminal of 1,000 x 1,000 already costs some 100 MB.
+inline constexpr int kLargestColumns = 1000;
+inline constexpr int kLargestRows = 1000;
+// A terminal's size in columns and rows as the front end uses it: from 1 to the largest.
+std::pair<int, int> ClampedSize(long across, long down);
+
 class Screen {
  public:
   // `mouse`: the terminal reports clicks and the wheel; Shift still selects its text.
+  // When the terminal cannot be started, nothing is drawn and Failed() says so.
   explicit Screen(bool mouse = false);
   ~Screen();
   Screen(const Screen&) = delete;
@@ -28,6 +44,7 @@ class Screen {
 
   int Columns() const;
   int Rows() const;
+  // Draws the cells that differ from the grid drawn last (every one after a change of size).
   void Draw(const Grid& grid);
   // Draws the whole screen anew on the next Draw, whatever the terminal shows now.
   void Redraw();
@@ -36,20 +53,30 @@ class Screen {
   std::optional<KeyPress> ReadKey();
   // The terminal went away: its input ended or failed.
   bool Gone() const { return gone_; }
+  // ncurses could not start on the terminal (newterm failed).
+  bool Failed() const { return screen_ == nullptr; }
   bool Utf8() const { return utf8_; }
   // Keys decoded and not yet taken: the next ReadKey returns one without reading.
   bool HasKeys() const { return !keys_.empty(); }
 
  private:
+  // The colour pair of a cell's colours, mapped to the terminal's palette once for each
+  // colours a cell has had: a palette does not change while the terminal is on.
   int PairOf(const Cell& cell);
+  int MakePair(const Cell& cell);
   int ColourIndex(Colour nearest, std::int32_t exact);
+  void DrawCell(int column, int row, const Cell& cell);
   // Takes whatever bytes the terminal has sent, waiting up to `wait_ms` for the first.
   void ReadBytes(int wait_ms);
-  std::string Encoded(const std::string& glyph) const;
+  std::string Encoded(std::string_view glyph) const;
 
+  ::screen* screen_ = nullptr;
   bool colours_ = false;
   int colour_count_ = 0;
   std::map<std::pair<int, int>, int> pairs_;     // foreground and background to their pair
+  std::unordered_map<std::uint64_t, int> cell_pairs_;  // a cell's four colours to their pair
+  Grid drawn_{0, 0};  // what the terminal shows, as drawn last
+  bool repaint_ = false;  // Redraw asked for the whole screen on the next Draw
   bool utf8_ = true;
   bool mouse_ = false;
   bool gone_ = false;

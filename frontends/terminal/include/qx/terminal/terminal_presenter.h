@@ -19,8 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "qx/front_end/drop_list.h"
-#include "qx/front_end/followed_focus.h"
+#include "qx/front_end/recently_closed.h"
 #include "qx/runtime/presenter.h"
 #include "qx/runtime/questions.h"
 #include "qx/terminal/keys.h"
@@ -74,12 +73,14 @@ class TerminalPresenter : public runtime::Presenter {
   std::int32_t Ask(const runtime::MessageRequest& request) override;
 
   // Turns the terminal on and runs until the session is finished, blocking while nothing
-  // happens. SIGWINCH, SIGINT, SIGTERM and SIGHUP should be blocked in every thread: Run lets
+  // happens. SIGWINCH, SIGINT, SIGTERM, SIGHUP and SIGQUIT should be blocked in every thread: Run lets
   // them through only while it waits, so that a resize, or a handler the program installed for
   // the others, wakes it.
   void Run(Session& session);
   // Makes Run look at its session again; safe from any thread.
   void Wake();
+  // Run returned at once: ncurses could not start on the terminal.
+  bool Failed() const { return failed_; }
 
   Snapshot Latest(std::int32_t window_id) const;  // nullptr once closed or before publishing
   bool IsClosed(std::int32_t window_id) const;
@@ -90,9 +91,7 @@ class TerminalPresenter : public runtime::Presenter {
   // What the terminal keeps of a window besides its snapshot.
   struct Local {
     View view;
-    front_end::FollowedFocus followed;  // the window's own moves of its focus
     std::pair<int, int> sized{0, 0};  // the terminal size last posted as the window's size
-    front_end::DropListRows drop_rows;  // what its drop-down lists' boxes show
   };
 
   // Run's steps, in the order it takes them each time round.
@@ -105,8 +104,8 @@ class TerminalPresenter : public runtime::Presenter {
   // the window sized to the terminal.
   Local& FollowWindow(const runtime::WindowSnapshot& shown, const Screen& screen);
   Frame MakeFrame(const std::vector<Snapshot>& stack, const Local* local, const Session& session) const;
-  // Whether keys still wait for the window to show what the last one did.
-  bool StillAwaiting();
+  // Whether keys still wait for the window to show what the last one did, as `stack` shows it.
+  bool StillAwaiting(const std::vector<Snapshot>& stack);
   // Until a key, a wake-up, a signal or the time something waits for; false when the terminal
   // is gone or the wait failed.
   bool Wait(const Screen& screen, const sigset_t& waiting_mask, bool awaiting);
@@ -119,10 +118,10 @@ class TerminalPresenter : public runtime::Presenter {
   After ShowHelp();
   After QuestionKey(const KeyPress& key, const Screen& screen);
   After HelpKey(const KeyPress& key, const Screen& screen, const Session& session);
-  After TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target);
+  After TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target, Session& session);
   After WindowKey(KeyPress& key, const runtime::WindowSnapshot& target, const Screen& screen, Session& session);
-  // Posts the key's inputs to the window; whether one of them makes it act.
-  bool PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target, Local& l);
+  // Posts the key's inputs to the window; the number of the last one it took, 0 for none.
+  std::uint64_t PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target);
 
   // A mouse report over the top window, with the double click told apart.
   Decoded Click(const KeyPress& key, const runtime::WindowSnapshot& window, const View& view,
@@ -138,20 +137,20 @@ class TerminalPresenter : public runtime::Presenter {
 
   runtime::Questions questions_;
   mutable std::mutex mutex_;
-  std::map<std::int32_t, Snapshot> latest_;
-  std::set<std::int32_t> closed_;
+  std::map<std::int32_t, Snapshot> latest_;  // open windows: a closed one is forgotten
+  front_end::RecentlyClosed closed_;
   std::vector<std::int32_t> order_;  // open windows, bottom to top, as first published or raised
   int wake_[2] = {-1, -1};
   const TerminalSettings settings_;
 
   // Run's own, on its thread only.
+  Canvas canvas_;  // the grids each frame is drawn into
   std::map<std::int32_t, Local> local_;
   runtime::Questions::Ticket shown_ask_;  // the message box shown
   std::int32_t chosen_ = 0;  // the button chosen in the message box shown
   struct Awaiting {
     std::int32_t window = 0;  // 0: nothing awaited
-    std::uint64_t sequence = 0;
-    std::chrono::steady_clock::time_point until{};
+    std::uint64_t input = 0;  // the number its snapshot's input_taken reaches
   } awaiting_;
   struct LastClick {
     std::chrono::steady_clock::time_point at{};
@@ -159,6 +158,7 @@ class TerminalPresenter : public runtime::Presenter {
     std::int32_t row = 0;
   } last_click_;
   bool help_ = false;
+  bool failed_ = false;
   int help_scroll_ = 0;
 };
 

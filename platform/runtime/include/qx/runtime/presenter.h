@@ -26,21 +26,33 @@ struct MessageRequest {
 // A person's (or a script's) input for one window, applied on the window's own thread. Input
 // nobody could give is dropped there: anything while the window is hidden, input for a control
 // that is hidden, disabled or missing, or of the wrong kind for it, resizing a window that is
-// not resizable.
+// not resizable. Input for a window a later window of its thread holds is refused as it is
+// posted (but a resize, which is the front end's room and not a person's act).
 struct Input {
   enum class Kind {
-    kAccept,   // a button pressed, a list row double-clicked, Enter in an entry
+    kAccept,   // a button pressed, a list row double-clicked, Enter in an entry; on a
+               // drop-down list, the row its box shows is chosen first
     kSelect,   // a list row chosen: `row`
-    kSetText,  // an entry's or check box's new value: `text`; no event of its own
+    // An entry's or check box's new value: `text`; no event of its own. An entry's cursor goes
+    // to `cursor` (-1: the end) with `selection_start` to `selection_end` selected.
+    kSetText,
     kToggle,   // a check box clicked: flips its value and accepts it
     kKey,      // a key pressed: `key_code`; only alerted keys reach the window
     kClose,    // the window's close box
     kResize,   // the room for the window's client area: `width`, `height` (see window.h)
     // A tree list's branch at `row` opened or closed, as a tree control does it: the sign of
     // the row's level in the bound list changes, and the window shows it; no event reaches
-    // the window's procedure. Dropped for a row without children or already so.
+    // the window's procedure, unless closing it hides the selection, which then moves up to
+    // the branch as a new selection. Dropped for a row without children or already so.
     kOpenBranch,
     kCloseBranch,
+    // The focus goes to `control`, as a click on it does; on an entry, its cursor to `cursor`
+    // (-1: the end).
+    kFocus,
+    // Tab and Shift+Tab: the focus goes to the next or the previous control that takes it, in
+    // the window's order, round; an entry entered so has its whole text selected.
+    kFocusNext,
+    kFocusPrevious,
   };
   Kind kind = Kind::kAccept;
   std::int32_t control = 0;
@@ -49,6 +61,11 @@ struct Input {
   std::int32_t key_code = 0;
   std::int32_t width = 0;
   std::int32_t height = 0;
+  std::int32_t cursor = -1;
+  std::int32_t selection_start = 0;
+  std::int32_t selection_end = 0;
+  // Given by PostInput: the window's inputs count from 1 in the order they were posted.
+  std::uint64_t number = 0;
 };
 
 // Work the runtime started on someone's behalf, and its end: what a front end's status line
@@ -67,6 +84,8 @@ struct Activity {
   std::int32_t status = 0;
   std::int32_t signal = 0;
   std::string reason;
+  // A program's: the file that ran, its full path (UTF-8), once it has started.
+  std::string path;
 };
 
 class Presenter {
@@ -85,8 +104,9 @@ class Presenter {
 // message box with its default button, or its first button when none is named.
 void SetPresenter(Presenter* presenter);
 
-// Queues input for a window; safe from any thread. Input for a window that is not open is
-// dropped and false returned.
-bool PostInput(std::int32_t window_id, Input input);
+// Queues input for a window; safe from any thread. Returns the input's number, which a
+// snapshot's `input_taken` reaches once the window has taken it; 0, and nothing queued, for a
+// window that is not open or is held.
+std::uint64_t PostInput(std::int32_t window_id, Input input);
 
 }  // namespace qx::runtime

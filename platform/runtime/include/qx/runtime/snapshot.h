@@ -195,7 +195,19 @@ struct RowSnapshot {
   std::int32_t level = 1;  // signed: negative marks a collapsed branch (tree lists only)
 };
 
+// How a list shows one of its rows, as the window decides it; a front end draws it as it is.
+// A flat list shows every row at depth 1.
+struct RowShape {
+  bool shown = true;        // not inside a closed branch
+  std::int32_t depth = 1;   // the indent, from 1
+  bool children = false;    // the row after it is deeper
+  bool open = false;        // a branch shown open: its level positive, or on the revealed path
+  bool on_path = false;     // an ancestor of the revealed row: open whatever its level says
+  friend bool operator==(const RowShape&, const RowShape&) = default;
+};
+
 using SharedRows = Shared<std::vector<RowSnapshot>>;
+using SharedShapes = Shared<std::vector<RowShape>>;
 using SharedProperties = Shared<PropertyList>;
 
 struct ControlSnapshot {
@@ -214,8 +226,39 @@ struct ControlSnapshot {
   // its selection until the person opens or closes a branch or works another control (a move
   // of the selection off the path opens that path in the list first).
   std::int32_t revealed_row = 0;
+  SharedShapes shapes;  // lists: one for each row, how the list shows it
+  // Lists: the row the list's keys move from and its marker shows, 0 for none: a tree's or a
+  // flat list's selection (a tree's is always a row it shows), a drop-down list's box row.
+  std::int32_t cursor_row = 0;
+  // Drop-down lists: the row the closed box shows, 0 for none: the row of a tree over the same
+  // rows as it was last selected there, unless a choice in this list is newer.
+  std::int32_t box_row = 0;
+  // Entries: where typing goes (a byte of `value`, its end past it), and the part selected,
+  // from `selection_start` up to `selection_end` (none when they are equal); typing replaces it.
+  std::int32_t cursor = 0;
+  std::int32_t selection_start = 0;
+  std::int32_t selection_end = 0;
+  // Neither it nor a control that holds it (its tab, the tab's sheet) is hidden.
+  bool visible = true;
+  // A person can work it now: visible, neither it nor a holder disabled, the window not held.
+  bool usable = true;
   SharedProperties properties;    // every property set, by number
   const ControlDefinition* definition = nullptr;   // the stored definition, for fonts and colours
+
+  // The numbers of the rows the list shows, in order (from 1).
+  std::vector<std::int32_t> ShownRows() const {
+    std::vector<std::int32_t> out;
+    out.reserve(shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      if (shapes[i].shown) out.push_back(static_cast<std::int32_t>(i + 1));
+    }
+    return out;
+  }
+  // The shape of row `row` (from 1); a shown row at depth 1 for one the list lacks.
+  RowShape Shape(std::int32_t row) const {
+    if (row < 1 || static_cast<std::size_t>(row) > shapes.size()) return RowShape{};
+    return shapes[static_cast<std::size_t>(row - 1)];
+  }
 };
 
 struct WindowSnapshot {
@@ -227,6 +270,12 @@ struct WindowSnapshot {
   Rect rect;  // the client area; the window's 7C04h and 7C05h add its frame (see window.h)
   bool hidden = false;
   std::int32_t focus = 0;    // the control with the focus, 0 for none
+  // The number of the last input the window has taken (applied or refused); a front end that
+  // must know its input took effect waits for its number here.
+  std::uint64_t input_taken = 0;
+  // A later window of the same thread holds it (the thread works in that one): it takes no
+  // input until that window closes, and shows itself disabled meanwhile.
+  bool held = false;
   std::vector<std::int32_t> alert_keys;
   SharedProperties properties;  // the window's own (control 0)
   std::vector<ControlSnapshot> controls;

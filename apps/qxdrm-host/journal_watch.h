@@ -1,0 +1,51 @@
+// What a script's `journal TEXT` conditions look for: for each text, whether a journal line has
+// held it since the run began. Only those texts are kept, not the lines, so that a script that
+// opens windows all day does not grow; a script without such a condition attaches nothing,
+// and the module journals nothing.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "qx/runtime/journal.h"
+
+namespace qxdrm::apps {
+
+class JournalWatch : public qx::journal::Sink {
+ public:
+  explicit JournalWatch(std::vector<std::string> texts) {
+    for (std::string& text : texts) texts_.push_back({std::move(text), false});
+    if (!texts_.empty()) qx::journal::Attach(*this);
+  }
+  ~JournalWatch() override {
+    if (!texts_.empty()) qx::journal::Detach(*this);
+  }
+  JournalWatch(const JournalWatch&) = delete;
+  JournalWatch& operator=(const JournalWatch&) = delete;
+
+  void Write(std::string_view line) override {
+    std::lock_guard lock(mutex_);
+    for (Text& t : texts_) t.seen = t.seen || line.find(t.text) != std::string_view::npos;
+  }
+  // Whether a line has held `text`, one of those the watch was made with.
+  bool Seen(std::string_view text) const {
+    std::lock_guard lock(mutex_);
+    for (const Text& t : texts_) {
+      if (t.text == text) return t.seen;
+    }
+    return false;
+  }
+
+ private:
+  struct Text {
+    std::string text;
+    bool seen = false;
+  };
+  mutable std::mutex mutex_;
+  std::vector<Text> texts_;
+};
+
+}  // namespace qxdrm::apps
