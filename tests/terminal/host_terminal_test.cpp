@@ -148,6 +148,10 @@ class TmuxHost {
     close(tty);
     return unread == 0;
   }
+  // From now on, everything the program writes to its terminal is appended to `file`.
+  void PipeOutput(const std::string& file) const {
+    RunProgram({"tmux", "-L", socket_, "pipe-pane", "-o", "-t", "host", "cat >> '" + file + "'"});
+  }
   // Sends a signal to the program, the child of the pane's shell; false when it is not found.
   bool Signal(int signal) const {
     const std::string shell = Pane("#{pane_pid}");
@@ -459,6 +463,32 @@ TEST(HostInTerminal, OneEscapeClosesWhatIsOnTopAndTheProgramEndsWithItsLastWindo
 
 // Too small a terminal shows the size it needs and takes no key but Escape: nothing works on a
 // window nobody sees. Grown, the window shows as the keys left it, and takes the new size.
+// Ctrl+L writes the whole screen again, though nothing in it changed: what the terminal
+// shows may be wrong, whatever the program drew last.
+TEST(HostInTerminal, CtrlLWritesTheWholeScreenAgain) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("redraw", 100, 40);
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+  const std::string output = ::testing::TempDir() + "qx-terminal-redraw-" + std::to_string(getpid());
+  std::remove(output.c_str());
+  host.PipeOutput(output);
+  host.Keys({"C-l"});
+  // The title and the tree's rows, which no frame since the first has written.
+  std::string written;
+  for (auto deadline = std::chrono::steady_clock::now() + kTimeout; std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(kPollEvery)) {
+    written = ReadFile(output);
+    if (Contains(written, "Facturacion") && Contains(written, "Administracion")) break;
+  }
+  EXPECT_TRUE(Contains(written, "Facturacion") && Contains(written, "Administracion"))
+      << "written after Ctrl+L: " << written.size() << " bytes";
+  host.Keys({"F10"});
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+  std::remove(output.c_str());
+}
+
 TEST(HostInTerminal, ATerminalTooSmallTakesNoKeysUntilItGrows) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const TmuxHost host("small", 30, 10, "", "TERM=vt100 NO_COLOR=1 LANG=C");

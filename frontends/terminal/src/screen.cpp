@@ -271,13 +271,23 @@ void Screen::Draw(const Grid& grid) {
   // but only after every cell had been handed to it again.
   const bool whole = grid.Columns() != drawn_.Columns() || grid.Rows() != drawn_.Rows();
   if (whole) erase();
-  for (int row = 0; row < grid.Rows() && row < LINES; ++row) {
-    for (int column = 0; column < grid.Columns() && column < COLS; ++column) {
+  bool changed = whole || repaint_ || grid.Cursor() != drawn_.Cursor();
+  const int width = std::min(grid.Columns(), COLS);
+  for (int row = 0; row < grid.Rows() && row < LINES && width > 0; ++row) {
+    // Most rows of a frame are the last frame's: each is passed over at once.
+    if (!whole && std::memcmp(&grid.At(0, row), &drawn_.At(0, row), sizeof(Cell) * static_cast<std::size_t>(width)) == 0) {
+      continue;
+    }
+    for (int column = 0; column < width; ++column) {
       const Cell& cell = grid.At(column, row);
       if (!whole && cell == drawn_.At(column, row)) continue;
       DrawCell(column, row, cell);
+      changed = true;
     }
   }
+  // A frame like the last one costs curses nothing either.
+  if (!changed) return;
+  repaint_ = false;
   drawn_ = grid;
   attr_set(A_NORMAL, 0, nullptr);
   if (const auto& cursor = grid.Cursor()) {
@@ -289,7 +299,10 @@ void Screen::Draw(const Grid& grid) {
   refresh();
 }
 
-void Screen::Redraw() { clearok(curscr, TRUE); }
+void Screen::Redraw() {
+  clearok(curscr, TRUE);
+  repaint_ = true;
+}
 
 void Screen::ReadBytes(int wait_ms) {
   pollfd in{STDIN_FILENO, POLLIN, 0};

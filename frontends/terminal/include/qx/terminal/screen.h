@@ -76,6 +76,7 @@ class Screen {
   std::map<std::pair<int, int>, int> pairs_;     // foreground and background to their pair
   std::unordered_map<std::uint64_t, int> cell_pairs_;  // a cell's four colours to their pair
   Grid drawn_{0, 0};  // what the terminal shows, as drawn last
+  bool repaint_ = false;  // Redraw asked for the whole screen on the next Draw
   bool utf8_ = true;
   bool mouse_ = false;
   bool gone_ = false;
