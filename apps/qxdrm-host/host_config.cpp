@@ -42,6 +42,8 @@ std::optional<HostConfig> LoadConfig(const HostOptions& options, std::string& er
 std::optional<std::string> ResolvePassword(const HostConfig& config, std::string& error) {
   if (config.password_variable) {
     const std::optional<std::string> value = EnvironmentVariable(*config.password_variable);
+    // Read once: neither the host's environment nor its programs' keep it.
+    RemoveEnvironmentVariable(*config.password_variable);
     if (!value) {
       error = "the profile takes the password from $" + *config.password_variable +
               ", which is not set";
@@ -86,8 +88,7 @@ void ApplyConfig(const HostConfig& config, const std::string& password) {
     glo.COMPANIA = config.company;
   });
   qx::siblings::kpz71::SetPolicy(config.policy);
-  qx::siblings::qxrb::ClearVariables();
-  for (const auto& [name, value] : config.variables) qx::siblings::qxrb::SetVariable(name, value);
+  qx::siblings::qxrb::ReplaceVariables(config.variables);
 }
 
 }  // namespace qxdrm::apps

@@ -22,9 +22,15 @@ std::optional<std::string> ProgramLog(const HostOptions& options, std::string& e
 // Elsewhere nothing.
 void UseParentConsole();
 
-// From here on an interrupt (SIGINT, SIGTERM, SIGHUP; Ctrl+C or the console closing) is held
-// until the host takes it; every thread started later inherits that.
+// The process's first step: an interrupt (SIGINT, SIGTERM, SIGHUP, SIGQUIT) that comes before
+// RouteSignals ends it at once with 128 plus the signal, since nothing is loaded yet that
+// would need undoing.
+void TakeSignalsEarly();
+// From here on an interrupt (SIGINT, SIGTERM, SIGHUP, SIGQUIT; Ctrl+C or the console closing)
+// is held until the host takes it; every thread started later inherits that.
 void RouteSignals();
+// While the host holds a password: no core dump, and nobody else may read its memory.
+void GuardSecrets();
 // The interrupt held since RouteSignals, 0 for none; it stays held.
 int HeldSignal();
 // The interrupt held, 0 for none; taken, so that it is seen once.

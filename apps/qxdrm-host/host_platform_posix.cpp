@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,11 +14,37 @@
 #include "host_platform.h"
 #include "host_run.h"
 #include "qx/echo.h"
+#include "qx/runtime/program.h"
 
 namespace qxdrm::apps {
 namespace {
 
-extern "C" void OnInterrupt(int signal_number) { interrupted = signal_number; }
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Set once the interrupts are blocked: from then on they are held and taken by a wait.
+volatile std::sig_atomic_t routed = 0;
+
+extern "C" void OnInterrupt(int signal_number) {
+  if (routed == 0) _exit(128 + signal_number);
+  interrupted = signal_number;
+}
+
+// Why the host's own state folder must not be used, "" when it may: another user could have
+// made it, or could put a link to one of the user's files in it for programs to write to.
+std::string StateFolderFault(const std::string& folder) {
+  struct stat info {};
+  if (lstat(folder.c_str(), &info) != 0) {
+    return "cannot make the state folder '" + qx::EchoName(folder) + "': " + std::strerror(errno);
+  }
+  const std::string named = "the state folder '" + qx::EchoName(folder) + "' ";
+  if (!S_ISDIR(info.st_mode)) return named + "is not a folder";
+  if (info.st_uid != geteuid()) return named + "belongs to another user";
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return named + "is writable by others";
+  if ((info.st_mode & 0777) != 0700 && chmod(folder.c_str(), 0700) != 0) {
+    return "cannot make the state folder '" + qx::EchoName(folder) + "' its owner's only: " + std::strerror(errno);
+  }
+  return "";
+}
 
 }  // namespace
 
@@ -42,39 +70,55 @@ std::optional<std::string> ProgramLog(const HostOptions& options, std::string& e
     }
     folder += "/qxdrm";
     mkdir(folder.c_str(), 0700);
+    if (std::string fault = StateFolderFault(folder); !fault.empty()) {
+      error = std::move(fault);
+      return std::nullopt;
+    }
     path = folder + "/programs.log";
   }
-  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = "cannot open '" + qx::EchoName(path) + "' for appending: " + std::strerror(errno);
+  // Opened as every program's start will open it, so that a wrong one is refused now.
+  if (const std::optional<std::string> fault = qx::runtime::ProgramLogFault(path)) {
+    error = *fault;
     return std::nullopt;
   }
-  close(fd);
   return path;
+}
+
+void UseParentConsole() {}  // a terminal's program has its standard streams already
+
+void TakeSignalsEarly() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  for (const int s : kInterrupts) sigaction(s, &action, nullptr);
+  // A journal whose reader has gone fails its writes, told once at exit, instead of ending the
+  // host without KILL. Programs the menu runs get every signal back at its default.
+  signal(SIGPIPE, SIG_IGN);
 }
 
 // Signals reach only the thread that waits for them (the terminal's, or the script's), and
 // only while it waits: every thread started later inherits the mask set here.
-void UseParentConsole() {}  // a terminal's program has its standard streams already
-
 void RouteSignals() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
-  // A journal whose reader has gone fails its writes, told once at exit, instead of ending the
-  // host without KILL. Programs the menu runs get every signal back at its default.
-  signal(SIGPIPE, SIG_IGN);
   sigset_t blocked;
   sigemptyset(&blocked);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigaddset(&blocked, s);
+  for (const int s : kInterrupts) sigaddset(&blocked, s);
+  sigaddset(&blocked, SIGWINCH);
+  // Blocked first: one that comes in between is then held, not lost.
   pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+  routed = 1;
+}
+
+void GuardSecrets() {
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
 int HeldSignal() {
+  if (interrupted != 0) return interrupted;
   sigset_t pending;
   sigpending(&pending);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int s : kInterrupts) {
     if (sigismember(&pending, s) == 1) return s;
   }
   return 0;
@@ -83,7 +127,7 @@ int HeldSignal() {
 int TakeSignal() {
   sigset_t signals;
   sigemptyset(&signals);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, s);
+  for (const int s : kInterrupts) sigaddset(&signals, s);
   const timespec zero{};
   const int s = sigtimedwait(&signals, nullptr, &zero);
   return s > 0 ? s : 0;

@@ -88,7 +88,14 @@ std::optional<std::string> ProgramLog(const HostOptions& options, std::string& e
   return qx::win32::ToUtf8(path);
 }
 
+// The console's events reach a handler only once it is set; before that the default ends the
+// process, which is right while nothing is loaded.
+void TakeSignalsEarly() {}
+
 void RouteSignals() { SetConsoleCtrlHandler(&OnConsoleEvent, TRUE); }
+
+// Windows writes no core of its own accord; error reporting's dumps are the user's setting.
+void GuardSecrets() {}
 
 int HeldSignal() { return interrupted; }
 

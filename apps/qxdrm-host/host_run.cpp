@@ -28,6 +28,8 @@ std::unique_ptr<HostLifetime> HostLifetime::Start(const HostOptions& options,
                                                   const HostConfig& config, int& exit_code,
                                                   const std::function<std::string()>& check) {
   std::string error;
+  // Before the password is in memory: a core or another process's look would show it.
+  if (config.password_variable || config.ask_password) GuardSecrets();
   const std::optional<std::string> password = ResolvePassword(config, error);
   if (!password) {
     Complain(error);
@@ -36,7 +38,7 @@ std::unique_ptr<HostLifetime> HostLifetime::Start(const HostOptions& options,
   }
   const std::optional<std::string> program_log = ProgramLog(options, error);
   if (!program_log) {
-    Complain("--program-log: " + error);
+    Complain(options.program_log ? "--program-log: " + error : error);
     exit_code = kExitBadInput;
     return nullptr;
   }

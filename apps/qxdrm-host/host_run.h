@@ -24,10 +24,11 @@ inline constexpr int kExitBadInput = 2;      // an option, a file named by one, 
 inline constexpr int kExitInterrupted = 130;  // SIGINT
 
 // Ended by a signal: 128 and its number, as shells report it (130 SIGINT, 143 SIGTERM, 129
-// SIGHUP).
+// SIGHUP, 131 SIGQUIT).
 constexpr int ExitForSignal(int signal_number) { return 128 + signal_number; }
 
-// The signal that ended the run, set by the program's handlers of SIGINT, SIGTERM and SIGHUP.
+// The signal that ended the run, set by the program's handlers of SIGINT, SIGTERM, SIGHUP
+// and SIGQUIT.
 extern volatile std::sig_atomic_t interrupted;
 
 // What every mode shares before and after its run: the journal attached, the configuration

@@ -34,6 +34,7 @@ int RunHost(const HostOptions& options, const HostConfig& config) {
 
   bool opened = false;
   bool terminal_gone = false;
+  bool unusable = false;
   {
     qx::terminal::TerminalSettings settings = qx::terminal::TerminalSettings::FromEnvironment();
     if (options.no_colour) settings.colour = false;
@@ -48,8 +49,10 @@ int RunHost(const HostOptions& options, const HostConfig& config) {
     }
     HostSession session(terminal, core, interrupted);
     terminal.Run(session);
+    if (terminal.Failed()) Complain("the terminal could not be started (use --script to run without one)");
     // Run returns before the session is finished only when the terminal has gone away.
-    terminal_gone = !session.Finished();
+    terminal_gone = !session.Finished() && !terminal.Failed();
+    unusable = terminal.Failed();
     // Interrupted, or the terminal went away, or the last menu closed: every window is asked
     // to close, hidden or not, and message boxes get their default answer.
     opened = core.AnyMenuOpened();
@@ -58,6 +61,7 @@ int RunHost(const HostOptions& options, const HostConfig& config) {
   // Finished before the outcome is read: a signal that comes while KILL is awaited counts.
   lifetime->Finish();
   if (interrupted == 0 && terminal_gone) return lifetime->Conclude(ExitForSignal(SIGHUP));
+  if (interrupted == 0 && unusable) return lifetime->Conclude(kExitBadInput);
   return lifetime->Conclude(Outcome(config, opened));
 }
 

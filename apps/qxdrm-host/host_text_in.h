@@ -17,5 +17,8 @@ std::vector<std::string> HostArguments(int argc, char** argv);
 
 // The variable's value, nullopt when it is not set; on Windows from the UTF-16 environment.
 std::optional<std::string> EnvironmentVariable(const std::string& name);
+// Takes the variable out of the environment that the process and the programs it starts see.
+// Only while no other thread runs.
+void RemoveEnvironmentVariable(const std::string& name);
 
 }  // namespace qxdrm::apps

@@ -15,4 +15,6 @@ std::optional<std::string> EnvironmentVariable(const std::string& name) {
   return std::string(value);
 }
 
+void RemoveEnvironmentVariable(const std::string& name) { unsetenv(name.c_str()); }
+
 }  // namespace qxdrm::apps

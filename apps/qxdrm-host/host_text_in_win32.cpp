@@ -25,4 +25,11 @@ std::optional<std::string> EnvironmentVariable(const std::string& name) {
   return qx::win32::ToUtf8(value);
 }
 
+// The C runtime's copy and the process's own, which CreateProcess hands to a program.
+void RemoveEnvironmentVariable(const std::string& name) {
+  const std::wstring wide = qx::win32::WideFromUtf8(name);
+  _wputenv_s(wide.c_str(), L"");
+  SetEnvironmentVariableW(wide.c_str(), nullptr);
+}
+
 }  // namespace qxdrm::apps

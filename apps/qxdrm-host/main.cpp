@@ -54,6 +54,8 @@ int PrintMenu(const HostOptions& options, const HostConfig& config) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any file is opened: a FIFO or a slow disk must not keep a signal waiting.
+  TakeSignalsEarly();
   UseParentConsole();
   const std::vector<std::string> texts = HostArguments(argc, argv);
   const std::vector<std::string_view> arguments(texts.begin(), texts.end());

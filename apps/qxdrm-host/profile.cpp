@@ -300,7 +300,8 @@ bool ReadProfile(std::string_view utf8_text, std::string_view source, HostConfig
   try {
     root = toml::parse(utf8_text, source);
   } catch (const toml::parse_error& e) {
-    error = where(e.source().begin) + std::string(e.description());
+    // The parser quotes what it met, control characters (C1 among them) as they are.
+    error = where(e.source().begin) + qx::Echo(e.description(), 400);
     return false;
   }
   HostConfig read = config;

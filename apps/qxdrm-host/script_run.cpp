@@ -24,6 +24,8 @@
 #include "qx/runtime/constants.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/threads.h"
+#include "qx/terminal/key_codes.h"
+#include "qx/terminal/keys.h"
 #include "qx/text.h"
 #include "qx/utf8.h"
 #include "reporting_presenter.h"
@@ -163,12 +165,6 @@ class ScriptRunner {
 
   bool Key(const ScriptStep& step, std::int32_t window, const WindowSnapshot& s) {
     const std::string& name = step.arguments[0];
-    if (name == "Alt+F11" || name == "Alt+F12") {
-      return headless_.Key(window, name == "Alt+F11" ? qx::runtime::key::kAltF11
-                                                     : qx::runtime::key::kAltF12) ||
-             Fail(step, kNoInput);
-    }
-    if (name == "Escape") return headless_.CloseBox(window) || Fail(step, kNoInput);
     if (name == "F5") {
       const std::int32_t menu = MenuToShow(core_);
       return menu == 0 || HostEvent(step, menu, kShow);  // nothing hidden: the key means nothing
@@ -178,36 +174,40 @@ class ScriptRunner {
     }
     if (name == "F9") return OpenMenu(step);
     if (name == "F10") return Quit();
-    if (name == "Tab" || name == "Shift+Tab") {
-      Input input;
-      input.kind = name == "Tab" ? Input::Kind::kFocusNext : Input::Kind::kFocusPrevious;
-      return Post(window, std::move(input)) || Fail(step, kNoInput);
+    // The window's own keys mean what they mean at the terminal: its decoder reads them
+    // against the window as the script's input so far left it.
+    const std::optional<qx::terminal::KeyPress> key = WindowKey(name);
+    if (!key) return Fail(step, "'" + name + "' is no key of the window's");
+    qx::terminal::View& view = views_[window];
+    qx::terminal::FollowSnapshot(view, s);
+    const qx::terminal::Decoded decoded = qx::terminal::DecodeKey(*key, s, view);
+    if (!decoded.handled) return Fail(step, "'" + name + "' means nothing where the focus is");
+    view = decoded.view;
+    for (const Input& input : decoded.inputs) {
+      if (!Post(window, input)) return Fail(step, kNoInput);
     }
-    const ControlSnapshot* c = s.Control(Focus(s));
-    if (c == nullptr || !c->usable) return Fail(step, "no control has the focus for '" + name + "'");
-    if (name == "Enter" || name == "Space") {
-      // A drop-down list accepted chooses the row its box shows: the window's rule.
-      Input input;
-      input.kind = c->kind == ControlKind::kCheck ? Input::Kind::kToggle : Input::Kind::kAccept;
-      input.control = c->number;
-      return Post(window, std::move(input)) || Fail(step, kNoInput);
-    }
-    // Up, Down, Home, End: the focused list's selection moves over the rows it shows.
-    if (c->kind != ControlKind::kList && c->kind != ControlKind::kDropList) {
-      return Fail(step, "'" + name + "' needs a list with the focus, not " + c->name);
-    }
-    using qx::front_end::RowMove;
-    const RowMove move = name == "Up"     ? RowMove::kUp
-                         : name == "Down" ? RowMove::kDown
-                         : name == "Home" ? RowMove::kFirst
-                                          : RowMove::kLast;
-    const std::optional<std::int32_t> row = qx::front_end::MoveRow(*c, c->cursor_row, move);
-    if (!row) return true;
-    Input input;
-    input.kind = Input::Kind::kSelect;
-    input.control = c->number;
-    input.row = *row;
-    return Post(window, std::move(input)) || Fail(step, kNoInput);
+    return true;
+  }
+
+  // A key of the script's, as the terminal reads it.
+  static std::optional<qx::terminal::KeyPress> WindowKey(std::string_view name) {
+    using qx::terminal::KeyPress;
+    const auto fn = [](std::int32_t code, bool alt = false) { return KeyPress{code, true, alt, {}}; };
+    if (name == "Enter") return KeyPress{'\r', false, false, {}};
+    if (name == "Space") return KeyPress{' ', false, false, {}};
+    if (name == "Escape") return KeyPress{27, false, false, {}};
+    if (name == "Tab") return KeyPress{'\t', false, false, {}};
+    if (name == "Shift+Tab") return fn(KEY_BTAB);
+    if (name == "Left") return fn(KEY_LEFT);
+    if (name == "Right") return fn(KEY_RIGHT);
+    if (name == "+" || name == "-" || name == "*") return KeyPress{name[0], false, false, {}};
+    if (name == "Up") return fn(KEY_UP);
+    if (name == "Down") return fn(KEY_DOWN);
+    if (name == "Home") return fn(KEY_HOME);
+    if (name == "End") return fn(KEY_END);
+    if (name == "Alt+F11") return fn(KEY_F(11), true);
+    if (name == "Alt+F12") return fn(KEY_F(12), true);
+    return std::nullopt;
   }
 
   // Letters typed on a drop-down list, as at the terminal: each moves its choice to the next
@@ -552,6 +552,8 @@ class ScriptRunner {
   }
 
   const std::string source_;
+  // What the terminal would keep of each window besides its snapshot (a dropped list).
+  std::map<std::int32_t, qx::terminal::View> views_;
   qx::headless::HeadlessPresenter& headless_;
   HostCore& core_;
   JournalWatch journal_;

@@ -1,9 +1,13 @@
 // RvJEL.exe, the administration program as the menu expects it: its command line after its
 // name is "user,password,step,group,company" (admin_line.h). It reports the
 // fields it got, the password only as given or empty, on stdout (the host's program log) and,
-// when QX_RVJEL_RECORD names a file, appended to that file.
+// when QX_RVJEL_RECORD names a file, appended to that file. When QX_RVJEL_STARTED names a
+// file, it appends there what it was started with: whether a variable of its environment
+// holds the password, and (posix) the core size it may dump, which it inherits from the host.
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/resource.h>
 #endif
 
 #include <cerrno>
@@ -16,6 +20,10 @@
 
 #include "admin_line.h"
 #include "qx/utf8.h"
+
+#ifndef _WIN32
+extern char** environ;
+#endif
 
 namespace {
 
@@ -35,6 +43,31 @@ std::string Line([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
 #else
   return argc >= 2 ? argv[1] : "";
 #endif
+}
+
+// "RvJEL.exe started with: password in environment=no core=0\n".
+std::string StartedWith(const std::string& password) {
+  bool in_environment = false;
+#ifdef _WIN32
+  char** const environment = _environ;
+#else
+  char** const environment = environ;
+#endif
+  for (char** e = environment; !password.empty() && e != nullptr && *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    const std::size_t equals = entry.find('=');
+    in_environment = in_environment ||
+                     (equals != std::string_view::npos && qx::FromUtf8(entry.substr(equals + 1)) == password);
+  }
+  std::string line = std::string("RvJEL.exe started with: password in environment=") +
+                     (in_environment ? "yes" : "no");
+#ifndef _WIN32
+  rlimit core{};
+  if (getrlimit(RLIMIT_CORE, &core) == 0) {
+    line += " core=" + (core.rlim_cur == RLIM_INFINITY ? std::string("unlimited") : std::to_string(core.rlim_cur));
+  }
+#endif
+  return line + "\n";
 }
 
 }  // namespace
@@ -57,6 +90,12 @@ int main(int argc, char** argv) {
   std::fputs(line.c_str(), stdout);
   std::fflush(stdout);
 
+  if (const char* started = std::getenv("QX_RVJEL_STARTED"); started != nullptr && *started != '\0') {
+    if (std::FILE* file = std::fopen(started, "a")) {
+      std::fputs(StartedWith(fields[1]).c_str(), file);
+      std::fclose(file);
+    }
+  }
   const char* record = std::getenv("QX_RVJEL_RECORD");
   if (record == nullptr || *record == '\0') return 0;
   std::FILE* file = std::fopen(record, "a");

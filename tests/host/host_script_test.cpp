@@ -319,27 +319,76 @@ TEST(HostScript, AFailureMessageShowsItsTextsEscaped) {
 // A journal whose reader goes away after the first line: the run goes on to KILL and its end,
 // instead of the host dying of SIGPIPE; the lines lost are told once, at exit, and the run
 // that passed ends with 1, since the journal asked for is not whole.
-TEST(HostScript, AJournalWhoseReaderGoesAwayIsToldOnceAtExit) {
-  const TempFile script("reader-gone.qxs", "wait window Facturacion\nclick ?BUTTON7\n");
-  const std::string fifo = ::testing::TempDir() + "qxdrm-host-" + std::to_string(getpid()) + ".fifo";
-  std::remove(fifo.c_str());
+// Nothing the host writes to may make it wait or write where someone else chose: a journal
+// or a program log that is a FIFO (read or not), a device, a link, or a state folder that is
+// not the user's own are refused at start, with exit 2 and the file named, before anything
+// loads. A FIFO's open would otherwise wait for a reader for ever, and SIGTERM with it.
+TEST(HostScript, FilesThatCouldBlockOrBeAnothersAreRefusedAtStart) {
+  const TempFile script("files.qxs", "wait window Facturacion\n");
+  const std::string dir = ::testing::TempDir() + "qxdrm-host-files-" + std::to_string(getpid());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string fifo = dir + "/fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const std::string read_fifo = dir + "/read-fifo";
+  ASSERT_EQ(mkfifo(read_fifo.c_str(), 0600), 0);
+  const int reader = open(read_fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
-  // A small pipe: the host cannot write the whole run into it before the reader has gone.
-  fcntl(reader, F_SETPIPE_SZ, 4096);
-  std::thread closer([reader] {
-    pollfd first{reader, POLLIN, 0};
-    poll(&first, 1, 10000);
-    close(reader);
-  });
-  const Outcome outcome = Host({"--script", script.Path(), "--journal", fifo});
-  closer.join();
-  std::remove(fifo.c_str());
-  EXPECT_EQ(outcome.exit_code, 1) << outcome.output;
-  const std::string told = "lines could not be written to journal file '" + fifo + "': Broken pipe";
-  EXPECT_TRUE(Contains(outcome.output, told)) << outcome.output;
-  EXPECT_EQ(outcome.output.find(told), outcome.output.rfind(told)) << "told more than once";
+  const std::string mine = dir + "/mine.txt";
+  std::ofstream(mine) << "the user's own file\n";
+  const std::string link = dir + "/link.log";
+  std::filesystem::create_symlink(mine, link);
+  // State folders: one writable by others, one holding a link in place of the log.
+  const std::string open_state = dir + "/open-state";
+  std::filesystem::create_directories(open_state + "/qxdrm");
+  chmod((open_state + "/qxdrm").c_str(), 0777);
+  const std::string linked_state = dir + "/linked-state";
+  std::filesystem::create_directories(linked_state + "/qxdrm");
+  std::filesystem::create_symlink(mine, linked_state + "/qxdrm/programs.log");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+    std::vector<std::string> environment = {};
+  };
+  const Case cases[] = {
+      {{"--journal", fifo}, "--journal: journal file '" + fifo + "' is a FIFO, not a regular file"},
+      {{"--journal", read_fifo}, "--journal: journal file '" + read_fifo + "' is a FIFO, not a regular file"},
+      {{"--journal", "/dev/full"}, "--journal: journal file '/dev/full' is a device, not a regular file"},
+      {{"--program-log", fifo}, "--program-log: cannot use '" + fifo + "': it is not a regular file"},
+      {{"--program-log", read_fifo}, "--program-log: cannot use '" + read_fifo + "': it is not a regular file"},
+      {{"--program-log", link}, "--program-log: cannot use '" + link + "': it is a symbolic link"},
+      {{}, "the state folder '" + open_state + "/qxdrm' is writable by others", {"XDG_STATE_HOME=" + open_state}},
+      {{}, "cannot use '" + linked_state + "/qxdrm/programs.log': it is a symbolic link",
+       {"XDG_STATE_HOME=" + linked_state}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--script", script.Path()};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const Outcome outcome = Host(arguments, c.environment);
+    EXPECT_EQ(outcome.exit_code, 2) << c.message << "\n" << outcome.output;
+    EXPECT_TRUE(Contains(outcome.output, c.message)) << c.message << "\n" << outcome.output;
+  }
+  EXPECT_EQ(ReadFile(mine), "the user's own file\n") << "nothing was written through the links";
+  // Another user's folder, where the tests may give one away.
+  const std::string given_state = dir + "/given-state";
+  std::filesystem::create_directories(given_state + "/qxdrm");
+  if (geteuid() == 0 && chown((given_state + "/qxdrm").c_str(), 65534, 65534) == 0) {
+    const Outcome outcome = Host({"--script", script.Path()}, {"XDG_STATE_HOME=" + given_state});
+    EXPECT_EQ(outcome.exit_code, 2) << outcome.output;
+    EXPECT_TRUE(Contains(outcome.output, "the state folder '" + given_state + "/qxdrm' belongs to another user"))
+        << outcome.output;
+  }
+  // A folder of the user's own is made the user's only.
+  const std::string loose_state = dir + "/loose-state";
+  std::filesystem::create_directories(loose_state + "/qxdrm");
+  chmod((loose_state + "/qxdrm").c_str(), 0755);
+  const Outcome outcome = Host({"--script", script.Path()}, {"XDG_STATE_HOME=" + loose_state});
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
+  struct stat info {};
+  ASSERT_EQ(stat((loose_state + "/qxdrm").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  close(reader);
+  std::filesystem::remove_all(dir);
 }
 
 // Bad input is refused before anything starts: exit 2, the file, the line and the reason,
@@ -388,7 +437,9 @@ TEST(HostScript, BadScriptsAndProfilesAreRefusedBeforeAnythingStarts) {
 }
 
 // The password comes from the variable the profile names and reaches the administration
-// program, but neither the journal nor the program log.
+// program, but neither the journal nor the program log; the variable is gone from the
+// environment the program gets, and the host, holding a password, dumps no core (the limit
+// the program inherits).
 TEST(HostScript, ThePasswordFromTheProfilesVariableReachesTheProgramOnly) {
   const TempFile profile("password.toml", "[user]\npassword_variable = \"QX_TEST_SECRET\"\n");
   const TempFile script("password.qxs",
@@ -401,12 +452,15 @@ TEST(HostScript, ThePasswordFromTheProfilesVariableReachesTheProgramOnly) {
   const TempFile journal("password.journal", "");
   const TempFile program_log("password.log", "");
   const TempFile record("password.record", "");
+  const TempFile started("password.started", "");
   const Outcome outcome =
       Host({"--script", script.Path(), "--profile", profile.Path(), "--journal", journal.Path(),
             "--program-log", program_log.Path()},
-           {"QX_TEST_SECRET=s\xC3\xA9" "creto 1", "QX_RVJEL_RECORD=" + record.Path()});
+           {"QX_TEST_SECRET=s\xC3\xA9" "creto 1", "QX_RVJEL_RECORD=" + record.Path(),
+            "QX_RVJEL_STARTED=" + started.Path()});
   ASSERT_EQ(outcome.exit_code, 0) << outcome.output;
   EXPECT_TRUE(Contains(ReadFile(record.Path()), "password=given")) << ReadFile(record.Path());
+  EXPECT_EQ(ReadFile(started.Path()), "RvJEL.exe started with: password in environment=no core=0\n");
   for (const std::string& file : {journal.Path(), program_log.Path()}) {
     const std::string text = ReadFile(file);
     EXPECT_FALSE(Contains(text, "creto")) << file;
@@ -507,6 +561,50 @@ TEST(HostListing, TheDefaultConfigurationShowsThirtyEightEntries) {
   EXPECT_TRUE(Contains(ReadFile(journal.Path()),
                        "KPZ71 O_VERIFI usuario=ana aplicacion=FAC key=Qxdrm:TreeApp -> allow"))
       << ReadFile(journal.Path());
+}
+
+}  // namespace
+
+namespace {
+
+// After each of a script's steps (a search, branches closed and opened by key and as their
+// sign does, a pick in the drop-down list), the row the window shows selected is the row Enter
+// runs, as the journal shows; Enter on a branch runs nothing.
+TEST(HostScript, TheRowShownSelectedIsTheRowEnterRuns) {
+  struct Case {
+    const char* what;
+    const char* steps;
+    const char* selected;
+    const char* runs;  // the procedure Enter starts, "" for none
+  };
+  const Case cases[] = {
+      {"a search", "type liqui\nkey Enter\n", "Liquidación", "PUDR:LIQCNV"},
+      {"Left from the hit to its branch", "type liqui\nkey Enter\nkey Left\n", "Transacciones", ""},
+      {"the hit's root closed over it", "type liqui\nkey Enter\ncollapse ?LIST1 Facturacion\n",
+       "Facturacion", ""},
+      {"up to the hit's branch, closed by key", "type liqui\nkey Enter\nkey Up\nkey Up\nkey Up\n"
+       "key -\n", "Transacciones", ""},
+      {"branches opened as their signs do, an entry chosen",
+       "expand ?LIST1 Facturacion\nexpand ?LIST1 Transacciones\nselect ?LIST1 \"Grabacion de Novedades\"\n",
+       "Grabacion de Novedades", "QXDR:WNDNVNV"},
+      {"opened by key", "key Tab\nkey Down\nkey Down\nkey Right\nkey Down\nkey Right\nkey Down\n",
+       "Cotizaciones", "QX1DR:BRWCNVZO"},
+      {"a pick in the drop-down list", "key Tab\nkey Tab\nkey Tab\nkey Tab\ntype L\nkey Enter\n",
+       "Liquidación", "PUDR:LIQCNV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string script = std::string("wait window Facturacion\n") + c.steps + "expect selected \"" +
+                         c.selected + "\"\nkey Enter\n";
+    script += *c.runs != '\0' ? std::string("expect journal \"thread start procedure=") + c.runs +
+                                    "\"\nexpect window " + c.runs + "\n"
+                              : std::string("expect journal \"7C86h=10\"\n"
+                                            "expect no journal \"stack=25000\"\nexpect windows 1\n");
+    const TempFile file("selected-runs.qxs", script);
+    const TempFile journal("selected-runs.journal", "");
+    const Outcome outcome = Host({"--script", file.Path(), "--journal", journal.Path()});
+    EXPECT_EQ(outcome.exit_code, 0) << script << "\n" << outcome.output;
+  }
 }
 
 }  // namespace

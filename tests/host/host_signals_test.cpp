@@ -6,12 +6,17 @@
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
+#include <cstdlib>
+#include <random>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -40,11 +45,20 @@ std::string TempPath(const std::string& name) {
   return ::testing::TempDir() + "qxdrm-signals-" + std::to_string(getpid()) + "-" + name;
 }
 
+// The terminal a host is started on: its size and what its environment says of it.
+struct TerminalOf {
+  int columns = 80;
+  int rows = 24;
+  std::string term = "xterm";
+};
+
 // A host started in the background: on a terminal of its own (a pseudo-terminal whose other
-// side the test holds), or headless with a script. Its journal is read back at the end.
+// side the test holds), or headless with a script. Its journal is read back at the end, and
+// what it wrote to its terminal is kept.
 class BackgroundHost {
  public:
-  BackgroundHost(const std::string& name, std::vector<std::string> arguments, bool on_terminal)
+  BackgroundHost(const std::string& name, std::vector<std::string> arguments, bool on_terminal,
+                 const TerminalOf& of = {})
       : journal_(TempPath(name + ".journal")), state_(TempPath(name + ".state")) {
     std::remove(journal_.c_str());
     arguments.insert(arguments.begin(), {QXDRM_HOST, "--journal", journal_});
@@ -54,11 +68,14 @@ class BackgroundHost {
     posix_spawnattr_init(&attributes);
     std::string terminal;
     if (on_terminal) {
-      int slave = -1;
-      if (openpty(&master_, &slave, nullptr, nullptr, nullptr) != 0) return;
-      terminal = ttyname(slave);
-      close(slave);
+      winsize size{};
+      size.ws_col = static_cast<unsigned short>(of.columns);
+      size.ws_row = static_cast<unsigned short>(of.rows);
+      if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
+      terminal = ttyname(slave_);
+      tcgetattr(slave_, &modes_);
       fcntl(master_, F_SETFD, FD_CLOEXEC);
+      fcntl(slave_, F_SETFD, FD_CLOEXEC);
       // A session of its own, whose controlling terminal is the one opened first.
       posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
       for (const int fd : {0, 1, 2}) {
@@ -70,7 +87,7 @@ class BackgroundHost {
       posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     }
     // The programs' log in a folder of its own, not one another run of the tests shares.
-    std::vector<std::string> environment = {"TERM=xterm", "XDG_STATE_HOME=" + state_};
+    std::vector<std::string> environment = {"TERM=" + of.term, "XDG_STATE_HOME=" + state_};
     std::vector<char*> env;
     for (char** e = environ; *e != nullptr; ++e) {
       if (std::string_view(*e).starts_with("TERM=")) continue;
@@ -87,6 +104,7 @@ class BackgroundHost {
   }
   ~BackgroundHost() {
     HangUp();
+    if (slave_ >= 0) close(slave_);
     if (pid_ != 0 && exit_code_ == kRunning) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
@@ -102,15 +120,38 @@ class BackgroundHost {
     master_ = -1;
   }
   void Signal(int signal_number) const { kill(pid_, signal_number); }
-  // Reads what the host wrote to its terminal, so that it never waits to write.
-  void Drain() const {
+  // Reads what the host wrote to its terminal, so that it never waits to write; the last
+  // 64 KB of it are kept.
+  void Drain() {
     if (master_ < 0) return;
     char buffer[4096];
     while (true) {
       pollfd readable{master_, POLLIN, 0};
       if (poll(&readable, 1, 0) <= 0 || (readable.revents & POLLIN) == 0) return;
-      if (read(master_, buffer, sizeof buffer) <= 0) return;
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return;
+      output_.append(buffer, static_cast<std::size_t>(n));
+      if (output_.size() > 128 * 1024) output_.erase(0, output_.size() - 64 * 1024);
     }
+  }
+  // Typed at the terminal, as a person's keys arrive.
+  void Type(const std::string& bytes) const {
+    if (master_ >= 0) [[maybe_unused]] const ssize_t n = write(master_, bytes.data(), bytes.size());
+  }
+  // The terminal's window takes another size; the terminal tells the host (SIGWINCH).
+  void Resize(int columns, int rows) const {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
+  const std::string& Output() const { return output_; }
+  // Whether the terminal's modes (echo, canonical input, ...) are what they were before.
+  bool ModesRestored() const {
+    termios now{};
+    if (slave_ < 0 || tcgetattr(slave_, &now) != 0) return false;
+    return now.c_iflag == modes_.c_iflag && now.c_oflag == modes_.c_oflag &&
+           now.c_lflag == modes_.c_lflag && now.c_cflag == modes_.c_cflag;
   }
   // Its exit code (128 + N when a signal N ended it), or kRunning.
   int Poll() {
@@ -130,6 +171,9 @@ class BackgroundHost {
   std::string journal_;
   std::string state_;
   int master_ = -1;
+  int slave_ = -1;  // kept open to read the terminal's modes after the host has ended
+  termios modes_{};
+  std::string output_;
   pid_t pid_ = 0;
   int exit_code_ = kRunning;
 };
@@ -188,7 +232,8 @@ TEST(HostSignals, EachSignalEndsTheRunInEveryStateWithKill) {
                     "wait window Nowhere within 600s\n",
        "QXHNT:BRWBAT called"},
   };
-  const std::pair<int, int> signals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+  // SIGQUIT (Ctrl+\\) too: no core with a password in it, and KILL called like the others.
+  const std::pair<int, int> signals[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}, {SIGQUIT, 131}};
   for (const State& state : states) {
     for (const auto& [signal_number, code] : signals) {
       const std::string what = std::string(state.name) + " signal " + std::to_string(signal_number);
@@ -207,15 +252,17 @@ TEST(HostSignals, EachSignalEndsTheRunInEveryStateWithKill) {
   }
 }
 
-TEST(HostSignals, SigtermEndsTheTerminalRunWithKill) {
-  BackgroundHost host("terminal", {}, true);
-  ASSERT_TRUE(host.Started());
-  ASSERT_TRUE(WaitUntil(host, [&] { return host.JournalHas("notify thread=1 code=1"); }))
-      << host.Journal();
-  host.Signal(SIGTERM);
-  ASSERT_TRUE(WaitUntil(host, [&] { return host.Poll() != BackgroundHost::kRunning; }));
-  EXPECT_EQ(host.Poll(), 143);
-  EXPECT_TRUE(host.JournalHas("QXRB:KILL"));
+TEST(HostSignals, SigtermAndSigquitEndTheTerminalRunWithKill) {
+  for (const auto& [signal_number, code] : {std::pair{SIGTERM, 143}, std::pair{SIGQUIT, 131}}) {
+    BackgroundHost host("terminal", {}, true);
+    ASSERT_TRUE(host.Started());
+    ASSERT_TRUE(WaitUntil(host, [&] { return host.JournalHas("notify thread=1 code=1"); }))
+        << host.Journal();
+    host.Signal(signal_number);
+    ASSERT_TRUE(WaitUntil(host, [&] { return host.Poll() != BackgroundHost::kRunning; }));
+    EXPECT_EQ(host.Poll(), code) << signal_number;
+    EXPECT_TRUE(host.JournalHas("QXRB:KILL")) << signal_number;
+  }
 }
 
 // A hundred hosts on terminals that go away one after the other, the first ones before their
@@ -241,6 +288,135 @@ TEST(HostSignals, AHundredHostsWhoseTerminalsGoAwayAllEndCleanly) {
   }
   // Not a count of tests: the hang-ups must have caught some hosts with the module loaded.
   EXPECT_GT(killed_cleanly, 0);
+}
+
+// What a terminal is left with once the host has ended: the cursor shown after the last time
+// it was hidden, the alternate screen left after it was entered. "" when so, else what is wrong.
+std::string TerminalLeftBehind(const BackgroundHost& host) {
+  const std::string& out = host.Output();
+  const auto last = [&](const std::string& what) {
+    const std::size_t at = out.rfind(what);
+    return at == std::string::npos ? -1 : static_cast<long long>(at);
+  };
+  std::string wrong;
+  if (last("\x1b[?25l") > last("\x1b[?25h")) wrong += " the cursor left hidden;";
+  if (last("\x1b[?1049h") > last("\x1b[?1049l")) wrong += " the alternate screen not left;";
+  if (!host.ModesRestored()) wrong += " the terminal's modes not restored;";
+  return wrong;
+}
+
+// Terminals of any size: one too large for ncurses to hold at start, a resize to another, a
+// resize to a usual size; the menu is drawn throughout and Escape twice ends it cleanly.
+TEST(HostTerminal, TerminalsTooLargeForNcursesAreDrawnClamped) {
+  BackgroundHost host("huge", {}, true, {40000, 40000});
+  ASSERT_TRUE(host.Started());
+  ASSERT_TRUE(WaitUntil(host, [&] { return host.JournalHas("notify thread=1 code=1"); })) << host.Journal();
+  ASSERT_TRUE(WaitUntil(host, [&] { return Contains(host.Output(), "Facturacion"); }));
+  for (const auto& [columns, rows] : {std::pair{70, 40}, std::pair{32768, 65535}, std::pair{60, 30}, std::pair{65535, 32768}}) {
+    // Measured before the resize: a host quick to take it writes its line before a later look.
+    const std::string position = "window P1$WINDOW position control=2";
+    const std::size_t before = host.Journal().size();
+    host.Resize(columns, rows);
+    // The menu takes each new size (a position line after the resize), and is drawn.
+    ASSERT_TRUE(WaitUntil(host, [&] { return host.Journal().find(position, before) != std::string::npos; }))
+        << columns << "x" << rows << "\n" << host.Journal().substr(before);
+  }
+  host.Type("\x1b\x1b");
+  ASSERT_TRUE(WaitUntil(host, [&] { return host.Poll() != BackgroundHost::kRunning; }));
+  EXPECT_EQ(host.Poll(), 0);
+  EXPECT_TRUE(host.JournalHas("QXRB:KILL"));
+  EXPECT_EQ(TerminalLeftBehind(host), "");
+}
+
+// Keys typed at a terminal too small for the window: F10, like Escape, still ends the run.
+TEST(HostTerminal, F10AndEscapeWorkOnTheTooSmallScreen) {
+  for (const std::string& key : {std::string("\x1b[21~"), std::string("\x1b\x1b")}) {
+    BackgroundHost host("small", {}, true, {20, 6});
+    ASSERT_TRUE(host.Started());
+    ASSERT_TRUE(WaitUntil(host, [&] { return Contains(host.Output(), "Terminal demasiado"); })) << host.Output();
+    host.Type(key);
+    ASSERT_TRUE(WaitUntil(host, [&] { return host.Poll() != BackgroundHost::kRunning; })) << "key " << key.size();
+    EXPECT_EQ(host.Poll(), 0);
+    EXPECT_TRUE(host.JournalHas("QXRB:KILL"));
+  }
+}
+
+// TERM's value is named in the message escaped: an escape sequence in it would act on the
+// terminal, and bytes that are not UTF-8 would garble the line.
+TEST(HostTerminal, AnUnknownTermIsNamedEscaped) {
+  BackgroundHost host("term", {}, true, {80, 24, "\x1b[31mred\xff"});
+  ASSERT_TRUE(host.Started());
+  ASSERT_TRUE(WaitUntil(host, [&] { return host.Poll() != BackgroundHost::kRunning; }));
+  host.Drain();
+  EXPECT_EQ(host.Poll(), 2);
+  EXPECT_TRUE(Contains(host.Output(), "TERM=\\x1B[31mred\\xFF is not in the terminal database")) << host.Output();
+  EXPECT_FALSE(Contains(host.Output(), "\x1b[31m")) << host.Output();
+  EXPECT_FALSE(host.JournalHas("INIT"));
+}
+
+// Ctrl+\ typed at the terminal is SIGQUIT: the run ends like SIGTERM's, KILL called and the
+// terminal as it was, with 131 and no core.
+TEST(HostTerminal, CtrlBackslashEndsTheRunWithTheTerminalRestored) {
+  BackgroundHost host("quit", {}, true);
+  ASSERT_TRUE(host.Started());
+  ASSERT_TRUE(WaitUntil(host, [&] { return host.JournalHas("notify thread=1 code=1"); })) << host.Journal();
+  host.Type("\x1c");
+  ASSERT_TRUE(WaitUntil(host, [&] { return host.Poll() != BackgroundHost::kRunning; }));
+  host.Drain();
+  EXPECT_EQ(host.Poll(), 131);
+  EXPECT_TRUE(host.JournalHas("QXRB:KILL"));
+  EXPECT_EQ(TerminalLeftBehind(host), "");
+}
+
+// Signals at random moments, from before the module loads to the middle of a redraw, some
+// typed at the terminal (^C, ^\) while the host's output waits unread, which the terminal
+// then drops: every run ends with its signal's code, KILL where INIT was called, the cursor
+// shown, the alternate screen left and the terminal's modes restored. QX_SIGNAL_RUNS sets how
+// many (the default keeps the test short).
+TEST(HostTerminal, SignalsAtRandomMomentsAlwaysEndCleanly) {
+  const char* runs_setting = std::getenv("QX_SIGNAL_RUNS");
+  const int runs = runs_setting != nullptr ? std::atoi(runs_setting) : 24;
+  std::mt19937 random(static_cast<unsigned>(getpid()));
+  struct Way { int signal_number; const char* typed; };
+  const Way ways[] = {{SIGTERM, nullptr}, {SIGINT, nullptr}, {SIGHUP, nullptr}, {SIGQUIT, nullptr},
+                      {SIGINT, "\x03"}, {SIGQUIT, "\x1c"}};
+  int with_module = 0;
+  for (int run = 0; run < runs; ++run) {
+    const Way& way = ways[random() % std::size(ways)];
+    const auto delay = std::chrono::microseconds(random() % 400000);
+    const bool redrawing = random() % 2 == 0;  // a redraw asked for and left unread
+    BackgroundHost host("random", {}, true);
+    ASSERT_TRUE(host.Started());
+    const auto until = Clock::now() + delay;
+    while (Clock::now() < until && host.Poll() == BackgroundHost::kRunning) {
+      if (!redrawing) host.Drain();
+      std::this_thread::sleep_for(1ms);
+    }
+    if (redrawing) host.Type("\x0c");  // Ctrl+L: the whole screen again
+    if (way.typed != nullptr) {
+      host.Type(way.typed);
+    } else {
+      host.Signal(way.signal_number);
+    }
+    ASSERT_TRUE(WaitUntil(host, [&] { return host.Poll() != BackgroundHost::kRunning; })) << "run " << run;
+    host.Drain();
+    const std::string what = "run " + std::to_string(run) + " signal " + std::to_string(way.signal_number) +
+                             (way.typed != nullptr ? " typed" : "") + " after " +
+                             std::to_string(delay.count()) + " us";
+    // Killed by the signal only before the host's first instruction: it never opened its journal.
+    if (host.Poll() == 1000 + way.signal_number) {
+      EXPECT_EQ(host.Journal(), "") << what;
+    } else {
+      EXPECT_EQ(host.Poll(), 128 + way.signal_number) << what;
+    }
+    ExpectEndedCleanly(host, what);
+    if (host.JournalHas("GH71:INIT")) {
+      ++with_module;
+      EXPECT_EQ(TerminalLeftBehind(host), "") << what;
+    }
+  }
+  // Not a count of tests: some runs must have met the module loaded.
+  EXPECT_GT(with_module, 0);
 }
 
 }  // namespace

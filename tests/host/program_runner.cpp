@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 extern char** environ;
 
@@ -30,7 +31,17 @@ Outcome RunProgram(const std::vector<std::string>& arguments, std::chrono::milli
   argv.push_back(nullptr);
   pid_t pid = 0;
   std::vector<char*> env;
-  for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+  // The test's own value of a variable in place of the one inherited: getenv takes the first.
+  const auto overridden = [&](std::string_view inherited) {
+    for (const std::string& e : environment) {
+      const std::size_t name = e.find('=');
+      if (inherited.substr(0, name + 1) == std::string_view(e).substr(0, name + 1)) return true;
+    }
+    return false;
+  };
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!overridden(*e)) env.push_back(*e);
+  }
   for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
   env.push_back(nullptr);
   const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "../GH71/watchdog.h"
 #include "test_window.h"
 
 namespace {
@@ -251,7 +252,11 @@ TEST(Render, AnySnapshotValuesRenderWithinTheGrid) {
       {{0, 0, 120, 120}, {kMin, 48, kMax, 64}, {{"a", kMin}, {"b", kMax}}, kMax},
       {{0, 0, 120, 120}, {4, 48, 100, 64}, {{"a", 0}, {"b", kMin}, {"c", 0}}, kMin},
       {{kMax, kMax, 120, 120}, {4, 48, 100, 64}, MixedTree(), 0},
+      // A window and a list as large as a size can be, from the window's corner: what is drawn
+      // is the grid's cells, not the list's.
+      {{0, 0, kMax, kMax}, {0, 0, kMax, kMax}, MixedTree(), 3},
   };
+  const gh71::testing_support::Watchdog watchdog("rendering windows far larger than the grid", std::chrono::seconds(60));
   for (const Case& c : cases) {
     qx::runtime::WindowSnapshot s = TestWindow(c.rows);
     s.rect = c.window;

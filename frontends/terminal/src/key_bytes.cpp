@@ -1,8 +1,6 @@
 #include "qx/terminal/key_bytes.h"
 
-// Only for the KEY_ numbers the rest of the front end speaks; nothing of ncurses is called.
-#define NCURSES_NOMACROS
-#include <ncursesw/curses.h>
+#include "qx/terminal/key_codes.h"
 
 #include <optional>
 #include <string_view>

@@ -1,8 +1,5 @@
 #include "qx/terminal/keys.h"
 
-#define NCURSES_NOMACROS
-#include <ncursesw/curses.h>
-
 #include <algorithm>
 
 #include "qx/cp1252.h"
@@ -11,6 +8,7 @@
 #include "qx/front_end/list_rows.h"
 #include "qx/runtime/hot_key.h"
 #include "qx/runtime/tree_shape.h"
+#include "qx/terminal/key_codes.h"
 #include "qx/text.h"
 #include "qx/utf8.h"
 
@@ -490,6 +488,19 @@ bool IsHelp(const KeyPress& key, bool in_entry) {
 bool IsNextWindow(const KeyPress& key) { return IsFunctionKey(key, 6); }
 bool IsPreviousWindow(const KeyPress& key) { return IsFunctionKey(key, 18); }
 
+
+void FollowSnapshot(View& view, const WindowSnapshot& snapshot) {
+  if (snapshot.focus != view.focus) {
+    view = View{};
+    view.focus = snapshot.focus;
+  }
+  view.typing.reset();
+  const ControlSnapshot* focused = snapshot.Control(snapshot.focus);
+  if (focused != nullptr && focused->kind == ControlKind::kEntry) {
+    view.cursor = static_cast<std::size_t>(focused->cursor);
+    view.select_all = focused->selection_end > focused->selection_start;
+  }
+}
 
 Decoded DecodeKey(const KeyPress& key, const WindowSnapshot& snapshot, const View& view) {
   Decoded d = DecodeWindowKey(key, snapshot, view);

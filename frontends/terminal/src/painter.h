@@ -56,8 +56,12 @@ inline std::string_view Glyph(char c) {
 // Draws within a clip rectangle of the grid, at positions relative to an origin.
 class Painter {
  public:
+  // The clip never reaches past the grid: a window or a control far larger than the terminal
+  // costs what the terminal's cells cost, not what its size says.
   Painter(Grid& grid, int column, int row, int columns, int rows)
-      : grid_(grid), column_(column), row_(row), right_(column + columns), bottom_(row + rows) {}
+      : grid_(grid), column_(column), row_(row),
+        right_(static_cast<int>(std::clamp<std::int64_t>(std::int64_t{column} + std::max(columns, 0), 0, grid.Columns()))),
+        bottom_(static_cast<int>(std::clamp<std::int64_t>(std::int64_t{row} + std::max(rows, 0), 0, grid.Rows()))) {}
 
   // A painter for part of this one: positions relative to `area`, clipped to both.
   Painter Within(const CellRect& area) const {

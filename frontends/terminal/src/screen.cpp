@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <ncursesw/curses.h>
 #include <ncursesw/term.h>
 
+#include "qx/echo.h"
 #include "qx/terminal/colour_depth.h"
 #include "qx/terminal/key_bytes.h"
 #include "qx/utf8.h"
@@ -78,12 +80,17 @@ std::optional<std::string> TerminalProblem() {
   // Asked with an error value, the terminal database answers instead of ending the process.
   int error = 0;
   if (setupterm(term, STDOUT_FILENO, &error) != OK) {
-    return std::string("TERM=") + term + " is not in the terminal database";
+    return "TERM=" + Echo(term) + " is not in the terminal database";
   }
   const bool addressable = tigetstr("cup") != nullptr && tigetstr("cup") != reinterpret_cast<char*>(-1);
   del_curterm(cur_term);
-  if (!addressable) return std::string("TERM=") + term + " cannot move the cursor";
+  if (!addressable) return "TERM=" + Echo(term) + " cannot move the cursor";
   return std::nullopt;
+}
+
+std::pair<int, int> ClampedSize(long across, long down) {
+  return {static_cast<int>(std::clamp<long>(across, 1, kLargestColumns)),
+          static_cast<int>(std::clamp<long>(down, 1, kLargestRows))};
 }
 
 namespace {
@@ -119,13 +126,31 @@ extern "C" void OnSuspend(int signal_number) {
   WriteNow(kMouseOn, sizeof kMouseOn - 1);
   errno = saved;
 }
+
+// The terminal's size as it says it, clamped; nullopt when it does not say.
+std::optional<std::pair<int, int>> TerminalSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return std::nullopt;
+  return ClampedSize(size.ws_col, size.ws_row);
+}
+
+// The terminal's own string for `capability`, or `fallback` where it has none.
+std::string Capability(const char* capability, const char* fallback) {
+  const char* own = cur_term != nullptr ? tigetstr(capability) : nullptr;
+  return own != nullptr && own != reinterpret_cast<char*>(-1) ? own : fallback;
+}
 }  // namespace
 
 Screen::Screen(bool mouse) : mouse_(mouse) {
   std::setlocale(LC_ALL, "");
   utf8_ = LocaleIsUtf8();
   const std::string description = DescriptionName();
-  if (newterm(description.c_str(), stdout, stdin) == nullptr) initscr();
+  // The size comes from the terminal through us, clamped: ncurses takes sizes from 32,768 on
+  // for none at all (newterm fails, or its update crashes).
+  use_env(FALSE);
+  screen_ = newterm(description.c_str(), stdout, stdin);
+  if (screen_ == nullptr) return;  // never initscr(), which would end the process
+  if (const auto size = TerminalSize()) resize_term(size->second, size->first);
   cbreak();
   noecho();
   nonl();
@@ -155,11 +180,20 @@ Screen::Screen(bool mouse) : mouse_(mouse) {
 }
 
 Screen::~Screen() {
+  if (screen_ == nullptr) return;
   if (mouse_) {
     sigaction(SIGTSTP, &suspend_before, nullptr);
     WriteNow(kMouseOff, sizeof kMouseOff - 1);
   }
+  // What ncurses believes it must undo is not always what the terminal shows: a ^C makes the
+  // terminal drop the output queued, the cursor's "show" among it. So the cursor is shown,
+  // the attributes reset and the alternate screen left, whatever ncurses sends.
+  const std::string restore =
+      Capability("sgr0", "\x1b[0m") + Capability("cnorm", "\x1b[?25h") + Capability("rmcup", "");
   endwin();
+  std::fflush(stdout);
+  WriteNow(restore.data(), restore.size());
+  delscreen(screen_);
 }
 
 int Screen::Columns() const { return COLS; }
@@ -237,13 +271,23 @@ void Screen::Draw(const Grid& grid) {
   // but only after every cell had been handed to it again.
   const bool whole = grid.Columns() != drawn_.Columns() || grid.Rows() != drawn_.Rows();
   if (whole) erase();
-  for (int row = 0; row < grid.Rows() && row < LINES; ++row) {
-    for (int column = 0; column < grid.Columns() && column < COLS; ++column) {
+  bool changed = whole || repaint_ || grid.Cursor() != drawn_.Cursor();
+  const int width = std::min(grid.Columns(), COLS);
+  for (int row = 0; row < grid.Rows() && row < LINES && width > 0; ++row) {
+    // Most rows of a frame are the last frame's: each is passed over at once.
+    if (!whole && std::memcmp(&grid.At(0, row), &drawn_.At(0, row), sizeof(Cell) * static_cast<std::size_t>(width)) == 0) {
+      continue;
+    }
+    for (int column = 0; column < width; ++column) {
       const Cell& cell = grid.At(column, row);
       if (!whole && cell == drawn_.At(column, row)) continue;
       DrawCell(column, row, cell);
+      changed = true;
     }
   }
+  // A frame like the last one costs curses nothing either.
+  if (!changed) return;
+  repaint_ = false;
   drawn_ = grid;
   attr_set(A_NORMAL, 0, nullptr);
   if (const auto& cursor = grid.Cursor()) {
@@ -255,7 +299,10 @@ void Screen::Draw(const Grid& grid) {
   refresh();
 }
 
-void Screen::Redraw() { clearok(curscr, TRUE); }
+void Screen::Redraw() {
+  clearok(curscr, TRUE);
+  repaint_ = true;
+}
 
 void Screen::ReadBytes(int wait_ms) {
   pollfd in{STDIN_FILENO, POLLIN, 0};
@@ -274,12 +321,10 @@ void Screen::ReadBytes(int wait_ms) {
 }
 
 std::optional<KeyPress> Screen::ReadKey() {
-  // A resize shows in the terminal's size; ncurses learns it here.
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
-      (size.ws_col != columns_ || size.ws_row != rows_)) {
-    columns_ = size.ws_col;
-    rows_ = size.ws_row;
+  // A resize shows in the terminal's size; ncurses learns it here, clamped.
+  if (const auto size = TerminalSize(); size && (size->first != columns_ || size->second != rows_)) {
+    columns_ = size->first;
+    rows_ = size->second;
     resize_term(rows_, columns_);
     return KeyPress{KEY_RESIZE, true, false, {}};
   }

@@ -156,13 +156,18 @@ Decoded TerminalPresenter::Click(const KeyPress& key, const runtime::WindowSnaps
 sigset_t TerminalPresenter::WaitingMask() {
   sigset_t mask;
   pthread_sigmask(SIG_BLOCK, nullptr, &mask);
-  for (const int s : {SIGWINCH, SIGINT, SIGTERM, SIGHUP}) sigdelset(&mask, s);
+  for (const int s : {SIGWINCH, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigdelset(&mask, s);
   return mask;
 }
 
 void TerminalPresenter::Run(Session& session) {
   const sigset_t waiting_mask = WaitingMask();
   Screen screen(settings_.mouse);
+  if (screen.Failed()) {
+    failed_ = true;
+    questions_.Stop();
+    return;
+  }
   while (true) {
     session.Update();
     if (session.Finished()) break;
@@ -204,18 +209,7 @@ TerminalPresenter::Local& TerminalPresenter::FollowWindow(const runtime::WindowS
   Local& local = local_[shown.window_id];
   // Once the window has taken the keys' input, the terminal shows what it says: where its
   // focus is, and an entry's cursor and selection.
-  if (awaiting_.window != shown.window_id) {
-    if (shown.focus != local.view.focus) {
-      local.view = View{};
-      local.view.focus = shown.focus;
-    }
-    local.view.typing.reset();
-    const runtime::ControlSnapshot* focused = shown.Control(shown.focus);
-    if (focused != nullptr && focused->kind == runtime::ControlKind::kEntry) {
-      local.view.cursor = static_cast<std::size_t>(focused->cursor);
-      local.view.select_all = focused->selection_end > focused->selection_start;
-    }
-  }
+  if (awaiting_.window != shown.window_id) FollowSnapshot(local.view, shown);
   // A resizable window takes the terminal's size, also while a question is open: the
   // window takes it when the answer lets it go on.
   const std::pair<int, int> size{screen.Columns(), screen.Rows()};
@@ -304,7 +298,7 @@ TerminalPresenter::After TerminalPresenter::TakeKey(KeyPress& key, Screen& scree
   }
   // F10 is the program's way out, under the help or a question too (their windows get their
   // default answers as everything closes).
-  if (IsFunctionKey(key, 10) && (shown_ask_ != nullptr || help_ || too_small)) {
+  if (IsFunctionKey(key, 10) && (shown_ask_ != nullptr || help_)) {
     session.TakeKey(key);
     return After::kReadOn;
   }
@@ -320,7 +314,7 @@ TerminalPresenter::After TerminalPresenter::TakeKey(KeyPress& key, Screen& scree
   }
   // The help shows at any size it fits, over the notice.
   if (too_small && IsHelp(key, false)) return ShowHelp();
-  if (too_small) return TooSmallKey(key, *stack.back());
+  if (too_small) return TooSmallKey(key, *stack.back(), session);
   return WindowKey(key, *stack.back(), screen, session);
 }
 
@@ -406,9 +400,14 @@ TerminalPresenter::After TerminalPresenter::HelpKey(const KeyPress& key, const S
   return After::kReadOn;
 }
 
-// Nothing but closing reaches a window the terminal cannot show (Ctrl+C still ends the
-// program): no key works on what nobody sees.
-TerminalPresenter::After TerminalPresenter::TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target) {
+// Nothing but closing reaches a window the terminal cannot show (Esc closes it, F10 all of
+// them and ends the program, Ctrl+C still ends it): no key works on what nobody sees.
+TerminalPresenter::After TerminalPresenter::TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target,
+                                                        Session& session) {
+  if (IsFunctionKey(key, 10)) {
+    session.TakeKey(key);
+    return After::kReadOn;
+  }
   if (!key.function_key && key.code == kEscapeKey && !key.alt) {
     runtime::Input close;
     close.kind = runtime::Input::Kind::kClose;

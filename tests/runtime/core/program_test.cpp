@@ -264,13 +264,18 @@ TEST(ActivityText, SaysWhatStartedAndHowItEnded) {
   using K = qx::runtime::Activity::Kind;
   struct Case { qx::runtime::Activity activity; const char* line; };
   const Case cases[] = {
-      {{K::kThreadStarted, 5, "PUDR:LIQCNV", 0, 0, ""}, "Iniciado PUDR:LIQCNV en el hilo 5"},
-      {{K::kThreadEnded, 5, "PUDR:LIQCNV", 0, 0, ""}, "PUDR:LIQCNV terminó (hilo 5)"},
-      {{K::kProgramStarted, 2, "RvJEL.exe", 0, 0, ""}, "Iniciado RvJEL.exe"},
-      {{K::kProgramEnded, 2, "RvJEL.exe", 0, 0, ""}, "RvJEL.exe terminó con 0"},
-      {{K::kProgramEnded, 2, "RvJEL.exe", 3, 0, ""}, "RvJEL.exe terminó con 3"},
-      {{K::kProgramEnded, 2, "RvJEL.exe", 0, 9, ""}, "RvJEL.exe terminó por la señal 9"},
-      {{K::kProgramFailed, 2, "RvJEL.exe", 0, 0, "no existe"}, "No se pudo iniciar RvJEL.exe: no existe"},
+      {{K::kThreadStarted, 5, "PUDR:LIQCNV", 0, 0, "", ""}, "Iniciado PUDR:LIQCNV en el hilo 5"},
+      {{K::kThreadEnded, 5, "PUDR:LIQCNV", 0, 0, "", ""}, "PUDR:LIQCNV terminó (hilo 5)"},
+      {{K::kProgramStarted, 2, "RvJEL.exe", 0, 0, "", ""}, "Iniciado RvJEL.exe"},
+      {{K::kProgramEnded, 2, "RvJEL.exe", 0, 0, "", ""}, "RvJEL.exe terminó con 0"},
+      {{K::kProgramEnded, 2, "RvJEL.exe", 3, 0, "", ""}, "RvJEL.exe terminó con 3"},
+      {{K::kProgramEnded, 2, "RvJEL.exe", 0, 9, "", ""}, "RvJEL.exe terminó por la señal 9"},
+      {{K::kProgramFailed, 2, "RvJEL.exe", 0, 0, "no existe", ""}, "No se pudo iniciar RvJEL.exe: no existe"},
+      // The file that ran, after the name, escaped as every value shown is.
+      {{K::kProgramStarted, 2, "RvJEL.exe", 0, 0, "", "/opt/bin/RvJEL.exe"}, "Iniciado RvJEL.exe (/opt/bin/RvJEL.exe)"},
+      {{K::kProgramEnded, 2, "RvJEL.exe", 0, 0, "", "/opt/bin/RvJEL.exe"}, "RvJEL.exe terminó con 0 (/opt/bin/RvJEL.exe)"},
+      {{K::kProgramEnded, 2, "RvJEL.exe", 0, 9, "", "/tmp/\x1b[2J/RvJEL.exe"},
+       "RvJEL.exe terminó por la señal 9 (/tmp/\\x1B[2J/RvJEL.exe)"},
   };
   for (const Case& c : cases) EXPECT_EQ(qx::runtime::ActivityText(c.activity), c.line);
 }

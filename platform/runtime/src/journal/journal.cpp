@@ -1,6 +1,7 @@
 #include "qx/runtime/journal.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,9 +17,23 @@ namespace {
 // Programs the runtime starts must not inherit the journal's file.
 #ifdef _WIN32
 constexpr int kNotInherited = O_NOINHERIT;
+constexpr int kNeverWaits = 0;  // no FIFO or device a write could wait on opens as a file here
 #else
 constexpr int kNotInherited = O_CLOEXEC;
+// A FIFO's open waits for a reader, and its writes for room: the journal never waits.
+constexpr int kNeverWaits = O_NONBLOCK;
 #endif
+
+// What a file that is not a regular one is, for the message that refuses it.
+const char* NotRegular(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+#ifdef S_ISSOCK
+  if (S_ISSOCK(mode)) return "a socket";
+#endif
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
+}
 
 struct Registry {
   std::mutex mutex;
@@ -95,9 +110,23 @@ void Recorder::Write(std::string_view line) {
 }
 
 std::unique_ptr<FileSink> FileSink::Open(const std::string& path, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | kNotInherited, 0600);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | kNotInherited | kNeverWaits, 0600);
   if (fd < 0) {
-    error = "cannot open journal file '" + EchoName(path) + "': " + std::strerror(errno);
+    // A FIFO nobody reads refuses a non-blocking open with ENXIO, which says nothing useful.
+    const int failure = errno;
+    struct stat info {};
+    if (failure == ENXIO && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+      error = "journal file '" + EchoName(path) + "' is " + NotRegular(info.st_mode) +
+              ", not a regular file";
+    } else {
+      error = "cannot open journal file '" + EchoName(path) + "': " + std::strerror(failure);
+    }
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = "journal file '" + EchoName(path) + "' is " + NotRegular(info.st_mode) + ", not a regular file";
+    ::close(fd);
     return nullptr;
   }
   std::unique_ptr<FileSink> sink(new FileSink(path, fd));
@@ -111,15 +140,29 @@ std::unique_ptr<FileSink> FileSink::Open(const std::string& path, std::string& e
 
 FileSink::~FileSink() { ::close(fd_); }
 
+// The whole line, or nothing of it: a line written only in part (a full disk) is cut off
+// again, so that the next line does not continue the fragment; the line counts as lost.
 std::optional<std::string> FileSink::Append(std::string_view line) {
-  std::string text(line);
+  std::string text;
+  text.reserve(line.size() + 2);
+  // A fragment that could not be cut off ends here, rather than take this line's start.
+  if (torn_) text += '\n';
+  text += line;
   text += '\n';
+  off_t start = -1;  // where the line began, once part of it is written
   for (std::size_t at = 0; at < text.size();) {
     const ssize_t n = ::write(fd_, text.data() + at, text.size() - at);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return std::string(n < 0 ? std::strerror(errno) : "nothing was written");
+    if (n <= 0) {
+      const std::string reason = n < 0 ? std::strerror(errno) : "nothing was written";
+      if (at > 0) torn_ = start < 0 || ::ftruncate(fd_, start) != 0;
+      return reason;
+    }
+    // With O_APPEND the offset is the end of what this write put there.
+    if (at == 0) start = ::lseek(fd_, 0, SEEK_CUR) - n;
     at += static_cast<std::size_t>(n);
   }
+  torn_ = false;
   return std::nullopt;
 }
 

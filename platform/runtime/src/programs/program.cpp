@@ -22,6 +22,7 @@
 #include "program_start.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/program.h"
+#include "qx/echo.h"
 
 extern char** environ;
 
@@ -81,7 +82,7 @@ Found FindProgram(const std::string& name, const std::string& folder) {
 }
 
 // Only the program's name is journalled: its argument carries a password.
-void Reap(pid_t child, const std::string& name, std::int32_t starter) {
+void Reap(pid_t child, const std::string& name, const std::string& path, std::int32_t starter) {
   int status = 0;
   pid_t reaped = 0;
   do {
@@ -91,6 +92,7 @@ void Reap(pid_t child, const std::string& name, std::int32_t starter) {
   ended.kind = Activity::Kind::kProgramEnded;
   ended.thread = starter;
   ended.name = name;
+  ended.path = path;
   std::string outcome;
   if (reaped == -1) {
     outcome = "status=unknown";  // reaped elsewhere, e.g. with SIGCHLD ignored
@@ -144,23 +146,74 @@ std::optional<detail::ProgramReason> Spawn(const std::string& path, char* const 
   return std::nullopt;
 }
 
+// Why the program log was not opened: the system's error, or a file it must not write.
+struct LogFault {
+  int error = 0;                    // errno, when the open failed
+  const char* why = nullptr;        // else what the file is, in English
+  const char* why_in_spanish = nullptr;
+};
+
+// The program log, opened to append: never through a symbolic link, never waiting (a FIFO's
+// open waits for a reader), and only a regular file of the user's, so that a link or a FIFO
+// put in its place by someone else takes no program's output.
+int OpenLog(const std::string& path, LogFault& fault) {
+  if (path == "/dev/null") {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    fault.error = fd < 0 ? errno : 0;
+    return fd;
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  struct stat info {};
+  if (fd < 0) {
+    fault.error = errno;
+    if (fault.error == ELOOP && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      fault = {0, "it is a symbolic link", "es un enlace simbólico"};
+    } else if (fault.error == ENXIO) {  // a FIFO nobody reads
+      fault = {0, "it is not a regular file", "no es un archivo normal"};
+    }
+    return -1;
+  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    fault = {0, "it is not a regular file", "no es un archivo normal"};
+  } else if (info.st_uid != ::geteuid()) {
+    fault = {0, "it belongs to another user", "es de otro usuario"};
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
 }  // namespace
+
+std::optional<std::string> ProgramLogFault(const std::string& path) {
+  LogFault fault;
+  const OwnedFd fd(OpenLog(path, fault));
+  if (fd.get() >= 0) return std::nullopt;
+  if (fault.why != nullptr) return "cannot use '" + EchoName(path) + "': " + fault.why;
+  return "cannot open '" + EchoName(path) + "' for appending: " + std::strerror(fault.error);
+}
 
 std::optional<detail::ProgramReason> detail::StartProgram(ProgramStart& start,
                                                           const std::function<void()>& started) {
   const Found found = FindProgram(start.line.program, start.folder);
   if (found.path.empty()) return found.reason;
   const std::string log_path = start.log.empty() ? "/dev/null" : start.log;
-  const OwnedFd log_fd(::open(log_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
-  if (log_fd.get() < 0) return CannotOpenLog(log_path, SystemError(errno));
+  LogFault fault;
+  const OwnedFd log_fd(OpenLog(log_path, fault));
+  if (log_fd.get() < 0) {
+    if (fault.why != nullptr) return LogRefused(log_path, fault.why, fault.why_in_spanish);
+    return CannotOpenLog(log_path, SystemError(fault.error));
+  }
   char* argv[] = {start.line.program.data(), start.line.argument.data(), nullptr};
   pid_t child = 0;
   if (std::optional<ProgramReason> reason = Spawn(found.path, argv, log_fd.get(), child)) {
     return reason;
   }
+  start.path = found.path;
   started();
   try {
-    std::thread(Reap, child, start.name, start.starter).detach();
+    std::thread(Reap, child, start.name, start.path, start.starter).detach();
   } catch (const std::system_error& error) {
     RecordError("run program=" + start.name + ": started, but cannot be watched: " + error.what());
   }

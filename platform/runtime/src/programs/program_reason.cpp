@@ -30,6 +30,11 @@ ProgramReason CannotOpenLog(const std::string& path, std::error_code error) {
               SystemReasonInSpanish(error)};
 }
 
+ProgramReason LogRefused(const std::string& path, const std::string& why, const std::string& why_in_spanish) {
+  return {"cannot use the program log " + path + ": " + why,
+          "no se puede usar el registro de programas " + path + ": " + why_in_spanish};
+}
+
 ProgramReason SystemRefused(const std::string& path, std::error_code error) {
   const std::string at = path.empty() ? "" : path + ": ";
   return {at + error.message(), at + SystemReasonInSpanish(error)};

@@ -19,6 +19,8 @@ ProgramReason RelativePath();       // a name with a folder in it that is not ab
 ProgramReason IsFolder(const std::string& path);
 ProgramReason NotExecutable(const std::string& path);
 ProgramReason CannotOpenLog(const std::string& path, std::error_code error);
+// The log is there but must not be written: a link, not a regular file, or another's.
+ProgramReason LogRefused(const std::string& path, const std::string& why, const std::string& why_in_spanish);
 // The system refused `path` (or, with no path, the start itself) for `error`.
 ProgramReason SystemRefused(const std::string& path, std::error_code error);
 

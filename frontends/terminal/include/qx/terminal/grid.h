@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -60,12 +61,14 @@ struct Cell {
   CellGlyph glyph;  // one character, UTF-8
   Colour fg = Colour::kDefault;  // the nearest of the eight, for terminals with no more
   Colour bg = Colour::kDefault;
-  std::uint8_t attributes = attribute::kNone;
+  std::uint16_t attributes = attribute::kNone;  // two bytes: a cell has no padding to compare
   // The colours exactly, blue-green-red as the runtime gives them; -1 for the terminal's own.
   std::int32_t fg_exact = -1;
   std::int32_t bg_exact = -1;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
+// A row of cells compares as its bytes.
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 // A colour of the runtime's (blue-green-red, lowest byte red; -1 none) as the nearest of the
 // eight: each component counts as on from half its range.

@@ -57,6 +57,11 @@ std::int32_t SearchEntry(const runtime::WindowSnapshot& snapshot);
 
 Decoded DecodeKey(const KeyPress& key, const runtime::WindowSnapshot& snapshot, const View& view);
 
+// The view brought up to a snapshot made after the window took the keys' input so far: the
+// focus where the window has it (what was kept of another control goes), and an entry's
+// cursor and selection as the window has them.
+void FollowSnapshot(View& view, const runtime::WindowSnapshot& snapshot);
+
 // A mouse report over the window shown, `hit` being what lies under it (HitTest). A press focuses the
 // control and works it as Enter or space would; on a list it selects the row, on a branch
 // sign it opens or closes the branch, and `double_click` accepts the row as Enter does. The

@@ -9,10 +9,14 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "qx/terminal/grid.h"
 #include "qx/terminal/keys.h"
+
+// ncurses' screen, named here without its header.
+struct screen;
 
 namespace qx::terminal {
 
@@ -21,9 +25,18 @@ namespace qx::terminal {
 // when it can.
 std::optional<std::string> TerminalProblem();
 
+// The largest terminal drawn: a larger one is drawn in its first rows and columns. ncurses
+// holds no size from 32,768 on, and it and the front end keep every cell several times over:
+// a terminal of 1,000 x 1,000 already costs some 100 MB.
+inline constexpr int kLargestColumns = 1000;
+inline constexpr int kLargestRows = 1000;
+// A terminal's size in columns and rows as the front end uses it: from 1 to the largest.
+std::pair<int, int> ClampedSize(long across, long down);
+
 class Screen {
  public:
   // `mouse`: the terminal reports clicks and the wheel; Shift still selects its text.
+  // When the terminal cannot be started, nothing is drawn and Failed() says so.
   explicit Screen(bool mouse = false);
   ~Screen();
   Screen(const Screen&) = delete;
@@ -40,6 +53,8 @@ class Screen {
   std::optional<KeyPress> ReadKey();
   // The terminal went away: its input ended or failed.
   bool Gone() const { return gone_; }
+  // ncurses could not start on the terminal (newterm failed).
+  bool Failed() const { return screen_ == nullptr; }
   bool Utf8() const { return utf8_; }
   // Keys decoded and not yet taken: the next ReadKey returns one without reading.
   bool HasKeys() const { return !keys_.empty(); }
@@ -55,11 +70,13 @@ class Screen {
   void ReadBytes(int wait_ms);
   std::string Encoded(std::string_view glyph) const;
 
+  ::screen* screen_ = nullptr;
   bool colours_ = false;
   int colour_count_ = 0;
   std::map<std::pair<int, int>, int> pairs_;     // foreground and background to their pair
   std::unordered_map<std::uint64_t, int> cell_pairs_;  // a cell's four colours to their pair
   Grid drawn_{0, 0};  // what the terminal shows, as drawn last
+  bool repaint_ = false;  // Redraw asked for the whole screen on the next Draw
   bool utf8_ = true;
   bool mouse_ = false;
   bool gone_ = false;

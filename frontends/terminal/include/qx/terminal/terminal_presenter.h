@@ -73,12 +73,14 @@ class TerminalPresenter : public runtime::Presenter {
   std::int32_t Ask(const runtime::MessageRequest& request) override;
 
   // Turns the terminal on and runs until the session is finished, blocking while nothing
-  // happens. SIGWINCH, SIGINT, SIGTERM and SIGHUP should be blocked in every thread: Run lets
+  // happens. SIGWINCH, SIGINT, SIGTERM, SIGHUP and SIGQUIT should be blocked in every thread: Run lets
   // them through only while it waits, so that a resize, or a handler the program installed for
   // the others, wakes it.
   void Run(Session& session);
   // Makes Run look at its session again; safe from any thread.
   void Wake();
+  // Run returned at once: ncurses could not start on the terminal.
+  bool Failed() const { return failed_; }
 
   Snapshot Latest(std::int32_t window_id) const;  // nullptr once closed or before publishing
   bool IsClosed(std::int32_t window_id) const;
@@ -116,7 +118,7 @@ class TerminalPresenter : public runtime::Presenter {
   After ShowHelp();
   After QuestionKey(const KeyPress& key, const Screen& screen);
   After HelpKey(const KeyPress& key, const Screen& screen, const Session& session);
-  After TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target);
+  After TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target, Session& session);
   After WindowKey(KeyPress& key, const runtime::WindowSnapshot& target, const Screen& screen, Session& session);
   // Posts the key's inputs to the window; the number of the last one it took, 0 for none.
   std::uint64_t PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target);
@@ -156,6 +158,7 @@ class TerminalPresenter : public runtime::Presenter {
     std::int32_t row = 0;
   } last_click_;
   bool help_ = false;
+  bool failed_ = false;
   int help_scroll_ = 0;
   std::optional<std::string> help_search_;  // what is typed after "/" in the help, Windows-1252
 };

@@ -69,11 +69,14 @@ class Recorder : public Sink {
 
 // Appends lines to a file (made 0600 when missing), each line one write so that a crash loses
 // at most the line in flight and two processes appending to one file never mix their lines.
+// Only a regular file: a FIFO, a device or a socket could make a write wait. The file holds
+// whole lines only: one written in part (a full disk) is cut off again and counted as lost.
 class FileSink : public Sink {
  public:
   // Opens the file for appending and writes its first line, "journal start pid=N", so that a
   // file that takes no writes (a full disk, /dev/full) is found out now. nullptr with `error`
-  // set, naming the file and the reason, when it cannot be opened or written.
+  // set, naming the file and the reason, when it cannot be opened or written, or is not a
+  // regular file.
   static std::unique_ptr<FileSink> Open(const std::string& path, std::string& error);
   ~FileSink() override;
   FileSink(const FileSink&) = delete;
@@ -94,6 +97,7 @@ class FileSink : public Sink {
   const int fd_;
   // Written under the journal's lock; read by the owner once no line is recorded any more.
   std::size_t lines_ = 0, lost_ = 0;
+  bool torn_ = false;  // a part of a line is left that could not be cut off
   std::string first_failure_;
 };
 

@@ -41,6 +41,12 @@ void SetProgramFolder(std::string folder);
 // The file that the output and errors of every program started from now on are appended to
 // (created 0600 when missing). Empty, the default: /dev/null.
 void SetProgramLog(std::string path);
+#ifndef _WIN32
+// Why `path` cannot be the program log, in English: a symbolic link, not a regular file (a
+// FIFO, a device), another user's, or one that cannot be opened; nullopt when it can (it is
+// then made, 0600, when missing). Each program's start opens it the same way.
+std::optional<std::string> ProgramLogFault(const std::string& path);
+#endif
 
 // Starts the program that the line names and returns without waiting for it; false when
 // nothing was started. Only the program's name is journalled, "run program=RvJEL.exe"; when it
