@@ -233,7 +233,12 @@ Frame TerminalPresenter::MakeFrame(const std::vector<Snapshot>& stack, const Loc
   for (const Snapshot& w : stack) {
     frame.windows.push_back(w.get());
   }
-  if (local != nullptr) frame.view = local->view;
+  if (local != nullptr) {
+    // Drawn as the window shows it: a key whose input it has not taken yet shows nothing of
+    // its own (a dropped list and a scroll, the terminal's, stay while the focus does).
+    frame.view = local->view;
+    if (!stack.empty()) FollowSnapshot(frame.view, *stack.back());
+  }
   // The program's, which knows what each report means to it (the host's HostCore).
   frame.status = session.Status();
   frame.some_window_hidden = AnyHidden();
