@@ -152,6 +152,18 @@ class TmuxHost {
   void PipeOutput(const std::string& file) const {
     RunProgram({"tmux", "-L", socket_, "pipe-pane", "-o", "-t", "host", "cat >> '" + file + "'"});
   }
+  // Until what PipeOutput appended to `file` satisfies `ready`; false, with it in `written`, on
+  // timeout.
+  static bool WaitForOutput(const std::string& file, const std::function<bool(const std::string&)>& ready,
+                            std::string& written) {
+    const auto deadline = std::chrono::steady_clock::now() + kTimeout;
+    do {
+      written = ReadFile(file);
+      if (ready(written)) return true;
+      std::this_thread::sleep_for(kPollEvery);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+  }
   // Sends a signal to the program, the child of the pane's shell; false when it is not found.
   bool Signal(int signal) const {
     const std::string shell = Pane("#{pane_pid}");
@@ -527,12 +539,9 @@ TEST(HostInTerminal, CtrlLWritesTheWholeScreenAgain) {
   host.Keys({"C-l"});
   // The title and the tree's rows, which no frame since the first has written.
   std::string written;
-  for (auto deadline = std::chrono::steady_clock::now() + kTimeout; std::chrono::steady_clock::now() < deadline;
-       std::this_thread::sleep_for(kPollEvery)) {
-    written = ReadFile(output);
-    if (Contains(written, "Facturacion") && Contains(written, "Administracion")) break;
-  }
-  EXPECT_TRUE(Contains(written, "Facturacion") && Contains(written, "Administracion"))
+  EXPECT_TRUE(host.WaitForOutput(
+      output, [](const std::string& w) { return Contains(w, "Facturacion") && Contains(w, "Administracion"); },
+      written))
       << "written after Ctrl+L: " << written.size() << " bytes";
   host.Keys({"F10"});
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
@@ -549,8 +558,9 @@ TEST(HostInTerminal, ATerminalTooSmallTakesNoKeysUntilItGrows) {
   EXPECT_TRUE(Contains(screen, "30x10")) << screen;
   host.Keys({"Tab", "Down", "Enter", "F9"});
   // Read while the terminal is small; a busy machine could otherwise leave them to the new size.
+  // Keys the program has read are taken, to the last, as the frame they came to was drawn:
+  // too small, even when the resize is seen among them.
   ASSERT_TRUE(host.WaitForKeysRead());
-  std::this_thread::sleep_for(300ms);
   host.Resize(60, 40);
   // ASCII frames for a locale without UTF-8, as wide as the terminal has become.
   ASSERT_TRUE(host.WaitForScreen(
@@ -567,8 +577,16 @@ TEST(HostInTerminal, ATerminalTooSmallTakesNoKeysUntilItGrows) {
       [&](const std::string& s) { return Contains(s, closed + "Iniciado") && Contains(s, "+ Facturacion"); },
       screen))
       << screen;
+  // The redraw under way, its status line written: a capture from before it would match at
+  // once, and one amid its painting differs until the rows below are written too.
+  const std::string output = ::testing::TempDir() + "qx-terminal-small-" + std::to_string(getpid());
+  std::remove(output.c_str());
+  host.PipeOutput(output);
   host.Keys({"C-l"});
-  std::this_thread::sleep_for(300ms);  // the redraw has begun; a capture amid its painting differs
+  std::string written;
+  ASSERT_TRUE(host.WaitForOutput(output, [](const std::string& w) { return Contains(w, "Iniciado"); }, written))
+      << "written after Ctrl+L: " << written.size() << " bytes";
+  std::remove(output.c_str());
   std::string redrawn;
   EXPECT_TRUE(host.WaitForScreen([&](const std::string& s) { return s == screen; }, redrawn))
       << "the screen after the resize is the one drawn anew\n" << screen << "\nredrawn:\n" << redrawn;
