@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "GH71/watchdog.h"
 #include "gh71/globals.h"
 #include "gh71/window_manager.h"
 #include "qx/headless/headless_presenter.h"
@@ -37,17 +38,28 @@ TEST(TreeApp, OpensTheMenuWindowWaitsIdleAndClosesOnTheCloseBox) {
   auto tree_app = reinterpret_cast<void (*)()>(dlsym(module, "QXDRM:TREEAPP"));
   ASSERT_NE(tree_app, nullptr);
 
+  // Bounds the join on a failure's way out: a menu that does not end fails the test program.
+  const gh71::testing_support::Watchdog watchdog("the menu's thread", std::chrono::seconds(60));
   int response = -1;
   std::thread menu([&] {
     tree_app();
     response = *gh71::ThreadGlobalResponse();
   });
+  std::int32_t window = 0;
+  struct Ended {
+    std::thread& thread;
+    const qx::headless::HeadlessPresenter& presenter;
+    const std::int32_t& window;
+    ~Ended() {
+      if (!thread.joinable()) return;
+      if (window != 0) presenter.CloseBox(window);
+      thread.join();
+    }
+  } ended{menu, presenter, window};
   const auto opened = presenter.WaitFor(
       [](const qx::runtime::WindowSnapshot& s) { return s.title == "Facturacion"; });
-  if (opened == nullptr) {
-    menu.detach();  // the window never came up: fail rather than hang on the join
-    FAIL() << "no window titled Facturacion";
-  }
+  ASSERT_NE(opened, nullptr) << "no window titled Facturacion";
+  window = opened->window_id;
   EXPECT_EQ(opened->label, "P1$WINDOW");
   EXPECT_EQ(opened->controls.size(), 10u);
   EXPECT_FALSE(opened->hidden);
