@@ -461,6 +461,46 @@ TEST(HostInTerminal, OneEscapeClosesWhatIsOnTopAndTheProgramEndsWithItsLastWindo
   EXPECT_TRUE(Contains(host.Journal(), "QXRB:KILL")) << host.Journal();
 }
 
+// The help takes the keys of a pager: G and g to its end and its top, "/" and a text to the
+// line that holds it, q to put it away; and it opens on a terminal too small for the window.
+TEST(HostInTerminal, TheHelpTakesThePagerKeysAndOpensAtAnySize) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("help-pager", 100, 14);
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Terminal demasiado"); }, screen))
+      << screen;
+  EXPECT_TRUE(Contains(screen, "Esc cierra la ventana") && Contains(screen, "F10 sale")) << screen;
+  const std::string first_line = "pasa al control siguiente";
+  const std::string last_line = "las opciones del módulo";
+  host.Keys({"F1"});
+  ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return Contains(s, "Ayuda: teclas") && Contains(s, first_line); },
+                                 screen))
+      << screen;
+  struct Step { std::vector<std::string> keys; std::string shown; std::string gone; };
+  const Step steps[] = {
+      {{"G"}, last_line, first_line},
+      {{"g"}, first_line, last_line},
+      {{"Space"}, "Ayuda: teclas", first_line},  // a page on
+      {{"b"}, first_line, ""},
+      {{"/"}, "Buscar en la ayuda: _", ""},
+      {{"-l", "ctrl+l"}, "Buscar en la ayuda: ctrl+l_", ""},
+      {{"Enter"}, "vuelve a dibujar toda la pantalla", first_line},
+  };
+  for (const Step& step : steps) {
+    host.Keys(step.keys);
+    ASSERT_TRUE(host.WaitForScreen(
+        [&](const std::string& s) { return Contains(s, step.shown) && (step.gone.empty() || !Contains(s, step.gone)); },
+        screen))
+        << step.keys.front() << "\n" << screen;
+  }
+  host.Keys({"q"});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Terminal demasiado"); }, screen))
+      << screen;
+  host.Keys({"F10"});
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+}
+
 // Too small a terminal shows the size it needs and takes no key but Escape: nothing works on a
 // window nobody sees. Grown, the window shows as the keys left it, and takes the new size.
 // Ctrl+L writes the whole screen again, though nothing in it changed: what the terminal

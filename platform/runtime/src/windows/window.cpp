@@ -117,7 +117,14 @@ void Window::Alert(std::int32_t key_code) {
   state_->stale = true;
 }
 
-void Window::Display() { state_->Redisplay(); }
+void Window::Display() {
+  if (!PublishingDeferred()) {
+    state_->Publish();
+    return;
+  }
+  state_->stale = true;
+  PublishLater(state_);
+}
 
 bool Window::NextEvent() {
   State& s = *state_;

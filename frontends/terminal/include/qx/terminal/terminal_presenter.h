@@ -160,6 +160,7 @@ class TerminalPresenter : public runtime::Presenter {
   bool help_ = false;
   bool failed_ = false;
   int help_scroll_ = 0;
+  std::optional<std::string> help_search_;  // what is typed after "/" in the help, Windows-1252
 };
 
 }  // namespace qx::terminal
