@@ -258,6 +258,9 @@ TEST(HostInTerminal, TheSelectedRowsColoursFollowWhatTheTerminalShows) {
       {"truecolor", "TERM=tmux-256color COLORTERM=truecolor", "\x1b[38;2;255;255;255m\x1b[48;2;251;170;47m"},
       {"colours256", "TERM=tmux-256color COLORTERM=", "\x1b[38;5;231m\x1b[48;5;214m"},
       {"nocolour", "TERM=tmux-256color COLORTERM=truecolor NO_COLOR=1", "\x1b[1;4;7m"},
+      // No colours at all, and the eight of the Linux console: reversed, as without colours.
+      {"vt100", "TERM=vt100", "\x1b[1;4;7m"},
+      {"linux", "TERM=linux", "\x1b[1;7m"},
   };
   for (const Case& c : cases) {
     const TmuxHost host(std::string("colour-") + c.name, 100, 40, "", c.environment);
@@ -269,6 +272,13 @@ TEST(HostInTerminal, TheSelectedRowsColoursFollowWhatTheTerminalShows) {
         << c.name << "\n" << screen;
     const std::string styled = host.StyledScreen();
     EXPECT_TRUE(Contains(StyleBefore(styled, "▸      Liquidación"), c.selected)) << c.name << "\n" << styled;
+    // Where colours are few, the entry and the drop-down box are marked, not the window's colour.
+    if (std::string(c.name) == "linux") {
+      const std::string line = LineWith(styled, "Liq");
+      EXPECT_TRUE(Contains(line.substr(0, line.find("Liq")), "\x1b[7m")) << "the entry\n" << line;
+      const std::string after_entry = line.substr(line.find("Liq") + 3);
+      EXPECT_TRUE(Contains(after_entry.substr(0, after_entry.find(" Liquidaci")), "\x1b[7m")) << "the box\n" << line;
+    }
     host.Keys({"Escape"});
     EXPECT_EQ(host.WaitForExit(), 0) << c.name << "\n" << host.Screen();
   }

@@ -179,7 +179,7 @@ void TerminalPresenter::Run(Session& session) {
     const bool awaiting = StillAwaiting(stack);
     const Local* local = shown != nullptr ? &FollowWindow(*shown, screen) : nullptr;
     const bool too_small = shown != nullptr && !Fits(*shown, screen.Columns(), screen.Rows());
-    screen.Draw(Compose(MakeFrame(stack, local, session), screen.Columns(), screen.Rows(), canvas_));
+    screen.Draw(Compose(MakeFrame(stack, local, session, screen), screen.Columns(), screen.Rows(), canvas_));
     if (screen.Gone()) break;  // its input ended or failed: nobody is there to answer
     if (!Wait(screen, waiting_mask, awaiting)) break;
     if (awaiting) continue;
@@ -228,7 +228,7 @@ TerminalPresenter::Local& TerminalPresenter::FollowWindow(const runtime::WindowS
 }
 
 Frame TerminalPresenter::MakeFrame(const std::vector<Snapshot>& stack, const Local* local,
-                                   const Session& session) const {
+                                   const Session& session, const Screen& screen) const {
   Frame frame;
   for (const Snapshot& w : stack) {
     frame.windows.push_back(w.get());
@@ -248,7 +248,9 @@ Frame TerminalPresenter::MakeFrame(const std::vector<Snapshot>& stack, const Loc
   frame.help_scroll = help_scroll_;
   if (help_search_) frame.help_search = ToUtf8(*help_search_);
   if (help_) frame.program_keys = session.Keys();
-  frame.options.colour = settings_.colour;
+  // What the terminal can show decides as much as what the person asked for.
+  frame.options.colour = settings_.colour && screen.Colours() > 0;
+  frame.options.few_colours = screen.Colours() > 0 && screen.Colours() < 256;
   frame.ascii = settings_.ascii;
   return frame;
 }
