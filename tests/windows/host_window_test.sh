@@ -13,12 +13,7 @@ root=$(cd "$here/../.." && pwd)
 name=host_window_test
 source "$here/window_steps.sh"
 
-export QXDRM_PASSWORD=secreto-de-prueba
-QX_WINE_DESKTOP=Qxdrm,640x800 QX_WINE_TIMEOUT=120 "$root/scripts/wine-run" "$bin/qxdrm-host.exe" \
-  --profile "$(windows_path "$root/examples/profiles/example.toml")" \
-  --journal "$(windows_path "$journal")" \
-  --program-log "$(windows_path "$work/programs.log")" &
-host=$!
+start_host
 
 journal_shows "notify thread=1 code=1 parameter=0"
 window_appears Facturacion || fail "no window titled Facturacion"
