@@ -3,7 +3,7 @@
 # procedures' windows are open leaves them open (the status window says so), and the host ends
 # once the second of them is closed.
 #   host_last_window_test.sh BIN_FOLDER SCREENSHOT_FOLDER
-# Run by ctest through xvfb-run; the screenshots are kept in SCREENSHOT_FOLDER.
+# Run by ctest through scripts/x-server-run; the screenshots are kept in SCREENSHOT_FOLDER.
 set -euo pipefail
 bin=$1
 shots=$2
@@ -12,12 +12,7 @@ root=$(cd "$here/../.." && pwd)
 name=host_last_window_test
 source "$here/window_steps.sh"
 
-export QXDRM_PASSWORD=secreto-de-prueba
-QX_WINE_DESKTOP=Qxdrm,640x800 QX_WINE_TIMEOUT=120 "$root/scripts/wine-run" "$bin/qxdrm-host.exe" \
-  --profile "$(windows_path "$root/examples/profiles/example.toml")" \
-  --journal "$(windows_path "$journal")" \
-  --program-log "$(windows_path "$work/programs.log")" &
-host=$!
+start_host
 # A click on the window's caption brings it to the front with its focus where it was.
 activate() {
   geometry "$1"

@@ -4,7 +4,7 @@
 # to it with xdotool, the journal showing what they did, and the windows placed where a
 # Windows user expects them (centred, cascaded, over their menu).
 #   host_window_test.sh BIN_FOLDER SCREENSHOT_FOLDER
-# Run by ctest through xvfb-run; the screenshots are kept in SCREENSHOT_FOLDER.
+# Run by ctest through scripts/x-server-run; the screenshots are kept in SCREENSHOT_FOLDER.
 set -euo pipefail
 bin=$1
 shots=$2
@@ -13,12 +13,7 @@ root=$(cd "$here/../.." && pwd)
 name=host_window_test
 source "$here/window_steps.sh"
 
-export QXDRM_PASSWORD=secreto-de-prueba
-QX_WINE_DESKTOP=Qxdrm,640x800 QX_WINE_TIMEOUT=120 "$root/scripts/wine-run" "$bin/qxdrm-host.exe" \
-  --profile "$(windows_path "$root/examples/profiles/example.toml")" \
-  --journal "$(windows_path "$journal")" \
-  --program-log "$(windows_path "$work/programs.log")" &
-host=$!
+start_host
 
 journal_shows "notify thread=1 code=1 parameter=0"
 window_appears Facturacion || fail "no window titled Facturacion"

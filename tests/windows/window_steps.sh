@@ -66,3 +66,13 @@ find_and_run() {
   sleep 1
   xdotool key Return
 }
+# The host in a Wine desktop of 640 x 800 with the example profile, journalling to `journal`,
+# its programs' output in $work/programs.log; its process is `host`.
+start_host() {
+  export QXDRM_PASSWORD=secreto-de-prueba
+  QX_WINE_DESKTOP=Qxdrm,640x800 QX_WINE_TIMEOUT=120 "$root/scripts/wine-run" "$bin/qxdrm-host.exe" \
+    --profile "$(windows_path "$root/examples/profiles/example.toml")" \
+    --journal "$(windows_path "$journal")" \
+    --program-log "$(windows_path "$work/programs.log")" &
+  host=$!
+}

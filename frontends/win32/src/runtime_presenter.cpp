@@ -4,10 +4,11 @@
 // qx_presenter.dll, beside it) on the first window and calls QxStartPresenter.
 #include <windows.h>
 
-#include <condition_variable>
-#include <mutex>
+#include <algorithm>
+#include <functional>
 #include <string>
-#include <thread>
+
+#include "qx/front_end/presenter_thread.h"
 
 #include "qx/win32/native_presenter.h"
 #include "qx/win32/wide.h"
@@ -39,25 +40,11 @@ class ProcessSession : public qx::win32::Session {
 // Starts the windows' thread and returns once the presenter is installed: 1, or 0 when the
 // thread could not be started.
 extern "C" __declspec(dllexport) int QxStartPresenter() {
-  std::mutex mutex;
-  std::condition_variable ready;
-  bool installed = false;
-  try {
-    std::thread([&] {
-      // The windows live on this thread, made here; the runtime's calls come from any thread.
-      qx::win32::NativePresenter presenter(OwnFolder());
-      {
-        std::lock_guard lock(mutex);
-        installed = true;
-      }
-      ready.notify_all();
-      ProcessSession session;
-      presenter.Run(session);
-    }).detach();
-  } catch (const std::system_error&) {
-    return 0;
-  }
-  std::unique_lock lock(mutex);
-  ready.wait(lock, [&] { return installed; });
-  return 1;
+  return qx::front_end::StartPresenterThread([](const std::function<void()>& installed) {
+    // The windows live on this thread, made here; the runtime's calls come from any thread.
+    qx::win32::NativePresenter presenter(OwnFolder());
+    installed();
+    ProcessSession session;
+    presenter.Run(session);
+  }) ? 1 : 0;
 }
