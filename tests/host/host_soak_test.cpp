@@ -22,6 +22,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -107,13 +108,24 @@ class JournalTail {
   std::map<std::string, int> counts_;
 };
 
+// With one malloc arena. glibc gives threads that meet in the allocator arenas of their own,
+// up to eight a core, each keeping its own pages: as each menu runs on a thread of its own,
+// how many there are follows the machine's load (on a busy machine 5000 menus after 500 grew
+// by 28 to 96 KB with them, by 8 to 32 KB in one arena), not what the host keeps.
 pid_t Spawn(std::vector<std::string> arguments, posix_spawn_file_actions_t& actions,
             posix_spawnattr_t* attributes) {
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::string one_arena = "MALLOC_ARENA_MAX=1";
+  std::vector<char*> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!std::string_view(*e).starts_with("MALLOC_ARENA_MAX=")) env.push_back(*e);
+  }
+  env.push_back(one_arena.data());
+  env.push_back(nullptr);
   pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, attributes, argv.data(), environ) != 0) return -1;
+  if (posix_spawn(&pid, argv[0], &actions, attributes, argv.data(), env.data()) != 0) return -1;
   return pid;
 }
 
