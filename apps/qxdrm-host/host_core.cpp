@@ -81,6 +81,7 @@ void HostCore::Take(const qx::runtime::Notification& notification) {
 void HostCore::Published(const qx::runtime::WindowSnapshot& snapshot) {
   {
     std::lock_guard lock(mutex_);
+    if (!windows_.contains(snapshot.window_id)) ++windows_opened_;
     WindowInfo& info = windows_[snapshot.window_id];
     info.thread = snapshot.thread;
     info.hidden = snapshot.hidden;
@@ -253,6 +254,11 @@ bool HostCore::Done() const {
   if (!MenusDoneLocked() || !windows_.empty()) return false;
   return std::none_of(running_.begin(), running_.end(),
                       [](const auto& r) { return r.second != ModuleLibrary::kTreeAppName; });
+}
+
+std::size_t HostCore::WindowsOpened() const {
+  std::lock_guard lock(mutex_);
+  return windows_opened_;
 }
 
 bool HostCore::AnyMenuOpened() const {

@@ -163,6 +163,40 @@ TEST(HostScript, AHostEventWithNoMenuLeftFailsNamingTheStep) {
   }
 }
 
+// Every key the terminal knows, by the names the help gives them too, means in a script what it
+// means at the terminal; a passing run says in one line what it did.
+TEST(HostScript, TheTerminalsKeysByTheHelpsNamesAndAPassingRunSaysWhatItDid) {
+  struct Case {
+    const char* steps;
+    const char* summary;
+  };
+  const Case cases[] = {
+      // The tree: Derecha opens "Administracion", Izquierda closes it; "+" and "-" the same.
+      {"key Tab\nkey Derecha\nexpect row \"Modulo de Administracion\"\nkey Izquierda\n"
+       "expect no row \"Modulo de Administracion\"\nkey +\nexpect row \"Modulo de Administracion\"\n"
+       "key -\nexpect no row \"Modulo de Administracion\"\n",
+       "10 pasos, 1 ventana, 0 fallos"},
+      // "*" opens every branch under the selected row; AvPág and RePág move by a page.
+      {"key Tab\nkey Abajo\nkey Abajo\nkey *\nexpect row \"Liquidación\"\nkey AvPág\n"
+       "expect no selected \"Facturacion\"\nkey RePág\nkey Inicio\nexpect selected \"Administracion\"\n",
+       "11 pasos, 1 ventana, 0 fallos"},
+      // F4 drops the drop-down list, Esc puts it away, not the window; Alt and a letter.
+      {"key Tab\nkey Tab\nkey Tab\nkey Tab\nkey F4\nkey Esc\nexpect window Facturacion\n"
+       "key Alt+E\nexpect row \"Liquidación\"\n",
+       "10 pasos, 1 ventana, 0 fallos"},
+      // F6 moves to the next open window: the second menu, then back to the first.
+      {"open menu\nkey F6\ntype liqui\nkey Enter\nexpect selected \"Liquidación\"\n"
+       "window Facturacion 2\nexpect no selected \"Liquidación\"\n",
+       "8 pasos, 2 ventanas, 0 fallos"},
+  };
+  for (const Case& c : cases) {
+    const TempFile script("keys.qxs", std::string("wait window Facturacion\n") + c.steps);
+    const Outcome outcome = Host({"--script", script.Path()});
+    EXPECT_EQ(outcome.exit_code, 0) << c.steps << "\n" << outcome.output;
+    EXPECT_TRUE(Contains(outcome.output, std::string(c.summary) + "\n")) << c.steps << "\n" << outcome.output;
+  }
+}
+
 // A step on a control nobody could work (control security hid or disabled it) fails naming
 // it, instead of the window dropping the input and the run going on as if it had worked.
 TEST(HostScript, AStepOnAControlOutOfReachFails) {
@@ -542,6 +576,7 @@ TEST(HostListing, EqualsTheMenuThatOpensForTheSameProfile) {
     }
     for (std::string line; std::getline(menu_lines, line);) {
       const std::size_t tab = line.find('\t');
+      if (tab == std::string::npos) continue;  // the run's own line among the messages
       shown.push_back(std::to_string(std::abs(std::stoi(line.substr(0, tab)))) + " " +
                       line.substr(tab + 1));
     }

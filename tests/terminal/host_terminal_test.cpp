@@ -928,7 +928,14 @@ TEST(HostInTerminal, AnswersTheMenusMessageBoxInADialog) {
   ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Define Seguridad en Qxdrm"); }, screen))
       << screen;
   host.Keys({"Left", "Enter"});
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Controles: 5"); }, screen)) << screen;
+  // The tool's window whole, the question gone: a capture amid the painting holds the tool's
+  // first rows over the question still drawn.
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) {
+        return Contains(s, "Controles: 5") && Contains(s, "Campos: ") && !Contains(s, "Define Seguridad");
+      },
+      screen))
+      << screen;
   EXPECT_TRUE(Contains(screen, "?Button4,?Button8 ")) << screen;
   host.Keys({"Enter"});  // its "Cerrar"
   ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return MenuShown(s) && !Contains(s, "Controles:"); }, screen))
