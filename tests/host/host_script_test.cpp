@@ -3,6 +3,8 @@
 // menu shows.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -233,6 +235,9 @@ TEST(HostScript, AStepOnAHeldMenuFailsAndTheMenuTakesInputOnceFree) {
       {"window Facturacion\nclick ?BUTTON4\n",
        ":6: ?BUTTON4 is in a window another window of its thread holds: a person could not work it"},
       {"key Enter\nwindow Facturacion\nclick ?BUTTON4\nexpect hidden\n", ""},
+      // The status line tells why the menu takes nothing, until the window closes.
+      {"expect status \"DYV:GENAYUDA retiene el menú hasta que se cierre\"\nkey Enter\n"
+       "expect no status \"retiene el menú\"\n", ""},
   };
   for (const Case& c : cases) {
     const TempFile script("held.qxs", std::string("wait window Facturacion\n"
@@ -500,6 +505,60 @@ TEST(HostScript, ThePasswordFromTheProfilesVariableReachesTheProgramOnly) {
     EXPECT_FALSE(Contains(text, "creto")) << file;
     EXPECT_FALSE(text.empty()) << file;
   }
+}
+
+// A host that holds a password cannot be read by another process of its user: it is not
+// dumpable (its /proc files then belong to root), unlike one without. Run as another user
+// than root, which only root can arrange.
+TEST(HostScript, AHostHoldingAPasswordIsNotDumpable) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the host as another user";
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(::testing::TempDir()) / ("qxdrm-dumpable-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  fs::permissions(root, fs::perms::all);
+  const fs::path profile = root / "password.toml", script = root / "wait.qxs";
+  std::ofstream(profile) << "[user]\npassword_variable = \"QX_TEST_SECRET\"\n";
+  std::ofstream(script) << "wait window Facturacion\nnote shown\nwait window Nowhere within 60s\n";
+  constexpr uid_t kNobody = 65534;
+  struct Case { const char* what; bool password; bool dumpable; };
+  const Case cases[] = {{"with a password", true, false}, {"without one", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path journal = root / (std::string(c.password ? "with" : "without") + ".journal");
+    std::vector<std::string> arguments = {QXDRM_HOST, "--script", script.string(), "--journal", journal.string()};
+    if (c.password) arguments.insert(arguments.end(), {"--profile", profile.string()});
+    const std::vector<std::string> environment = {"QX_TEST_SECRET=x", "XDG_STATE_HOME=" + (root / "state").string(),
+                                                  "PATH=/usr/bin:/bin"};
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::vector<char*> argv, envp;
+      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+      envp.push_back(nullptr);
+      const int null = open("/dev/null", O_RDWR);
+      for (const int fd : {0, 1, 2}) dup2(null, fd);
+      if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(126);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    bool shown = false;
+    for (int i = 0; i < 600 && !shown; ++i) {
+      shown = ReadFile(journal.string()).find("script note shown") != std::string::npos;
+      if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    struct stat info {};
+    const bool seen = shown && stat(("/proc/" + std::to_string(child) + "/status").c_str(), &info) == 0;
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(seen) << ReadFile(journal.string());
+    EXPECT_EQ(info.st_uid == kNobody, c.dumpable) << "owner of its /proc files: " << info.st_uid;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 143) << status;
+  }
+  fs::remove_all(root);
 }
 
 // A module that cannot be loaded, or lacks an entry point, is named with the reason: the host
