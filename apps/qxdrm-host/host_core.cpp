@@ -9,6 +9,7 @@
 #include "qx/runtime/constants.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/window.h"
+#include "qx/utf8.h"
 
 namespace qxdrm::apps {
 namespace {
@@ -303,6 +304,16 @@ std::string HostCore::StatusLocked() const {
       status += "; no espera a ningún procedimiento";
     }
     return status + "; F5 lo muestra";
+  }
+  // A window the menu's own thread opened ("Generar Ayuda sobre...", the security tools) holds
+  // the menu until it closes: said first, since the menu takes no key meanwhile.
+  for (const auto& [thread, menu] : menus_) {
+    if (menu.closed || menu.window == 0) continue;
+    for (const auto& [id, info] : windows_) {
+      if (info.thread == thread && id != menu.window) {
+        return qx::ToUtf8(info.title) + " retiene el menú hasta que se cierre";
+      }
+    }
   }
   // What still runs, unless the line has just said it.
   std::vector<std::pair<std::int32_t, std::string>> procedures;

@@ -235,6 +235,9 @@ TEST(HostScript, AStepOnAHeldMenuFailsAndTheMenuTakesInputOnceFree) {
       {"window Facturacion\nclick ?BUTTON4\n",
        ":6: ?BUTTON4 is in a window another window of its thread holds: a person could not work it"},
       {"key Enter\nwindow Facturacion\nclick ?BUTTON4\nexpect hidden\n", ""},
+      // The status line tells why the menu takes nothing, until the window closes.
+      {"expect status \"DYV:GENAYUDA retiene el menú hasta que se cierre\"\nkey Enter\n"
+       "expect no status \"retiene el menú\"\n", ""},
   };
   for (const Case& c : cases) {
     const TempFile script("held.qxs", std::string("wait window Facturacion\n"

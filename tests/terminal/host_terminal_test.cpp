@@ -825,7 +825,9 @@ TEST(HostInTerminal, AProcedureWindowThenTheMenuBackThenTwoMenusThenF10) {
       screen))
       << screen;
   host.Keys({"F9"});
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "2 menús"); }, screen))
+  // Two menus look alike but for the numbers in their frames.
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) { return Contains(s, "2 menús") && Contains(s, "─ 2. Facturacion ─"); }, screen))
       << screen;
   // The help lists the host's keys with the terminal's, and both menus.
   host.Keys({"F1"});
@@ -840,7 +842,7 @@ TEST(HostInTerminal, AProcedureWindowThenTheMenuBackThenTwoMenusThenF10) {
       screen))
       << screen;
   host.Keys({"Escape"});
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "─ Facturacion ─"); }, screen))
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "─ 2. Facturacion ─"); }, screen))
       << screen;
   host.Keys({"F10"});
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
