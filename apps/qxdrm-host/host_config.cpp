@@ -88,8 +88,7 @@ void ApplyConfig(const HostConfig& config, const std::string& password) {
     glo.COMPANIA = config.company;
   });
   qx::siblings::kpz71::SetPolicy(config.policy);
-  qx::siblings::qxrb::ClearVariables();
-  for (const auto& [name, value] : config.variables) qx::siblings::qxrb::SetVariable(name, value);
+  qx::siblings::qxrb::ReplaceVariables(config.variables);
 }
 
 }  // namespace qxdrm::apps

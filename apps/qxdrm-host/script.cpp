@@ -21,8 +21,8 @@ constexpr std::pair<std::string_view, What> kConditions[] = {
     {"message", What::kMessage}, {"rows", What::kRows},     {"windows", What::kWindows}};
 
 constexpr std::string_view kKeys[] = {"Enter", "Escape", "Tab", "Shift+Tab", "Up", "Down",
-                                      "Home", "End", "Space", "Alt+F11", "Alt+F12", "F5",
-                                      "F7", "F8", "F9", "F10"};
+                                      "Left", "Right", "+", "-", "*", "Home", "End", "Space",
+                                      "Alt+F11", "Alt+F12", "F5", "F7", "F8", "F9", "F10"};
 constexpr std::string_view kButtons[] = {"ok", "yes", "no", "abort", "retry", "ignore",
                                          "cancel", "help"};
 

@@ -198,6 +198,9 @@ class ScriptRunner {
     if (name == "Escape") return KeyPress{27, false, false, {}};
     if (name == "Tab") return KeyPress{'\t', false, false, {}};
     if (name == "Shift+Tab") return fn(KEY_BTAB);
+    if (name == "Left") return fn(KEY_LEFT);
+    if (name == "Right") return fn(KEY_RIGHT);
+    if (name == "+" || name == "-" || name == "*") return KeyPress{name[0], false, false, {}};
     if (name == "Up") return fn(KEY_UP);
     if (name == "Down") return fn(KEY_DOWN);
     if (name == "Home") return fn(KEY_HOME);

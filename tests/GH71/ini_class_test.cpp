@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -344,6 +345,66 @@ TEST_F(Settings, AKilledOrUninitialisedObjectTouchesNoFile) {
   EXPECT_FALSE(settings.Update("A", "a", "2"));
   EXPECT_EQ(settings.Fetch("A", "a"), std::nullopt);
   EXPECT_EQ(Read(), "[A]\na=1\n");
+}
+
+// Two processes writing one file at once, each its own keys: read, change and replace under
+// the writers' lock, neither loses the other's.
+TEST_F(Settings, TwoProcessesWritingOneFileKeepEachOthersKeys) {
+  constexpr int kKeys = 100;
+  std::vector<pid_t> writers;
+  for (const char* who : {"a", "b"}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      INIClass settings;
+      settings.Init(path_, 0, 0);
+      bool all = true;
+      for (int i = 0; i < kKeys; ++i) all = settings.Update("S", std::string(who) + std::to_string(i), "1") && all;
+      ::_exit(all ? 0 : 1);
+    }
+    writers.push_back(child);
+  }
+  for (const pid_t child : writers) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  INIClass settings;
+  settings.Init(path_, 0, 0);
+  int found = 0;
+  for (const char* who : {"a", "b"}) {
+    for (int i = 0; i < kKeys; ++i) found += settings.Fetch("S", std::string(who) + std::to_string(i)).has_value();
+  }
+  EXPECT_EQ(found, 2 * kKeys) << "keys were lost";
+  EXPECT_THAT(Listing(), ElementsAre("Qxdrm.INI"));
+}
+
+// A copy whose writer was killed while writing is removed by the next writer; one whose writer
+// still runs is left to it.
+TEST_F(Settings, CopiesLeftByKilledWritersAreRemovedByTheNext) {
+  // A writer killed with -9 at some moment of its writes.
+  const pid_t looping = ::fork();
+  ASSERT_GE(looping, 0);
+  if (looping == 0) {
+    INIClass settings;
+    settings.Init(path_, 0, 0);
+    for (int i = 0;; ++i) settings.Update("S", "k" + std::to_string(i % 50), std::string(1000, 'x'));
+  }
+  while (!fs::exists(path_)) ::usleep(1000);
+  ::kill(looping, SIGKILL);
+  ASSERT_EQ(::waitpid(looping, nullptr, 0), looping);
+  // And a copy named for it, whatever the kill left, beside one of a process that still runs.
+  std::ofstream(dir_ / (".Qxdrm.INI." + std::to_string(looping) + ".7.tmp")) << "[S]\nk0=torn";
+  const std::string running = ".Qxdrm.INI." + std::to_string(::getppid()) + ".0.tmp";
+  std::ofstream(dir_ / running) << "[S]\n";
+  const std::string other = ".Other.INI." + std::to_string(looping) + ".0.tmp";  // not this file's
+  std::ofstream(dir_ / other) << "";
+  INIClass settings;
+  settings.Init(path_, 0, 0);
+  ASSERT_TRUE(settings.Update("S", "after", "1")) << settings.LastError();
+  std::vector<std::string> names = Listing();
+  std::sort(names.begin(), names.end());
+  EXPECT_THAT(names, ElementsAre(other, running, "Qxdrm.INI"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "host_config.h"
 #include "qx/echo.h"
 #include "profile.h"
+#include "qx/siblings/qxrb.h"
 #include "script.h"
 
 namespace {
@@ -343,6 +344,27 @@ TEST(HostProfile, TheCommandLineGoesOverTheProfilePartByPart) {
   EXPECT_FALSE(qxdrm::apps::LoadConfig(options, error));
   EXPECT_NE(error.find("--policy: " + bad + ":1: "), std::string::npos) << error;
   for (const std::string& file : {profile, policy, variables, bad}) std::remove(file.c_str());
+}
+
+// A variables file of many lines is read and put in force in one pass each: the set in force
+// is built once, not copied again for every variable (which took 25 s for 40,000 lines). How
+// long it takes is bench/'s (host_start_bench).
+TEST(HostConfig, ManyVariablesArePutInForceAtOnce) {
+  const std::string path = ::testing::TempDir() + "qxdrm-variables-" + std::to_string(getpid());
+  {
+    std::ofstream out(path);
+    for (int i = 0; i < 100000; ++i) out << "VAR:" << i << "=" << i << "\n";
+  }
+  HostOptions options;
+  options.variables = path;
+  std::string error;
+  const std::optional<HostConfig> config = qxdrm::apps::LoadConfig(options, error);
+  ASSERT_TRUE(config) << error;
+  EXPECT_EQ(config->variables.size(), 100000u);
+  const std::uint64_t before = qx::siblings::qxrb::VariableChanges();
+  qxdrm::apps::ApplyConfig(*config, "");
+  EXPECT_EQ(qx::siblings::qxrb::VariableChanges(), before + 1) << "the set in force was built more than once";
+  std::remove(path.c_str());
 }
 
 TEST(HostScript, ReadsEachStepAndRefusesABadLineNamingIt) {

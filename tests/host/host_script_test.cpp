@@ -564,3 +564,47 @@ TEST(HostListing, TheDefaultConfigurationShowsThirtyEightEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// After each of a script's steps (a search, branches closed and opened by key and as their
+// sign does, a pick in the drop-down list), the row the window shows selected is the row Enter
+// runs, as the journal shows; Enter on a branch runs nothing.
+TEST(HostScript, TheRowShownSelectedIsTheRowEnterRuns) {
+  struct Case {
+    const char* what;
+    const char* steps;
+    const char* selected;
+    const char* runs;  // the procedure Enter starts, "" for none
+  };
+  const Case cases[] = {
+      {"a search", "type liqui\nkey Enter\n", "Liquidación", "PUDR:LIQCNV"},
+      {"Left from the hit to its branch", "type liqui\nkey Enter\nkey Left\n", "Transacciones", ""},
+      {"the hit's root closed over it", "type liqui\nkey Enter\ncollapse ?LIST1 Facturacion\n",
+       "Facturacion", ""},
+      {"up to the hit's branch, closed by key", "type liqui\nkey Enter\nkey Up\nkey Up\nkey Up\n"
+       "key -\n", "Transacciones", ""},
+      {"branches opened as their signs do, an entry chosen",
+       "expand ?LIST1 Facturacion\nexpand ?LIST1 Transacciones\nselect ?LIST1 \"Grabacion de Novedades\"\n",
+       "Grabacion de Novedades", "QXDR:WNDNVNV"},
+      {"opened by key", "key Tab\nkey Down\nkey Down\nkey Right\nkey Down\nkey Right\nkey Down\n",
+       "Cotizaciones", "QX1DR:BRWCNVZO"},
+      {"a pick in the drop-down list", "key Tab\nkey Tab\nkey Tab\nkey Tab\ntype L\nkey Enter\n",
+       "Liquidación", "PUDR:LIQCNV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string script = std::string("wait window Facturacion\n") + c.steps + "expect selected \"" +
+                         c.selected + "\"\nkey Enter\n";
+    script += *c.runs != '\0' ? std::string("expect journal \"thread start procedure=") + c.runs +
+                                    "\"\nexpect window " + c.runs + "\n"
+                              : std::string("expect journal \"7C86h=10\"\n"
+                                            "expect no journal \"stack=25000\"\nexpect windows 1\n");
+    const TempFile file("selected-runs.qxs", script);
+    const TempFile journal("selected-runs.journal", "");
+    const Outcome outcome = Host({"--script", file.Path(), "--journal", journal.Path()});
+    EXPECT_EQ(outcome.exit_code, 0) << script << "\n" << outcome.output;
+  }
+}
+
+}  // namespace

@@ -313,9 +313,10 @@ TEST(HostTerminal, TerminalsTooLargeForNcursesAreDrawnClamped) {
   ASSERT_TRUE(WaitUntil(host, [&] { return host.JournalHas("notify thread=1 code=1"); })) << host.Journal();
   ASSERT_TRUE(WaitUntil(host, [&] { return Contains(host.Output(), "Facturacion"); }));
   for (const auto& [columns, rows] : {std::pair{70, 40}, std::pair{32768, 65535}, std::pair{60, 30}, std::pair{65535, 32768}}) {
-    host.Resize(columns, rows);
+    // Measured before the resize: a host quick to take it writes its line before a later look.
     const std::string position = "window P1$WINDOW position control=2";
     const std::size_t before = host.Journal().size();
+    host.Resize(columns, rows);
     // The menu takes each new size (a position line after the resize), and is drawn.
     ASSERT_TRUE(WaitUntil(host, [&] { return host.Journal().find(position, before) != std::string::npos; }))
         << columns << "x" << rows << "\n" << host.Journal().substr(before);

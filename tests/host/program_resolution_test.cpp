@@ -69,20 +69,21 @@ TEST(HostPrograms, TheHostsFolderThenAbsolutePathEntriesAndTheUserIsToldWhenNone
   const std::string b = (bin / "RvJEL.exe").string();
   const std::string not_found =
       "No se pudo iniciar RvJEL.exe: no está en la carpeta del programa ni en el PATH";
+  // The status names the file that ran: another of the name may run from PATH.
+  const std::string ended_bundled = "RvJEL.exe terminó con 0 (" + b + ")";
+  const std::string ended_other = "RvJEL.exe terminó con 0 (" + (other / "RvJEL.exe").string() + ")";
   const Case cases[] = {
-      {"the host's own", Bundled::kStandIn, other.string(), "RvJEL.exe user=demo ", "RvJEL.exe terminó con 0"},
-      {"missing, another on PATH", Bundled::kMissing, other.string(), "other ran\n", "RvJEL.exe terminó con 0"},
+      {"the host's own", Bundled::kStandIn, other.string(), "RvJEL.exe user=demo ", ended_bundled},
+      {"missing, another on PATH", Bundled::kMissing, other.string(), "other ran\n", ended_other},
       {"missing, none on PATH", Bundled::kMissing, "/nonexistent", "", not_found},
       {"not executable", Bundled::kNotExecutable, "/nonexistent", "",
        "No se pudo iniciar RvJEL.exe: " + b + " no es ejecutable"},
-      {"not executable, another on PATH", Bundled::kNotExecutable, other.string(), "other ran\n",
-       "RvJEL.exe terminó con 0"},
+      {"not executable, another on PATH", Bundled::kNotExecutable, other.string(), "other ran\n", ended_other},
       {"a folder", Bundled::kFolder, "/nonexistent", "", "No se pudo iniciar RvJEL.exe: " + b + " es una carpeta"},
       {"an empty PATH entry", Bundled::kMissing, ":/nonexistent:", "", not_found},
       {"\".\" on PATH", Bundled::kMissing, ".:/nonexistent", "", not_found},
       {"PATH unset", Bundled::kMissing, std::nullopt, "", not_found},
-      {"PATH unset, the host's own", Bundled::kStandIn, std::nullopt, "RvJEL.exe user=demo ",
-       "RvJEL.exe terminó con 0"},
+      {"PATH unset, the host's own", Bundled::kStandIn, std::nullopt, "RvJEL.exe user=demo ", ended_bundled},
   };
   const PathAndFolder restore;
   fs::current_path(here);
@@ -121,6 +122,11 @@ TEST(HostPrograms, TheHostsFolderThenAbsolutePathEntriesAndTheUserIsToldWhenNone
                 std::string::npos);
     } else {
       EXPECT_EQ(ran.substr(0, c.ran.size()), c.ran);
+      // The journal names the file too, and nothing of the line after the name.
+      const std::string path = c.status.substr(c.status.find('(') + 1, c.status.size() - c.status.find('(') - 2);
+      EXPECT_NE(ReadFile(journal.string()).find("program started program=RvJEL.exe path=" + path + "\n"),
+                std::string::npos)
+          << ReadFile(journal.string());
     }
     EXPECT_EQ(ran.find("stray"), std::string::npos) << "the current folder's program ran";
   }

@@ -57,6 +57,11 @@ constexpr std::string_view kHideLine = "window PRUEBA$WINDOW property control=0 
 // not control.
 class Journal : public qx::journal::Recorder {
  public:
+  Journal() = default;
+  // Detached before the members below go: a watcher's thread may still be in Write, past the
+  // line a test waited for, and ~Recorder detaches only once they are gone.
+  ~Journal() override { qx::journal::Detach(*this); }
+
   void Write(std::string_view line) override {
     Recorder::Write(line);
     std::lock_guard lock(mutex_);

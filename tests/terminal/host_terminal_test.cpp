@@ -258,6 +258,9 @@ TEST(HostInTerminal, TheSelectedRowsColoursFollowWhatTheTerminalShows) {
       {"truecolor", "TERM=tmux-256color COLORTERM=truecolor", "\x1b[38;2;255;255;255m\x1b[48;2;251;170;47m"},
       {"colours256", "TERM=tmux-256color COLORTERM=", "\x1b[38;5;231m\x1b[48;5;214m"},
       {"nocolour", "TERM=tmux-256color COLORTERM=truecolor NO_COLOR=1", "\x1b[1;4;7m"},
+      // No colours at all, and the eight of the Linux console: reversed, as without colours.
+      {"vt100", "TERM=vt100", "\x1b[1;4;7m"},
+      {"linux", "TERM=linux", "\x1b[1;7m"},
   };
   for (const Case& c : cases) {
     const TmuxHost host(std::string("colour-") + c.name, 100, 40, "", c.environment);
@@ -269,6 +272,13 @@ TEST(HostInTerminal, TheSelectedRowsColoursFollowWhatTheTerminalShows) {
         << c.name << "\n" << screen;
     const std::string styled = host.StyledScreen();
     EXPECT_TRUE(Contains(StyleBefore(styled, "▸      Liquidación"), c.selected)) << c.name << "\n" << styled;
+    // Where colours are few, the entry and the drop-down box are marked, not the window's colour.
+    if (std::string(c.name) == "linux") {
+      const std::string line = LineWith(styled, "Liq");
+      EXPECT_TRUE(Contains(line.substr(0, line.find("Liq")), "\x1b[7m")) << "the entry\n" << line;
+      const std::string after_entry = line.substr(line.find("Liq") + 3);
+      EXPECT_TRUE(Contains(after_entry.substr(0, after_entry.find(" Liquidaci")), "\x1b[7m")) << "the box\n" << line;
+    }
     host.Keys({"Escape"});
     EXPECT_EQ(host.WaitForExit(), 0) << c.name << "\n" << host.Screen();
   }
@@ -459,6 +469,46 @@ TEST(HostInTerminal, OneEscapeClosesWhatIsOnTopAndTheProgramEndsWithItsLastWindo
   host.Keys({"Enter"});  // its "Cerrar": the last window
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
   EXPECT_TRUE(Contains(host.Journal(), "QXRB:KILL")) << host.Journal();
+}
+
+// The help takes the keys of a pager: G and g to its end and its top, "/" and a text to the
+// line that holds it, q to put it away; and it opens on a terminal too small for the window.
+TEST(HostInTerminal, TheHelpTakesThePagerKeysAndOpensAtAnySize) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("help-pager", 100, 14);
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Terminal demasiado"); }, screen))
+      << screen;
+  EXPECT_TRUE(Contains(screen, "Esc cierra la ventana") && Contains(screen, "F10 sale")) << screen;
+  const std::string first_line = "pasa al control siguiente";
+  const std::string last_line = "las opciones del módulo";
+  host.Keys({"F1"});
+  ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return Contains(s, "Ayuda: teclas") && Contains(s, first_line); },
+                                 screen))
+      << screen;
+  struct Step { std::vector<std::string> keys; std::string shown; std::string gone; };
+  const Step steps[] = {
+      {{"G"}, last_line, first_line},
+      {{"g"}, first_line, last_line},
+      {{"Space"}, "Ayuda: teclas", first_line},  // a page on
+      {{"b"}, first_line, ""},
+      {{"/"}, "Buscar en la ayuda: _", ""},
+      {{"-l", "ctrl+l"}, "Buscar en la ayuda: ctrl+l_", ""},
+      {{"Enter"}, "vuelve a dibujar toda la pantalla", first_line},
+  };
+  for (const Step& step : steps) {
+    host.Keys(step.keys);
+    ASSERT_TRUE(host.WaitForScreen(
+        [&](const std::string& s) { return Contains(s, step.shown) && (step.gone.empty() || !Contains(s, step.gone)); },
+        screen))
+        << step.keys.front() << "\n" << screen;
+  }
+  host.Keys({"q"});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Terminal demasiado"); }, screen))
+      << screen;
+  host.Keys({"F10"});
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
 }
 
 // Too small a terminal shows the size it needs and takes no key but Escape: nothing works on a
@@ -965,3 +1015,145 @@ TEST(HostCommandLine, TheReadmesKeyTableIsTheProgramsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The tree row the screen marks selected ("▸"), its text alone; "" for none.
+std::string MarkedRow(const std::string& screen) {
+  std::istringstream in(screen);
+  bool in_tree = false;
+  for (std::string line; std::getline(in, line);) {
+    if (Contains(line, "[Definidos por Usuario]")) in_tree = true;
+    const std::size_t mark = line.find("▸");
+    if (!in_tree || mark == std::string::npos) continue;
+    std::string row = line.substr(mark + std::string("▸").size());
+    const std::size_t edge = row.find("│");
+    if (edge != std::string::npos) row = row.substr(0, edge);
+    for (const char* cut : {"▲", "▼"}) {
+      if (const std::size_t at = row.find(cut); at != std::string::npos) row = row.substr(0, at);
+    }
+    const std::size_t first = row.find_first_not_of(" +-");
+    const std::size_t last = row.find_last_not_of(' ');
+    return first == std::string::npos ? "" : row.substr(first, last - first + 1);
+  }
+  return "";
+}
+
+// Where `text` first shows on the screen below the menu's button: its line and the column of
+// its first character, both counted from 1 as a mouse report counts them.
+std::pair<int, int> CellOf(const std::string& screen, const std::string& text) {
+  std::istringstream in(screen);
+  bool in_tree = false;
+  int line_number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++line_number;
+    if (Contains(line, "[Definidos por Usuario]")) in_tree = true;
+    const std::size_t at = line.find(text);
+    if (!in_tree || at == std::string::npos) continue;
+    int column = 1;
+    for (std::size_t i = 0; i < at; ++i) column += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
+    return {line_number, column};
+  }
+  return {0, 0};
+}
+
+std::string Wheel(int button, int column, int row) {
+  return "\x1b[<" + std::to_string(button) + ";" + std::to_string(column) + ";" + std::to_string(row) + "M";
+}
+
+}  // namespace
+
+// After each of a person's steps (a search, branches closed and opened by key and by click, the
+// wheel, a pick in the drop-down list), the row the terminal marks selected is the row Enter
+// runs, as the journal shows.
+TEST(HostInTerminal, TheRowShownSelectedIsTheRowEnterRuns) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("selected-runs", 100, 40);
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+  enum class Do { kKeys, kClickSign, kWheelDown };
+  struct Step {
+    const char* what;
+    Do what_to_do;
+    std::vector<std::string> keys;  // kKeys: the keys; kClickSign: the row whose sign
+    const char* marked;             // the row the terminal marks selected after it
+    const char* runs;               // what Enter on it starts, "" for nothing (a branch)
+  };
+  const Step steps[] = {
+      {"a search", Do::kKeys, {"/", "liqui", "Enter"}, "Liquidación", "PUDR:LIQCNV"},
+      {"Left to the branch that holds it", Do::kKeys, {"Left"}, "Transacciones", ""},
+      {"a click on the sign of the hit's root closes it over the selection", Do::kClickSign,
+       {"- Facturacion"}, "Facturacion", ""},
+      {"branches opened by key, down to an entry", Do::kKeys, {"Right", "Down", "Right", "Down"},
+       "Cotizaciones", "QX1DR:BRWCNVZO"},
+      {"a branch closed by key over the selection", Do::kKeys, {"Up", "-"}, "Transacciones", ""},
+      {"a branch opened by a click on its sign, then down to an entry", Do::kClickSign,
+       {"+ Transacciones"}, "Transacciones", ""},
+      {"", Do::kKeys, {"Down", "Down"}, "Grabacion de Novedades", "QXDR:WNDNVNV"},
+      {"every branch open, the tree scrolled by the wheel", Do::kWheelDown, {}, "Grabacion de Novedades",
+       "QXDR:WNDNVNV"},
+      {"a pick in the drop-down list", Do::kKeys, {"Tab", "Tab", "Tab", "L", "Enter"}, "Liquidación",
+       "PUDR:LIQCNV"},
+  };
+  const std::string accepted = "window P1$WINDOW property control=0 7C86h=10";
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    switch (step.what_to_do) {
+      case Do::kKeys:
+        for (const std::string& key : step.keys) {
+          host.Keys({key});
+          ASSERT_TRUE(host.WaitForKeysRead());
+        }
+        break;
+      case Do::kClickSign: {
+        screen = host.Screen();
+        const auto [row, column] = CellOf(screen, step.keys.front());
+        ASSERT_NE(row, 0) << step.keys.front() << "\n" << screen;
+        host.Keys({"-l", Click(column, row)});
+        break;
+      }
+      case Do::kWheelDown: {
+        host.Keys({"M-e"});  // Alt+E, "&Expandir Todo"
+        ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Terceros"); }, screen))
+            << screen;
+        const auto [row, column] = CellOf(screen, "Administracion");
+        host.Keys({"-l", Wheel(65, column, row + 4)});
+        ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return !Contains(s, "+ Administracion") &&
+                                                                         !Contains(s, "- Administracion"); },
+                                       screen))
+            << "the wheel scrolled the tree\n" << screen;
+        break;
+      }
+    }
+    ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return MarkedRow(s) == step.marked; }, screen))
+        << "marked: '" << MarkedRow(screen) << "'\n" << screen;
+    const std::string before = host.Journal();
+    host.Keys({"Enter"});
+    ASSERT_TRUE(host.WaitForScreen([&](const std::string&) {
+      return Occurrences(host.Journal(), accepted) > Occurrences(before, accepted);
+    }, screen)) << "Enter accepted nothing\n" << screen;
+    const std::string after = host.Journal();
+    const std::size_t started = Occurrences(after, "thread start procedure=") - Occurrences(before, "thread start procedure=");
+    if (*step.runs == '\0') {
+      EXPECT_EQ(started, 0u) << "Enter on a branch started something:\n" << after.substr(before.size());
+      continue;
+    }
+    EXPECT_EQ(started, 1u) << after.substr(before.size());
+    EXPECT_TRUE(Contains(after.substr(before.size()), std::string("thread start procedure=") + step.runs))
+        << after.substr(before.size());
+    // Its window's "Cerrar" has the keys: Enter closes it, and the menu has them again.
+    const std::string title = std::string("─ ") + step.runs + " ─";
+    ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return Contains(s, title); }, screen)) << screen;
+    host.Keys({"Enter"});
+    ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return !Contains(s, title); }, screen)) << screen;
+  }
+  host.Keys({"Escape"});
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+}

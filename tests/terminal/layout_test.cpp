@@ -194,7 +194,13 @@ TEST(Compose, ATerminalTooSmallShowsTheSizeNeededInsteadOfTheWindow) {
     EXPECT_FALSE(Has(grid, "Prueba")) << "the window is not drawn";
   }
   // A question the notice hides takes no key: the notice says so rather than offer Escape.
-  EXPECT_TRUE(Has(Compose(frame, 80, 10), "o Esc para salir"));
+  EXPECT_TRUE(Has(Compose(frame, 80, 10), "Esc cierra la ventana")) << Compose(frame, 80, 10).Text();
+  EXPECT_TRUE(Has(Compose(frame, 80, 10), "F1 muestra la ayuda, F10 sale"));
+  // The help opens at any size it fits, over the notice.
+  frame.help = true;
+  EXPECT_TRUE(Has(Compose(frame, 30, 10), "Ayuda: teclas")) << Compose(frame, 30, 10).Text();
+  EXPECT_FALSE(Has(Compose(frame, 30, 10), "Terminal demasiado"));
+  frame.help = false;
   const qx::runtime::MessageRequest ask;
   frame.ask = &ask;
   EXPECT_TRUE(Has(Compose(frame, 80, 10), "para ver la pregunta")) << Compose(frame, 80, 10).Text();
@@ -255,6 +261,29 @@ TEST(Compose, AsciiDrawsEveryCellInAscii) {
 
 // A help taller than the terminal says which of its lines show and scrolls no further than
 // its last.
+// "/" in the help finds the next line that holds the text, letters in any case, from the top
+// again after the last.
+TEST(Compose, TheHelpFindsALineByItsText) {
+  const qx::runtime::WindowSnapshot menu = TestWindow(MixedTree());
+  Frame frame;
+  frame.windows = {&menu};
+  frame.help = true;
+  const std::optional<int> first = HelpFind(frame, 80, "ctrl+l", 0);
+  ASSERT_TRUE(first.has_value());
+  struct Case { const char* text; int from; std::optional<int> line; };
+  const Case cases[] = {
+      {"CTRL+L", 0, first},
+      {"Ctrl+L", *first, first},
+      {"Ctrl+L", *first + 1, first},  // round past the last line
+      {"Tab, Mayús+Tab", 5, 0},
+      {"xyzzy", 0, std::nullopt},
+      {"", 0, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HelpFind(frame, 80, c.text, c.from), c.line) << c.text << " " << c.from;
+  frame.help_search = "Ctrl";
+  EXPECT_TRUE(Has(Compose(frame, 80, 24), "Buscar en la ayuda: Ctrl_")) << Compose(frame, 80, 24).Text();
+}
+
 TEST(Compose, TheHelpScrollsWhenTallerThanTheTerminal) {
   const qx::runtime::WindowSnapshot menu = TestWindow(MixedTree());
   Frame frame;

@@ -380,6 +380,37 @@ TEST(Render, TheSelectedRowKeepsItsColoursOrTurnsToAttributesWithout) {
   EXPECT_EQ(grid.At(4, 9).attributes & attribute::kReverse, 0) << "a row not selected";
 }
 
+// Eight colours (the Linux console) may draw the window's colour as its entry's and its box's
+// white, and the selection's amber as a neighbour's: the entry and the drop-down box are
+// reversed (the focused one bold, the others underlined), the selection reversed.
+TEST(Render, FewColoursMarkTheEntryTheBoxAndTheSelection) {
+  qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+  ControlOf(s, kTree).selected_row = 4;
+  ControlOf(s, kTree).revealed_row = 4;
+  Reshape(s);
+  for (auto& row : ControlOf(s, kTree).rows.Edit()) {
+    row.selected_fg = 0xFFFFFF;
+    row.selected_bg = 0x2FAAFB;
+  }
+  RenderOptions few;
+  few.few_colours = true;
+  constexpr std::uint8_t kReverseUnderline = attribute::kReverse | attribute::kUnderline;
+  constexpr std::uint8_t kReverseBold = attribute::kReverse | attribute::kBold;
+  struct Case { std::int32_t focus; int column; int row; std::uint8_t has; const char* what; };
+  const Case cases[] = {
+      {kTree, 3, 4, kReverseUnderline, "the entry, unfocused"},
+      {kTree, 12, 4, kReverseUnderline, "the drop-down box, unfocused"},
+      {kDrop, 12, 4, kReverseBold, "the drop-down box, focused"},
+      {kTree, 4, 8, kReverseBold, "the selected row"},
+  };
+  for (const Case& c : cases) {
+    const Grid grid = Render(s, 32, 17, View{c.focus, std::nullopt}, few);
+    EXPECT_EQ(grid.At(c.column, c.row).attributes & c.has, c.has) << c.what;
+  }
+  EXPECT_EQ(Render(s, 32, 17, View{kTree, std::nullopt}, few).At(4, 9).attributes & attribute::kReverse, 0)
+      << "a row not selected";
+}
+
 
 // With eight colours the entries' pairs can come out as one colour on itself: the selected
 // white on amber is white on yellow, readable; a pale row on white is not, and gets black.

@@ -10,58 +10,10 @@ bin=$1
 shots=$2
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-mkdir -p "$shots"
-rm -f "$shots"/*.png
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-journal=$work/journal.log
-windows_path() { echo "Z:${1//\//\\}"; }
+name=host_window_test
+source "$here/window_steps.sh"
 
-fail() {
-  echo "host_window_test: $*" >&2
-  import -window root "$shots/failed.png" 2>/dev/null || true
-  [ -f "$journal" ] && tail -20 "$journal" >&2
-  exit 1
-}
-# Waits up to 30 seconds for a journal line holding the text.
-journal_shows() {
-  for _ in $(seq 150); do
-    grep -qF -- "$1" "$journal" 2>/dev/null && return 0
-    sleep 0.2
-  done
-  fail "the journal never showed: $1"
-}
-shot() {
-  sleep 1  # the window drawn
-  import -window root "$shots/$1.png"
-  echo "screenshot $shots/$1.png"
-}
-
-export QXDRM_PASSWORD=secreto-de-prueba
-QX_WINE_DESKTOP=Qxdrm,640x800 QX_WINE_TIMEOUT=120 "$root/scripts/wine-run" "$bin/qxdrm-host.exe" \
-  --profile "$(windows_path "$root/examples/profiles/example.toml")" \
-  --journal "$(windows_path "$journal")" \
-  --program-log "$(windows_path "$work/programs.log")" &
-host=$!
-
-# Whether a window of that title is there, within TRIES fifths of a second (default 100).
-window_appears() {
-  for _ in $(seq "${2:-100}"); do
-    found=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [ -n "$found" ] && return 0
-    sleep 0.2
-  done
-  return 1
-}
-
-# Where a window lies on the screen, as X, Y, WIDTH and HEIGHT (xdotool's own geometry counts
-# the offset of a window inside Wine's desktop twice).
-geometry() {
-  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print "X=" $4}
-    /Absolute upper-left Y/ {print "Y=" $4} /Width:/ {print "WIDTH=" $2}
-    /Height:/ {print "HEIGHT=" $2}')"
-}
-# Whether A and B are within 2 pixels of each other.
-near() { [ $(($1 - $2)) -le 2 ] && [ $(($2 - $1)) -le 2 ]; }
+start_host
 
 journal_shows "notify thread=1 code=1 parameter=0"
 window_appears Facturacion || fail "no window titled Facturacion"
@@ -79,10 +31,6 @@ near "$X" $(((640 - WIDTH) / 2)) && near "$Y" $(((status_top - HEIGHT) / 2)) ||
   fail "the menu opened at $X,$Y, not centred above the status window at $status_top"
 
 # A click low in the tree gives it the keys (while collapsed, no row is there).
-click_at() {
-  xdotool mousemove $((X + $1)) $((Y + $2)) click 1
-  sleep 0.5
-}
 click_tree() { click_at $((WIDTH / 2)) $((HEIGHT - 45)); }
 click_tree
 
@@ -149,13 +97,7 @@ click_tree
 # the first.
 click_tree
 xdotool key Home
-click_at 20 58
-xdotool key End shift+Home
-xdotool type liqui
-xdotool key Return
-journal_shows "property control=2 7C05h="
-sleep 1
-xdotool key Return
+find_and_run liqui
 journal_shows "thread start procedure=PUDR:LIQCNV"
 window_appears 'PUDR:LIQCNV' || fail "Liquidación showed no window"
 # Its window opens centred on the menu it was started from.

@@ -489,3 +489,62 @@ TEST(NativePresenterPlacement, ANewWindowCascadesFromTheOneMadeLastNotTheHighest
 }
 
 }  // namespace
+
+namespace {
+
+// A search makes the tree as tall as the window with its title bar (the window's 7C05h less
+// the tree's y less 1): the tree is cut at the client area, its frame and scroll bar in view.
+TEST_F(NativeMenu, ATreeTallerThanTheClientAreaIsCutAtItsBottom) {
+  ShowWindow(window_->Handle(), SW_SHOW);
+  Update([](WindowSnapshot& s) { Control(s, kList1).rect.height = 374 + 13 - 71 - 1; });
+  RECT client{};
+  GetClientRect(window_->Handle(), &client);
+  const RECT tree = Placed(kList1);
+  EXPECT_LE(tree.bottom, client.bottom);
+  EXPECT_GT(tree.bottom, client.bottom - 4) << "down to the client area's bottom";
+}
+
+// The keys go where the window has its focus: the native focus follows each snapshot, once
+// the window has taken a focus the person gave (told to it as input), and the window never
+// keeps it itself.
+TEST_F(NativeMenu, TheNativeFocusIsWhereTheWindowHasIt) {
+  ShowWindow(window_->Handle(), SW_SHOW);
+  SetForegroundWindow(window_->Handle());
+  SetActiveWindow(window_->Handle());
+  struct Step {
+    const char* what;
+    std::int32_t focus;     // the snapshot's
+    bool taken;             // the snapshot took the person's last input
+    std::int32_t expected;  // the control with the native focus after it
+  };
+  SetFocus(Child(kButton8));  // the person's click, say
+  ASSERT_FALSE(posted_.empty());
+  EXPECT_EQ(posted_.back().kind, Input::Kind::kFocus);
+  EXPECT_EQ(posted_.back().control, kButton8);
+  const std::uint64_t given = posted_.size();
+  const Step steps[] = {
+      {"a snapshot made before the window took it", kList1, false, kButton8},
+      {"the window took it", kButton8, true, kButton8},
+      {"the window moves its focus itself (a drop-down pick selects in the tree)", kList1, true, kList1},
+      {"and again, to the entry", kFind, true, kFind},
+  };
+  for (const Step& step : steps) {
+    Update([&](WindowSnapshot& s) {
+      s.focus = step.focus;
+      s.input_taken = step.taken ? given : given - 1;
+    });
+    EXPECT_EQ(GetFocus(), Child(step.expected)) << step.what;
+  }
+  // Activated again (after a procedure's window closed), the focus goes to the window's.
+  SetFocus(nullptr);
+  SendMessageW(window_->Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_EQ(GetFocus(), Child(kFind));
+  // Held by a later window of its thread, it takes nothing.
+  Update([](WindowSnapshot& s) { s.held = true; });
+  EXPECT_FALSE(IsWindowEnabled(window_->Handle()));
+  EXPECT_FALSE(IsWindowEnabled(Child(kList1)));
+  Update([](WindowSnapshot& s) { s.held = false; });
+  EXPECT_TRUE(IsWindowEnabled(window_->Handle()));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "qx/cp1252.h"
 #include "qx/runtime/hot_key.h"
 #include "qx/terminal/keys.h"
 #include "qx/terminal/window_stack.h"
@@ -140,11 +141,12 @@ void DrawHelp(Grid& grid, const Frame& frame, int rows) {
   const int total = static_cast<int>(lines.size());
   const int shown = HelpShown(total, rows);
   const int first = std::clamp(frame.help_scroll, 0, std::max(total - shown, 0));
-  std::string title = "Ayuda: teclas (Esc, F1 o ? la cierran)";
+  std::string title = "Ayuda: teclas (Esc, q, F1 o ? la cierran; / busca)";
   if (shown < total) {
     title += "  " + std::to_string(first + 1) + "-" + std::to_string(first + shown) + " de " +
-             std::to_string(total) + ", Arriba y Abajo desplazan";
+             std::to_string(total) + ", Arriba, Abajo, Espacio y b desplazan";
   }
+  if (frame.help_search) title = "Buscar en la ayuda: " + *frame.help_search + "_  (Enter busca, Esc deja)";
   PutUtf8(grid, 1, 0, title, attribute::kBold | attribute::kUnderline, grid.Columns() - 2);
   for (int i = 0; i < shown && first + i < total; ++i) {
     PutUtf8(grid, 2, i + 1, lines[static_cast<std::size_t>(first + i)], attribute::kNone, inner);
@@ -211,6 +213,18 @@ std::string KeyTable(const std::vector<HelpLine>& program_keys) {
   table += "\n| control | qué hace |\n|---|---|\n";
   for (const HelpLine& h : HelpControls()) add(h);
   return table;
+}
+
+std::optional<int> HelpFind(const Frame& frame, int columns, std::string_view text, int from) {
+  if (text.empty()) return std::nullopt;
+  const std::vector<std::string> lines = HelpLines(frame, columns);
+  const std::string wanted = cp1252::Upper(FromUtf8(text));
+  const int total = static_cast<int>(lines.size());
+  for (int i = 0; i < total; ++i) {
+    const int at = (std::max(from, 0) + i) % total;
+    if (cp1252::Upper(FromUtf8(lines[static_cast<std::size_t>(at)])).find(wanted) != std::string::npos) return at;
+  }
+  return std::nullopt;
 }
 
 int HelpScrollLimit(const Frame& frame, int columns, int rows) {
@@ -331,14 +345,15 @@ const Grid& Compose(const Frame& frame, int columns, int rows, Canvas& canvas) {
   grid.Reset(columns, rows);
   const int window_rows = std::max(rows - kStatusRows, 0);
   const runtime::WindowSnapshot* top = frame.windows.empty() ? nullptr : frame.windows.back();
-  if (top != nullptr && !Fits(*top, columns, rows)) {
+  if (top != nullptr && !Fits(*top, columns, rows) && !frame.help) {
     const auto [need_columns, need_rows] = NeededSize(*top);
     DrawCentredLines(grid, {"Terminal demasiado pequeño",
                             "La ventana necesita " + std::to_string(need_columns) + "x" +
                                 std::to_string(need_rows) + "; hay " + std::to_string(columns) +
                                 "x" + std::to_string(rows),
                             frame.ask != nullptr ? "Amplíe el terminal para ver la pregunta"
-                                                 : "Amplíe el terminal, o Esc para salir"});
+                                                 : "Amplíe el terminal; Esc cierra la ventana",
+                            "F1 muestra la ayuda, F10 sale"});
     if (frame.ascii) grid.ToAscii();
     return grid;
   }

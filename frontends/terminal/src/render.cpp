@@ -330,6 +330,13 @@ void Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
     Style style = ControlStyle(c, window);
     if (Disabled(snapshot, c)) style.attributes |= attribute::kDim;
     const bool focused = view.focus == c.number;
+    // Few colours may not tell an entry or a box from the window: they show reversed, the
+    // focused one bold, the others underlined.
+    if (options.few_colours && (c.kind == ControlKind::kEntry || c.kind == ControlKind::kDropList)) {
+      style.attributes |= attribute::kReverse | (focused ? attribute::kBold : attribute::kUnderline);
+    }
+    // With few colours the selection's own may come out as its neighbours': reversed instead.
+    const bool row_colours = options.colour && !options.few_colours;
     switch (c.kind) {
       case ControlKind::kSheet:
         client.Box(area, style);
@@ -356,13 +363,13 @@ void Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
           ControlSnapshot flat = c;
           flat.tree = false;
           DrawList(client, flat, dropped, style, true, CurrentRow(c, view), dropped.rows, view.scroll,
-                   options.colour);
+                   row_colours);
         }
         break;
       case ControlKind::kList:
         // The rows the terminal can show decide how far the list scrolls.
         DrawList(client, c, area, style, focused, c.cursor_row, ListHeight(height, rows, area),
-                 focused ? view.scroll : -1, options.colour);
+                 focused ? view.scroll : -1, row_colours);
         break;
     }
   }

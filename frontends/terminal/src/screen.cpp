@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #define NCURSES_NOMACROS
 #include <ncursesw/curses.h>
@@ -149,6 +150,14 @@ Screen::Screen(bool mouse) : mouse_(mouse) {
   // for none at all (newterm fails, or its update crashes).
   use_env(FALSE);
   screen_ = newterm(description.c_str(), stdout, stdin);
+  // A description without a size of its own (the Linux console's): the clamped size is handed
+  // over as LINES and COLUMNS instead.
+  if (const auto size = TerminalSize(); screen_ == nullptr && size) {
+    setenv("COLUMNS", std::to_string(size->first).c_str(), 1);
+    setenv("LINES", std::to_string(size->second).c_str(), 1);
+    use_env(TRUE);
+    screen_ = newterm(description.c_str(), stdout, stdin);
+  }
   if (screen_ == nullptr) return;  // never initscr(), which would end the process
   if (const auto size = TerminalSize()) resize_term(size->second, size->first);
   cbreak();

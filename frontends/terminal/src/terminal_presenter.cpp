@@ -14,10 +14,12 @@
 #include <ncursesw/curses.h>
 #include <utility>
 
+#include "qx/cp1252.h"
 #include "qx/runtime/window.h"
 #include "qx/terminal/layout.h"
 #include "qx/terminal/screen.h"
 #include "qx/terminal/window_stack.h"
+#include "qx/utf8.h"
 
 namespace qx::terminal {
 namespace {
@@ -177,7 +179,7 @@ void TerminalPresenter::Run(Session& session) {
     const bool awaiting = StillAwaiting(stack);
     const Local* local = shown != nullptr ? &FollowWindow(*shown, screen) : nullptr;
     const bool too_small = shown != nullptr && !Fits(*shown, screen.Columns(), screen.Rows());
-    screen.Draw(Compose(MakeFrame(stack, local, session), screen.Columns(), screen.Rows(), canvas_));
+    screen.Draw(Compose(MakeFrame(stack, local, session, screen), screen.Columns(), screen.Rows(), canvas_));
     if (screen.Gone()) break;  // its input ended or failed: nobody is there to answer
     if (!Wait(screen, waiting_mask, awaiting)) break;
     if (awaiting) continue;
@@ -226,12 +228,17 @@ TerminalPresenter::Local& TerminalPresenter::FollowWindow(const runtime::WindowS
 }
 
 Frame TerminalPresenter::MakeFrame(const std::vector<Snapshot>& stack, const Local* local,
-                                   const Session& session) const {
+                                   const Session& session, const Screen& screen) const {
   Frame frame;
   for (const Snapshot& w : stack) {
     frame.windows.push_back(w.get());
   }
-  if (local != nullptr) frame.view = local->view;
+  if (local != nullptr) {
+    // Drawn as the window shows it: a key whose input it has not taken yet shows nothing of
+    // its own (a dropped list and a scroll, the terminal's, stay while the focus does).
+    frame.view = local->view;
+    if (!stack.empty()) FollowSnapshot(frame.view, *stack.back());
+  }
   // The program's, which knows what each report means to it (the host's HostCore).
   frame.status = session.Status();
   frame.some_window_hidden = AnyHidden();
@@ -239,8 +246,11 @@ Frame TerminalPresenter::MakeFrame(const std::vector<Snapshot>& stack, const Loc
   frame.chosen = chosen_;
   frame.help = help_;
   frame.help_scroll = help_scroll_;
+  if (help_search_) frame.help_search = ToUtf8(*help_search_);
   if (help_) frame.program_keys = session.Keys();
-  frame.options.colour = settings_.colour;
+  // What the terminal can show decides as much as what the person asked for.
+  frame.options.colour = settings_.colour && screen.Colours() > 0;
+  frame.options.few_colours = screen.Colours() > 0 && screen.Colours() < 256;
   frame.ascii = settings_.ascii;
   return frame;
 }
@@ -309,6 +319,8 @@ TerminalPresenter::After TerminalPresenter::TakeKey(KeyPress& key, Screen& scree
     session.TakeKey(key);
     return After::kReadOn;
   }
+  // The help shows at any size it fits, over the notice.
+  if (too_small && IsHelp(key, false)) return ShowHelp();
   if (too_small) return TooSmallKey(key, *stack.back(), session);
   return WindowKey(key, *stack.back(), screen, session);
 }
@@ -316,6 +328,7 @@ TerminalPresenter::After TerminalPresenter::TakeKey(KeyPress& key, Screen& scree
 TerminalPresenter::After TerminalPresenter::ShowHelp() {
   help_ = true;
   help_scroll_ = 0;
+  help_search_.reset();
   return After::kReadOn;
 }
 
@@ -343,15 +356,9 @@ TerminalPresenter::After TerminalPresenter::QuestionKey(const KeyPress& key, con
 
 TerminalPresenter::After TerminalPresenter::HelpKey(const KeyPress& key, const Screen& screen,
                                                     const Session& session) {
-  // The arrows and the page keys scroll a help taller than the terminal.
-  const int page = std::max(screen.Rows() - 6, 1);
-  const std::pair<int, int> moves[] = {{KEY_DOWN, 1}, {KEY_UP, -1}, {KEY_NPAGE, page},
-                                       {KEY_PPAGE, -page}, {KEY_HOME, -1000}, {KEY_END, 1000}};
   constexpr int kWheelUp = 64;
   constexpr int kWheelDown = 65;
   constexpr int kWheelRows = 3;
-  const bool wheel = key.function_key && key.code == KEY_MOUSE &&
-                     (key.mouse.button == kWheelUp || key.mouse.button == kWheelDown);
   // The frame borrows the snapshots: they are held here while it is used, as a menu thread
   // may publish a newer one at any moment and so free the one the frame points into.
   const std::vector<Snapshot> stack = Stack();
@@ -359,17 +366,44 @@ TerminalPresenter::After TerminalPresenter::HelpKey(const KeyPress& key, const S
   for (const Snapshot& w : stack) help.windows.push_back(w.get());
   help.program_keys = session.Keys();
   const int limit = HelpScrollLimit(help, screen.Columns(), screen.Rows());
-  for (const auto& [code, by] : moves) {
-    if (key.function_key && key.code == code) help_scroll_ = std::clamp(help_scroll_ + by, 0, limit);
-  }
-  if (wheel) {
-    const int by = key.mouse.button == kWheelUp ? -kWheelRows : kWheelRows;
-    help_scroll_ = std::clamp(help_scroll_ + by, 0, limit);
+  const auto scroll = [&](int by) { help_scroll_ = std::clamp(help_scroll_ + by, 0, limit); };
+  const bool escape = !key.function_key && key.code == kEscapeKey && !key.alt;
+  const auto is_char = [&](char32_t c) { return !key.function_key && !key.alt && key.code == static_cast<std::int32_t>(c); };
+  // "/" and a text, as in a pager: Enter goes to the next line that holds it.
+  if (help_search_) {
+    if (escape) {
+      help_search_.reset();
+    } else if (is_char('\r') || is_char('\n') || (key.function_key && key.code == KEY_ENTER)) {
+      const auto found = HelpFind(help, screen.Columns(), ToUtf8(*help_search_), help_scroll_ + 1);
+      if (found) scroll(*found - help_scroll_);
+      help_search_.reset();
+    } else if ((key.function_key && key.code == KEY_BACKSPACE) || is_char(127) || is_char(8)) {
+      if (!help_search_->empty()) help_search_->pop_back();
+    } else if (const int byte = cp1252::FromCodePoint(static_cast<char32_t>(key.code));
+               !key.function_key && !key.alt && key.code >= 0x20 && key.code != 127 && byte >= 0) {
+      *help_search_ += static_cast<char>(byte);
+    }
     return After::kReadOn;
   }
-  // Any of the keys that opened it, or Escape, puts the help away.
+  // The pager keys people expect (less, man), and the arrows and page keys.
+  const int page = std::max(screen.Rows() - 6, 1);
+  const std::pair<int, int> moves[] = {{KEY_DOWN, 1}, {KEY_UP, -1}, {KEY_NPAGE, page},
+                                       {KEY_PPAGE, -page}, {KEY_HOME, -limit}, {KEY_END, limit}};
+  for (const auto& [code, by] : moves) {
+    if (key.function_key && key.code == code) scroll(by);
+  }
+  const std::pair<char32_t, int> letters[] = {{'j', 1}, {'k', -1}, {' ', page}, {'b', -page}, {'g', -limit}, {'G', limit}};
+  for (const auto& [letter, by] : letters) {
+    if (is_char(letter)) scroll(by);
+  }
+  if (is_char('/')) help_search_ = std::string();
+  if (key.function_key && key.code == KEY_MOUSE && (key.mouse.button == kWheelUp || key.mouse.button == kWheelDown)) {
+    scroll(key.mouse.button == kWheelUp ? -kWheelRows : kWheelRows);
+    return After::kReadOn;
+  }
+  // Any of the keys that opened it, q, or Escape, puts the help away.
   const bool click = key.function_key && key.code == KEY_MOUSE && !key.mouse.release && key.mouse.button == 0;
-  if (click || IsHelp(key, false) || (!key.function_key && key.code == kEscapeKey && !key.alt)) help_ = false;
+  if (click || IsHelp(key, false) || escape || is_char('q')) help_ = false;
   return After::kReadOn;
 }
 

@@ -1,6 +1,8 @@
 #include "atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+#include "temporary_names.h"
 
 namespace gh71 {
 namespace {
@@ -60,12 +64,60 @@ std::string DirectoryOf(const std::string& path) {
 std::string TemporaryName(const std::string& path) {
   static std::atomic<unsigned> counter{0};
   const std::filesystem::path p(path);
-  const std::string name = "." + p.filename().string() + "." + std::to_string(::getpid()) + "." +
-                           std::to_string(counter.fetch_add(1)) + ".tmp";
+  const std::string name = TemporaryFileName(p.filename().string(), static_cast<std::uint64_t>(::getpid()),
+                                             counter.fetch_add(1));
   return (p.parent_path() / name).string();
 }
 
+// A settings file that is a link to one elsewhere is written where it lies.
+std::string Target(const std::string& link_or_path) {
+  std::error_code ec;
+  if (std::filesystem::is_symlink(link_or_path, ec)) {
+    const std::filesystem::path target = std::filesystem::weakly_canonical(link_or_path, ec);
+    if (!ec) return target.string();
+  }
+  return link_or_path;
+}
+
+// The copies of `path` whose writers are gone. Another writer of ours cannot be writing one
+// while the lock is held; a writer that takes no lock still runs, and its copy is left.
+void RemoveLeftCopies(const std::string& path) {
+  const std::filesystem::path p(path);
+  const std::string name = p.filename().string();
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(DirectoryOf(path), ec)) {
+    const std::optional<std::uint64_t> writer = TemporaryFileWriter(name, entry.path().filename().string());
+    if (!writer || *writer == static_cast<std::uint64_t>(::getpid())) continue;
+    if (::kill(static_cast<pid_t>(*writer), 0) != 0 && errno == ESRCH) ::unlink(entry.path().c_str());
+  }
+}
+
 }  // namespace
+
+WriterLock::WriterLock(const std::string& link_or_path) {
+  const std::string path = Target(link_or_path);
+  const std::string directory = DirectoryOf(path);
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error_ = Failure("cannot lock the folder of", path, errno);
+    return;
+  }
+  int locked = -1;
+  do {
+    locked = ::flock(fd, LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    error_ = Failure("cannot lock the folder of", path, errno);
+    ::close(fd);
+    return;
+  }
+  handle_ = fd;
+  RemoveLeftCopies(path);
+}
+
+WriterLock::~WriterLock() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));  // and the lock with it
+}
 
 FileRead ReadWholeFile(const std::string& path) {
   FileRead read;
@@ -97,12 +149,7 @@ std::optional<std::string> ReplaceFile(const std::string& link_or_path,
                                        std::string_view content) {
   // A settings file that is a link to one elsewhere is replaced where it lies, not by a file
   // in the link's place.
-  std::string path = link_or_path;
-  std::error_code ec;
-  if (std::filesystem::is_symlink(link_or_path, ec)) {
-    const std::filesystem::path target = std::filesystem::weakly_canonical(link_or_path, ec);
-    if (!ec) path = target.string();
-  }
+  const std::string path = Target(link_or_path);
 
   // The new file keeps the old one's permissions; a first file gets the process's default.
   struct stat old_status {};

@@ -4,11 +4,15 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cctype>
+#include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "atomic_file.h"
+#include "temporary_names.h"
 
 // <windows.h> makes ReplaceFile a macro for its own ReplaceFileW.
 #undef ReplaceFile
@@ -45,10 +49,30 @@ class Handle {
 std::string TemporaryName(const std::string& path) {
   static std::atomic<unsigned> counter{0};
   const std::filesystem::path p(path);
-  const std::string name = "." + p.filename().string() + "." +
-                           std::to_string(GetCurrentProcessId()) + "." +
-                           std::to_string(counter.fetch_add(1)) + ".tmp";
+  const std::string name = TemporaryFileName(p.filename().string(), GetCurrentProcessId(), counter.fetch_add(1));
   return (p.parent_path() / name).string();
+}
+
+// Whether the process numbered `id` has ended (or never was).
+bool Gone(std::uint64_t id) {
+  const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+  if (process == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;
+  const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended;
+}
+
+// The copies of `path` whose writers are gone (see the posix version).
+void RemoveLeftCopies(const std::string& path) {
+  const std::filesystem::path p(path);
+  const std::string name = p.filename().string();
+  std::error_code ec;
+  const std::filesystem::path folder = p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path();
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::optional<std::uint64_t> writer = TemporaryFileWriter(name, entry.path().filename().string());
+    if (!writer || *writer == GetCurrentProcessId() || !Gone(*writer)) continue;
+    DeleteFileA(entry.path().string().c_str());
+  }
 }
 
 bool WriteAll(HANDLE file, std::string_view content) {
@@ -62,6 +86,37 @@ bool WriteAll(HANDLE file, std::string_view content) {
 }
 
 }  // namespace
+
+// A named mutex for the file's full path, its letters folded as the file system folds them: a killed
+// holder leaves it abandoned, which the next writer takes as its own.
+WriterLock::WriterLock(const std::string& path) {
+  std::error_code ec;
+  std::string key = std::filesystem::absolute(path, ec).string();
+  for (char& c : key) {
+    c = (c == '\\' || c == '/' || c == ':') ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  const std::string name = "qxdrm-settings-" + std::to_string(std::hash<std::string>{}(key));
+  const HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+  if (mutex == nullptr) {
+    error_ = Failure("cannot lock", path, GetLastError());
+    return;
+  }
+  const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    error_ = Failure("cannot lock", path, GetLastError());
+    CloseHandle(mutex);
+    return;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(mutex);
+  RemoveLeftCopies(path);
+}
+
+WriterLock::~WriterLock() {
+  if (handle_ == -1) return;
+  const HANDLE mutex = reinterpret_cast<HANDLE>(handle_);
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+}
 
 FileRead ReadWholeFile(const std::string& path) {
   FileRead read;

@@ -63,9 +63,13 @@ bool INIClass::Update(std::string_view section, std::string_view key, std::strin
     last_error_ = "settings not initialised: cannot write " + entry;
   } else if (const std::optional<std::string> problem = CheckEntry(section, key, value)) {
     last_error_ = file_name_ + ": cannot write " + entry + ": " + *problem;
+  } else if (const WriterLock writers(file_name_); !writers.Error().empty()) {
+    last_error_ = writers.Error();
   } else if (const FileRead read = ReadWholeFile(file_name_); !read.error.empty()) {
     last_error_ = read.error;
   } else {
+    // Read, changed and replaced under the lock: another process's key written meanwhile is
+    // read here, not lost.
     IniDocument document = IniDocument::Parse(read.content);
     document.Update(section, key, value);
     if (const std::optional<std::string> failure = ReplaceFile(file_name_, document.Text())) {

@@ -1,4 +1,6 @@
 // QXRB, the reader of system variables, answering from the variables set or loaded.
+#include <atomic>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <string>
@@ -21,6 +23,8 @@ using Variables = std::map<std::string, std::string>;
 // The same, found by a key made on the reader's stack (std::less<>): LEERVSV is asked by every
 // menu that opens.
 using InForce = std::map<std::string, std::string, std::less<>>;
+
+std::atomic<std::uint64_t> changes{0};
 
 // Read by every menu that opens, on many threads at once; written rarely.
 qx::runtime::Published<InForce>& TheCurrent() {
@@ -48,11 +52,23 @@ std::string ValueOr(std::string_view identificador, std::optional<std::string_vi
 void SetVariable(std::string_view identificador, std::string_view value) {
   std::string key = NameKey(identificador);
   TheCurrent().Change([&](InForce& variables) { variables[key] = std::string(value); });
+  ++changes;
 }
 
 void ClearVariables() {
   TheCurrent().Replace(InForce());
+  ++changes;
 }
+
+void ReplaceVariables(const std::map<std::string, std::string>& variables) {
+  InForce next;
+  // Keys in another order once made keys; a later one of the same key wins, as SetVariable's.
+  for (const auto& [identificador, value] : variables) next.insert_or_assign(NameKey(identificador), value);
+  TheCurrent().Replace(std::move(next));
+  ++changes;
+}
+
+std::uint64_t VariableChanges() { return changes.load(); }
 
 std::optional<std::map<std::string, std::string>> ParseVariables(std::string_view utf8_text,
                                                                  std::string_view source,
@@ -115,6 +131,7 @@ bool LoadVariables(const std::string& path, std::string& error) {
   if (!variables) return false;
   TheCurrent().Replace(InForce(std::make_move_iterator(variables->begin()),
                                std::make_move_iterator(variables->end())));
+  ++changes;
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Running external programs: no shell, the line after the name as one argument, cut off from
 // the terminal, output to the program log, looked up in the program folder then PATH only, the
 // child reaped, and nothing of the argument in the journal.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../../GH71/watchdog.h"
 #include "activity_recorder.h"
 #include "journal_waiter.h"
 #include "qx/runtime/activity_text.h"
@@ -166,6 +168,44 @@ TEST_F(Programs, ALogThatCannotBeOpenedStartsNothingAndSaysWhy) {
   EXPECT_FALSE(probe_.Read(200ms).has_value()) << "the program ran";
 }
 
+// A program log swapped, while the host runs, for something it must not write: a FIFO with or
+// without a reader (whose open would wait for one), a link to another file, another user's
+// file. Nothing starts, nothing waits, and the user is told why.
+TEST_F(Programs, ALogSwappedForWhatMustNotBeWrittenStartsNothing) {
+  const std::string fifo = probe_.folder() + "/fifo.log", read_fifo = probe_.folder() + "/read-fifo.log";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(read_fifo.c_str(), 0600), 0);
+  const int reader = ::open(read_fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const std::string mine = probe_.folder() + "/mine.txt", link = probe_.folder() + "/link.log";
+  std::ofstream(mine) << "kept\n";
+  ASSERT_EQ(::symlink(mine.c_str(), link.c_str()), 0);
+  struct Case { std::string log; std::string why; };
+  std::vector<Case> cases = {
+      {fifo, "no es un archivo normal"},
+      {read_fifo, "no es un archivo normal"},
+      {link, "es un enlace simbólico"},
+  };
+  const std::string given = probe_.folder() + "/given.log";
+  std::ofstream(given) << "";
+  if (::geteuid() == 0 && ::chown(given.c_str(), 65534, 65534) == 0) cases.push_back({given, "es de otro usuario"});
+  const gh71::testing_support::Watchdog watchdog("programs started with a log that could wait", 30s);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log);
+    ActivityRecorder recorder;
+    qx::runtime::SetProgramLog(c.log);
+    EXPECT_FALSE(qx::runtime::RunProgram("RvJEL.exe ana,secreto"));
+    const std::vector<qx::runtime::Activity> seen = recorder.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].reason, "no se puede usar el registro de programas " + c.log + ": " + c.why);
+  }
+  std::ifstream in(mine);
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "kept") << "nothing was written through the link";
+  ::close(reader);
+}
+
 // Where the program is found, with a stray RvJEL.exe in the current folder that must never run.
 TEST_F(Programs, TheProgramFolderComesFirstThenPathNeverTheCurrentFolder) {
   const fs::path root = probe_.folder();
@@ -264,13 +304,18 @@ TEST(ActivityText, SaysWhatStartedAndHowItEnded) {
   using K = qx::runtime::Activity::Kind;
   struct Case { qx::runtime::Activity activity; const char* line; };
   const Case cases[] = {
-      {{K::kThreadStarted, 5, "PUDR:LIQCNV", 0, 0, ""}, "Iniciado PUDR:LIQCNV en el hilo 5"},
-      {{K::kThreadEnded, 5, "PUDR:LIQCNV", 0, 0, ""}, "PUDR:LIQCNV terminó (hilo 5)"},
-      {{K::kProgramStarted, 2, "RvJEL.exe", 0, 0, ""}, "Iniciado RvJEL.exe"},
-      {{K::kProgramEnded, 2, "RvJEL.exe", 0, 0, ""}, "RvJEL.exe terminó con 0"},
-      {{K::kProgramEnded, 2, "RvJEL.exe", 3, 0, ""}, "RvJEL.exe terminó con 3"},
-      {{K::kProgramEnded, 2, "RvJEL.exe", 0, 9, ""}, "RvJEL.exe terminó por la señal 9"},
-      {{K::kProgramFailed, 2, "RvJEL.exe", 0, 0, "no existe"}, "No se pudo iniciar RvJEL.exe: no existe"},
+      {{K::kThreadStarted, 5, "PUDR:LIQCNV", 0, 0, "", ""}, "Iniciado PUDR:LIQCNV en el hilo 5"},
+      {{K::kThreadEnded, 5, "PUDR:LIQCNV", 0, 0, "", ""}, "PUDR:LIQCNV terminó (hilo 5)"},
+      {{K::kProgramStarted, 2, "RvJEL.exe", 0, 0, "", ""}, "Iniciado RvJEL.exe"},
+      {{K::kProgramEnded, 2, "RvJEL.exe", 0, 0, "", ""}, "RvJEL.exe terminó con 0"},
+      {{K::kProgramEnded, 2, "RvJEL.exe", 3, 0, "", ""}, "RvJEL.exe terminó con 3"},
+      {{K::kProgramEnded, 2, "RvJEL.exe", 0, 9, "", ""}, "RvJEL.exe terminó por la señal 9"},
+      {{K::kProgramFailed, 2, "RvJEL.exe", 0, 0, "no existe", ""}, "No se pudo iniciar RvJEL.exe: no existe"},
+      // The file that ran, after the name, escaped as every value shown is.
+      {{K::kProgramStarted, 2, "RvJEL.exe", 0, 0, "", "/opt/bin/RvJEL.exe"}, "Iniciado RvJEL.exe (/opt/bin/RvJEL.exe)"},
+      {{K::kProgramEnded, 2, "RvJEL.exe", 0, 0, "", "/opt/bin/RvJEL.exe"}, "RvJEL.exe terminó con 0 (/opt/bin/RvJEL.exe)"},
+      {{K::kProgramEnded, 2, "RvJEL.exe", 0, 9, "", "/tmp/\x1b[2J/RvJEL.exe"},
+       "RvJEL.exe terminó por la señal 9 (/tmp/\\x1B[2J/RvJEL.exe)"},
   };
   for (const Case& c : cases) EXPECT_EQ(qx::runtime::ActivityText(c.activity), c.line);
 }

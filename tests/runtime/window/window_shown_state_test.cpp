@@ -89,7 +89,11 @@ TEST_F(ShownState, EachRowCarriesHowTheTreeShowsIt) {
     for (const RowShape& shape : s->Control(2)->shapes) seen.push_back(Describe(shape));
     EXPECT_EQ(seen, c.shapes);
     // The drop-down list over the same rows is flat: every row shown at depth 1.
-    for (const RowShape& shape : s->Control(7)->shapes) EXPECT_EQ(Describe(shape), "1.");
+    const ControlSnapshot& flat = *s->Control(7);
+    EXPECT_EQ(flat.ShownRows().size(), c.levels.size());
+    for (std::int32_t row = 1; row <= static_cast<std::int32_t>(c.levels.size()); ++row) {
+      EXPECT_EQ(Describe(flat.Shape(row)), "1.");
+    }
   }
 }
 

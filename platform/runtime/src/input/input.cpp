@@ -184,8 +184,8 @@ std::optional<CurrentEvent> Window::State::Apply(const Input& input) {
       // The front end gives the room it has for the client area; a desktop window has a
       // smallest size too.
       Rect& rect = Find(kWindowControl)->rect;
-      rect.width = std::max(input.width, kSmallestClientWidth);
-      rect.height = std::max(input.height, kSmallestClientHeight);
+      rect.width = std::clamp(input.width, kSmallestClientWidth, kLargestClientWidth);
+      rect.height = std::clamp(input.height, kSmallestClientHeight, kLargestClientHeight);
       stale = true;
       return CurrentEvent{event::kSized, 0, 0, 0};
     }

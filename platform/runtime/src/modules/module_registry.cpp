@@ -23,6 +23,7 @@
 
 #include "threads/aligned_block.h"
 #include "journal/core_journal.h"
+#include "journal/journal_setting.h"
 #include "module_registry.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/module.h"
@@ -201,6 +202,7 @@ void* ModuleInstance(void* variable, ModuleDescriptor* module) {
 }  // namespace
 
 std::int32_t SysInit(ModuleDescriptor* module) {
+  JournalToSettingsFile();  // before the first module's lines
   if (module == nullptr) {
     RecordError("__sysinit: no module descriptor");
     return 0;

@@ -82,7 +82,7 @@ Found FindProgram(const std::string& name, const std::string& folder) {
 }
 
 // Only the program's name is journalled: its argument carries a password.
-void Reap(pid_t child, const std::string& name, std::int32_t starter) {
+void Reap(pid_t child, const std::string& name, const std::string& path, std::int32_t starter) {
   int status = 0;
   pid_t reaped = 0;
   do {
@@ -92,6 +92,7 @@ void Reap(pid_t child, const std::string& name, std::int32_t starter) {
   ended.kind = Activity::Kind::kProgramEnded;
   ended.thread = starter;
   ended.name = name;
+  ended.path = path;
   std::string outcome;
   if (reaped == -1) {
     outcome = "status=unknown";  // reaped elsewhere, e.g. with SIGCHLD ignored
@@ -209,9 +210,10 @@ std::optional<detail::ProgramReason> detail::StartProgram(ProgramStart& start,
   if (std::optional<ProgramReason> reason = Spawn(found.path, argv, log_fd.get(), child)) {
     return reason;
   }
+  start.path = found.path;
   started();
   try {
-    std::thread(Reap, child, start.name, start.starter).detach();
+    std::thread(Reap, child, start.name, start.path, start.starter).detach();
   } catch (const std::system_error& error) {
     RecordError("run program=" + start.name + ": started, but cannot be watched: " + error.what());
   }

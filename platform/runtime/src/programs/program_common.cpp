@@ -10,6 +10,7 @@
 #include "qx/runtime/journal.h"
 #include "qx/runtime/program.h"
 #include "qx/runtime/threads.h"
+#include "qx/echo.h"
 #include "qx/utf8.h"
 
 namespace qx::runtime {
@@ -68,6 +69,9 @@ bool RunProgram(std::string_view command_line) {
   activity.name = start.name;
   const std::optional<detail::ProgramReason> reason = detail::StartProgram(start, [&] {
     activity.kind = Activity::Kind::kProgramStarted;
+    activity.path = start.path;
+    // Which file ran (another of the name may run from PATH); never its arguments.
+    journal::Record("program started program=" + start.name + " path=" + EchoName(start.path));
     detail::ReportProgram(activity);
   });
   if (!reason) return true;

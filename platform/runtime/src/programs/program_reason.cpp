@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "qx/echo.h"
+
+// Paths come from PATH and the host's settings: every one is shown escaped.
 namespace qx::runtime::detail {
 
 ProgramReason NotFound(bool in_program_folder) {
@@ -17,26 +20,26 @@ ProgramReason RelativePath() {
 }
 
 ProgramReason IsFolder(const std::string& path) {
-  return {path + " is a folder", path + " es una carpeta"};
+  return {EchoName(path) + " is a folder", EchoName(path) + " es una carpeta"};
 }
 
 ProgramReason NotExecutable(const std::string& path) {
-  return {path + " is not executable", path + " no es ejecutable"};
+  return {EchoName(path) + " is not executable", EchoName(path) + " no es ejecutable"};
 }
 
 ProgramReason CannotOpenLog(const std::string& path, std::error_code error) {
-  return {"cannot open the program log " + path + ": " + error.message(),
-          "no se puede abrir el registro de programas " + path + ": " +
+  return {"cannot open the program log " + EchoName(path) + ": " + error.message(),
+          "no se puede abrir el registro de programas " + EchoName(path) + ": " +
               SystemReasonInSpanish(error)};
 }
 
 ProgramReason LogRefused(const std::string& path, const std::string& why, const std::string& why_in_spanish) {
-  return {"cannot use the program log " + path + ": " + why,
-          "no se puede usar el registro de programas " + path + ": " + why_in_spanish};
+  return {"cannot use the program log " + EchoName(path) + ": " + why,
+          "no se puede usar el registro de programas " + EchoName(path) + ": " + why_in_spanish};
 }
 
 ProgramReason SystemRefused(const std::string& path, std::error_code error) {
-  const std::string at = path.empty() ? "" : path + ": ";
+  const std::string at = path.empty() ? "" : EchoName(path) + ": ";
   return {at + error.message(), at + SystemReasonInSpanish(error)};
 }
 

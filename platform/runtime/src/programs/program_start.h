@@ -23,10 +23,11 @@ struct ProgramStart {
   std::string folder;             // the host's program folder, looked in first
   std::string log;                // the program's output goes here; nowhere when empty
   std::int32_t starter = 0;       // the number of the thread that asked
+  std::string path;               // set by the start: the file that runs, its full path in UTF-8
 };
 
-// Each system's own: starts the program, calls `started` once it runs and before it is
-// watched, and returns nothing; or returns why it could not start.
+// Each system's own: starts the program, sets `start.path`, calls `started` once it runs and
+// before it is watched, and returns nothing; or returns why it could not start.
 std::optional<ProgramReason> StartProgram(ProgramStart& start,
                                           const std::function<void()>& started);
 

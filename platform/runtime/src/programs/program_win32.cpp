@@ -31,6 +31,15 @@ std::wstring Wide(std::string_view utf8) {
   return wide;
 }
 
+std::string Narrow(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                       nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr, nullptr);
+  return utf8;
+}
+
 bool IsAbsolute(const std::wstring& folder) {
   return (folder.size() >= 3 && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/')) ||
          (folder.size() >= 2 && folder[0] == L'\\' && folder[1] == L'\\');
@@ -114,13 +123,14 @@ class InheritOnly {
 std::error_code SystemError(DWORD error) { return {static_cast<int>(error), std::system_category()}; }
 
 // Only the program's name is journalled: its command line carries a password.
-void Watch(HANDLE process, const std::string& name, std::int32_t starter) {
+void Watch(HANDLE process, const std::string& name, const std::string& path, std::int32_t starter) {
   WaitForSingleObject(process, INFINITE);
   DWORD code = 0;
   Activity ended;
   ended.kind = Activity::Kind::kProgramEnded;
   ended.thread = starter;
   ended.name = name;
+  ended.path = path;
   std::string outcome;
   if (GetExitCodeProcess(process, &code)) {
     outcome = "status=" + std::to_string(code);
@@ -169,9 +179,10 @@ std::optional<detail::ProgramReason> detail::StartProgram(ProgramStart& start,
     return SystemRefused({}, SystemError(GetLastError()));
   }
   CloseHandle(process.hThread);
+  start.path = Narrow(program);
   started();
   try {
-    std::thread(Watch, process.hProcess, start.name, start.starter).detach();
+    std::thread(Watch, process.hProcess, start.name, start.path, start.starter).detach();
   } catch (const std::system_error& error) {
     CloseHandle(process.hProcess);
     RecordError("run program=" + start.name + ": started, but cannot be watched: " + error.what());

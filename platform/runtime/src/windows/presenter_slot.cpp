@@ -1,5 +1,7 @@
 #include "presenter_slot.h"
 
+#include "default_front_end.h"
+
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -90,6 +92,7 @@ PresenterUse::~PresenterUse() {
 }
 
 void SetPresenter(Presenter* presenter) {
+  detail::FrontEndChosen();
   Slot& slot = TheSlot();
   std::lock_guard lock(slot.replacing);
   slot.presenter.store(presenter, std::memory_order_seq_cst);

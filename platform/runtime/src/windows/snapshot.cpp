@@ -102,6 +102,9 @@ const SharedShapes& Window::State::Shapes(ControlState& c, const SharedRows& row
     return c.shapes;
   }
   std::shared_ptr<std::vector<RowShape>> shapes = c.shapes.TakeIfOnly();
+  if (shapes == nullptr) {
+    if (LeftBehind* left = ThreadLeftBehind(); left != nullptr) shapes = std::move(left->shapes);
+  }
   if (shapes == nullptr) shapes = std::make_shared<std::vector<RowShape>>();
   ShapeRows(rows.Get(), IsTreeFormat(c.definition->list_format), c.revealed, *shapes);
   c.shapes = SharedShapes(std::move(shapes));
@@ -115,6 +118,10 @@ Window::State::~State() {
   last_published.reset();  // the rows are the thread's to reuse only if no snapshot has them
   LeftBehind* left = ThreadLeftBehind();
   if (left == nullptr) return;
+  for (auto& [number, c] : controls) {
+    std::shared_ptr<std::vector<RowShape>> shapes = c.shapes.TakeIfOnly();
+    if (shapes != nullptr && left->shapes == nullptr) left->shapes = std::move(shapes);
+  }
   rows_cache.ForEach([left](RowsCache& cached) {
     std::shared_ptr<std::vector<RowSnapshot>> rows = cached.rows.TakeIfOnly();
     if (rows != nullptr && (left->rows == nullptr || rows->capacity() > left->rows->capacity())) {
@@ -160,7 +167,8 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
     out.tree = c.IsList() && IsTreeFormat(c.definition->list_format);
     if (c.list != nullptr) {
       out.rows = Rows(*c.list);
-      if (c.IsList()) out.shapes = Shapes(c, out.rows);
+      // A flat list shows every row as it is: its shapes are left empty (see RowShape).
+      if (c.IsList() && out.tree) out.shapes = Shapes(c, out.rows);
     }
     out.selected_row = c.selected;
     out.revealed_row = c.revealed;
@@ -177,8 +185,16 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
       out.selection_start = clamp(std::min(c.selection_start, c.selection_end));
       out.selection_end = clamp(std::max(c.selection_start, c.selection_end));
     }
-    out.visible = Visible(number);
-    out.usable = !held && Usable(number) != nullptr;
+    // From the control that holds it, made before it (a definition lists a holder first).
+    const ControlSnapshot* holder =
+        c.definition->parent != kWindowControl ? snapshot->Control(c.definition->parent) : nullptr;
+    if (c.definition->parent != kWindowControl && holder == nullptr) {
+      out.visible = Visible(number);
+      out.usable = !held && Usable(number) != nullptr;
+    } else {
+      out.visible = !shown.hidden && (holder == nullptr || holder->visible);
+      out.usable = !held && out.visible && !shown.disabled && (holder == nullptr || holder->usable);
+    }
     out.properties = Properties(index);
     out.definition = c.definition;
   }

@@ -1,5 +1,7 @@
 #include "tree_paths.h"
 
+#include <algorithm>
+
 #include "qx/runtime/tree_shape.h"
 #include "qx/runtime/window.h"
 
@@ -20,13 +22,15 @@ std::vector<std::int32_t> TreeAncestors(const ListSource& list, std::int32_t row
 
 void ShapeRows(std::span<const RowSnapshot> rows, bool tree, std::int32_t revealed,
                std::vector<RowShape>& out) {
-  out.assign(rows.size(), RowShape{});
-  if (!tree) return;
   const std::size_t n = rows.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    out[i].depth = DrawnDepth(rows[i].level);
-    out[i].children = i + 1 < n && DrawnDepth(rows[i + 1].level) > out[i].depth;
+  out.resize(n);
+  if (!tree) {
+    std::fill(out.begin(), out.end(), RowShape{});
+    return;
   }
+  // Each row's depth first, then all the rest in one pass: the path to the revealed row is
+  // marked on the way (its ancestors are the shallower rows met last before it).
+  for (std::size_t i = 0; i < n; ++i) out[i] = RowShape{true, DrawnDepth(rows[i].level), false, false, false};
   if (revealed >= 1 && static_cast<std::size_t>(revealed) <= n) {
     std::int32_t below = out[static_cast<std::size_t>(revealed - 1)].depth;
     for (std::size_t i = static_cast<std::size_t>(revealed - 1); i-- > 0 && below > 1;) {
@@ -38,6 +42,7 @@ void ShapeRows(std::span<const RowSnapshot> rows, bool tree, std::int32_t reveal
   std::int32_t closed_at = 0;  // the depth of the closed branch whose descendants are skipped
   for (std::size_t i = 0; i < n; ++i) {
     RowShape& shape = out[i];
+    shape.children = i + 1 < n && out[i + 1].depth > shape.depth;
     shape.open = shape.children && (!LevelClosed(rows[i].level) || shape.on_path);
     if (closed_at > 0 && shape.depth > closed_at) {
       shape.shown = false;

@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "default_front_end.h"
 #include "journal/journal_text.h"
 #include "presenter_slot.h"
 #include "qx/runtime/journal.h"
@@ -29,6 +30,7 @@ void Window::Open() {
   s.registered_in = RegisterOpenWindow(s.id, s.queue.Shared(), &s, below);
   // The thread works in this window now: the one it worked in is held until this one closes.
   if (below != nullptr) below->Hold(true);
+  detail::EnsureFrontEnd();
   Display();
 }
 
@@ -115,7 +117,14 @@ void Window::Alert(std::int32_t key_code) {
   state_->stale = true;
 }
 
-void Window::Display() { state_->Redisplay(); }
+void Window::Display() {
+  if (!PublishingDeferred()) {
+    state_->Publish();
+    return;
+  }
+  state_->stale = true;
+  PublishLater(state_);
+}
 
 bool Window::NextEvent() {
   State& s = *state_;

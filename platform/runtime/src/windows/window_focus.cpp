@@ -28,16 +28,20 @@ bool Window::State::TakesFocus(std::int32_t control) const {
 }
 
 std::int32_t Window::State::NextFocus(std::int32_t from, bool forward) const {
-  std::vector<std::int32_t> order;
-  for (const auto& [number, c] : controls) {
-    if (number != kWindowControl && TakesFocus(number)) order.push_back(number);
+  // Round the controls in the window's order from `from`'s place (before the first, or after
+  // the last, for one that takes no focus), without a list made for it: a window opens with
+  // its focus on none and looks for the first every time.
+  const auto n = static_cast<std::ptrdiff_t>(controls.size());
+  std::ptrdiff_t at = forward ? -1 : n;
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    if (controls[static_cast<std::size_t>(i)].first == from && from != kWindowControl) at = i;
   }
-  if (order.empty()) return 0;
-  const auto at = std::find(order.begin(), order.end(), from);
-  const auto n = static_cast<std::ptrdiff_t>(order.size());
-  std::ptrdiff_t i = at == order.end() ? (forward ? -1 : 0) : at - order.begin();
-  i = ((forward ? i + 1 : i - 1) % n + n) % n;
-  return order[static_cast<std::size_t>(i)];
+  for (std::ptrdiff_t step = 1; step <= n; ++step) {
+    const std::ptrdiff_t i = ((forward ? at + step : at - step) % n + n) % n;
+    const std::int32_t number = controls[static_cast<std::size_t>(i)].first;
+    if (number != kWindowControl && TakesFocus(number)) return number;
+  }
+  return 0;
 }
 
 void Window::State::FocusOn(std::int32_t control, bool select_text, std::int32_t cursor) {
@@ -88,15 +92,6 @@ void Window::State::Settle() {
     if (first != 0 || focus != 0) FocusOn(first, true);
     if (first == 0) focus = 0;
   }
-}
-
-void Window::State::Redisplay() {
-  if (!PublishingDeferred()) {
-    Publish();
-    return;
-  }
-  stale = true;
-  PublishLater(shared_from_this());
 }
 
 void Window::State::Hold(bool now_held) {

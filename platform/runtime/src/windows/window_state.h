@@ -77,6 +77,7 @@ struct LeftBehind {
   std::vector<std::pair<std::int32_t, ControlState>> controls;
   std::shared_ptr<EventQueue> queue;
   std::shared_ptr<std::vector<RowSnapshot>> rows;
+  std::shared_ptr<std::vector<RowShape>> shapes;  // a tree's, as its rows
   std::vector<MadeProperties> made_lists;
 };
 LeftBehind* ThreadLeftBehind();
@@ -173,9 +174,7 @@ bool PublishingDeferred();
 void PublishLater(const std::shared_ptr<Publishable>& window);
 void PublishPending();
 
-class Window::State final : public Publishable,
-                            public Holdable,
-                            public std::enable_shared_from_this<Window::State> {
+class Window::State final : public Publishable, public Holdable {
  public:
   // Throws std::invalid_argument, naming the window and the control, for a definition with a
   // control number twice or a binding that fits no control of it.
@@ -223,8 +222,6 @@ class Window::State final : public Publishable,
   }
   // A later window of this thread opened over it, or the last such closed.
   void Hold(bool held) override;
-  // Publishes now, or at the thread's next wait under a PublishAtNextWait.
-  void Redisplay();
   // Gives the focus to `control`; an entry that gets it so has its whole text selected when
   // `select_text`, else its cursor at `cursor`.
   void FocusOn(std::int32_t control, bool select_text, std::int32_t cursor = -1);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,8 @@ struct Frame {
   std::int32_t chosen = 0;       // the box's chosen button
   bool help = false;
   int help_scroll = 0;  // the help's lines scrolled past, when they do not all fit
+  // What is typed after "/" in the help, while it is typed; nullopt when nothing is.
+  std::optional<std::string> help_search;
   std::vector<HelpLine> program_keys;  // the program's own keys, listed after the terminal's
   RenderOptions options;
   bool ascii = false;  // frames, glyphs and text in ASCII only
@@ -69,6 +72,9 @@ struct Canvas {
 };
 // Compose into `canvas.screen`, which it returns.
 const Grid& Compose(const Frame& frame, int columns, int rows, Canvas& canvas);
+// The first of the help's lines, from `from` on (and then from the top), that holds `text`
+// (UTF-8, letters in any case), as scrolled to: nullopt for none.
+std::optional<int> HelpFind(const Frame& frame, int columns, std::string_view text, int from);
 // How many of the help's lines a terminal of that size scrolls past to show its last.
 int HelpScrollLimit(const Frame& frame, int columns, int rows);
 

@@ -93,8 +93,13 @@ Hit HitTest(const runtime::WindowSnapshot& snapshot, int columns, int rows, cons
 
 // How the terminal can show things.
 struct RenderOptions {
-  // False (NO_COLOR, --no-color): attributes alone tell focus and selection apart.
+  // False (NO_COLOR, --no-color, or a terminal without colours): attributes alone tell focus
+  // and selection apart.
   bool colour = true;
+  // Eight or sixteen colours (the Linux console): the window's own may come out as its
+  // entry's and its boxes' white, and the selection's as something else; the entry and the
+  // drop-down box are drawn reversed, and the selection reversed as without colours.
+  bool few_colours = false;
 };
 
 // Renders with the snapshot's own focus.

@@ -56,6 +56,8 @@ class Screen {
   // ncurses could not start on the terminal (newterm failed).
   bool Failed() const { return screen_ == nullptr; }
   bool Utf8() const { return utf8_; }
+  // How many colours the terminal shows; 0 for none (vt100).
+  int Colours() const { return colours_ ? colour_count_ : 0; }
   // Keys decoded and not yet taken: the next ReadKey returns one without reading.
   bool HasKeys() const { return !keys_.empty(); }
 

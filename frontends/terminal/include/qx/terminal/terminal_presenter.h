@@ -103,7 +103,8 @@ class TerminalPresenter : public runtime::Presenter {
   // The terminal's view of the window shown, brought up to what its latest snapshot says, and
   // the window sized to the terminal.
   Local& FollowWindow(const runtime::WindowSnapshot& shown, const Screen& screen);
-  Frame MakeFrame(const std::vector<Snapshot>& stack, const Local* local, const Session& session) const;
+  Frame MakeFrame(const std::vector<Snapshot>& stack, const Local* local, const Session& session,
+                  const Screen& screen) const;
   // Whether keys still wait for the window to show what the last one did, as `stack` shows it.
   bool StillAwaiting(const std::vector<Snapshot>& stack);
   // Until a key, a wake-up, a signal or the time something waits for; false when the terminal
@@ -160,6 +161,7 @@ class TerminalPresenter : public runtime::Presenter {
   bool help_ = false;
   bool failed_ = false;
   int help_scroll_ = 0;
+  std::optional<std::string> help_search_;  // what is typed after "/" in the help, Windows-1252
 };
 
 }  // namespace qx::terminal

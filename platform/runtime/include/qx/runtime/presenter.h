@@ -84,6 +84,8 @@ struct Activity {
   std::int32_t status = 0;
   std::int32_t signal = 0;
   std::string reason;
+  // A program's: the file that ran, its full path (UTF-8), once it has started.
+  std::string path;
 };
 
 class Presenter {

@@ -226,7 +226,9 @@ struct ControlSnapshot {
   // its selection until the person opens or closes a branch or works another control (a move
   // of the selection off the path opens that path in the list first).
   std::int32_t revealed_row = 0;
-  SharedShapes shapes;  // lists: one for each row, how the list shows it
+  // Trees: one for each row, how the tree shows it; a flat list has none, and shows every
+  // row as a RowShape{} says.
+  SharedShapes shapes;
   // Lists: the row the list's keys move from and its marker shows, 0 for none: a tree's or a
   // flat list's selection (a tree's is always a row it shows), a drop-down list's box row.
   std::int32_t cursor_row = 0;
@@ -248,13 +250,14 @@ struct ControlSnapshot {
   // The numbers of the rows the list shows, in order (from 1).
   std::vector<std::int32_t> ShownRows() const {
     std::vector<std::int32_t> out;
-    out.reserve(shapes.size());
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-      if (shapes[i].shown) out.push_back(static_cast<std::int32_t>(i + 1));
+    out.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i >= shapes.size() || shapes[i].shown) out.push_back(static_cast<std::int32_t>(i + 1));
     }
     return out;
   }
-  // The shape of row `row` (from 1); a shown row at depth 1 for one the list lacks.
+  // The shape of row `row` (from 1); a shown row at depth 1 for a flat list's, or one the list
+  // lacks.
   RowShape Shape(std::int32_t row) const {
     if (row < 1 || static_cast<std::size_t>(row) > shapes.size()) return RowShape{};
     return shapes[static_cast<std::size_t>(row - 1)];

@@ -65,9 +65,13 @@ struct Binding {
 // across and a title bar down. A snapshot's rect is the client area.
 inline constexpr std::int32_t kFrameWidth = 1;
 inline constexpr std::int32_t kFrameHeight = 13;
-// The smallest client area a front end's resize gives a resizable window.
+// The smallest client area a front end's resize gives a resizable window, and the largest: a
+// desktop dialog's units are 16 bits, and a size past them would overflow with the frame or a
+// control's place added.
 inline constexpr std::int32_t kSmallestClientWidth = 120;
 inline constexpr std::int32_t kSmallestClientHeight = 160;
+inline constexpr std::int32_t kLargestClientWidth = 32000;
+inline constexpr std::int32_t kLargestClientHeight = 32000;
 
 class Window {
  public:

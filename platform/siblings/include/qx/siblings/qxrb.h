@@ -38,6 +38,12 @@ namespace qx::siblings::qxrb {
 // Windows-1252 texts. Safe from any thread.
 void SetVariable(std::string_view identificador, std::string_view value);
 void ClearVariables();
+// Every variable replaced by `variables` (identifier to value) at once: one copy of the set
+// in force is made, where a SetVariable for each would copy it for every one.
+void ReplaceVariables(const std::map<std::string, std::string>& variables);
+// How many times the variables in force have been changed or replaced since the library was
+// loaded.
+std::uint64_t VariableChanges();
 
 // Replaces every variable by those of a UTF-8 file of lines "identifier=value" (spaces around
 // either are dropped; blank lines and lines starting with "#" are skipped). On a bad line

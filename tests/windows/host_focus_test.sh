@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The host of the Windows build under Wine, on an X server of its own, driven with xdotool as a
+# person drives it, without a click to give the keys somewhere: the focus is on a control when
+# the menu opens, after a procedure's window closes, after F5 and in F9's menu (Enter presses
+# "Definidos por Usuario", the first control); a pick in the drop-down list leaves the focus on
+# the tree, so Enter runs the entry picked; and a menu held by Alt+F11's tool takes nothing
+# given to it meanwhile, nor replays it once the tool closes.
+#   host_focus_test.sh BIN_FOLDER SCREENSHOT_FOLDER
+set -euo pipefail
+bin=$1
+shots=$2
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+mkdir -p "$shots"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+journal=$work/journal.log
+windows_path() { echo "Z:${1//\//\\}"; }
+
+fail() {
+  echo "host_focus_test: $*" >&2
+  import -window root "$shots/focus-failed.png" 2>/dev/null || true
+  [ -f "$journal" ] && tail -${QX_TAIL:-20} "$journal" >&2
+  exit 1
+}
+# Waits up to 30 seconds for the journal to hold COUNT lines (default 1) with the text.
+journal_shows() {
+  for _ in $(seq 150); do
+    [ "$(grep -cF -- "$1" "$journal" 2>/dev/null || true)" -ge "${2:-1}" ] && return 0
+    sleep 0.2
+  done
+  fail "the journal never showed ${2:-1} of: $1"
+}
+count() { grep -cF -- "$1" "$journal" 2>/dev/null || true; }
+# Whether a window of that title is there, within TRIES fifths of a second (default 100).
+window_appears() {
+  for _ in $(seq "${2:-100}"); do
+    found=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [ -n "$found" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+window_gone() {
+  for _ in $(seq 100); do window_appears "$1" 1 || return 0; done
+  fail "the window $1 did not close"
+}
+geometry() {
+  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print "X=" $4}
+    /Absolute upper-left Y/ {print "Y=" $4} /Width:/ {print "WIDTH=" $2}
+    /Height:/ {print "HEIGHT=" $2}')"
+}
+# Enter on the menu's focused control runs "Definidos por Usuario" once more; its window's
+# "Cerrar" (which has its focus) closes it again.
+batch="thread start procedure=QXHNT:BRWBAT"
+enter_runs_the_first_control() {
+  local before
+  before=$(count "$batch")
+  xdotool key Return
+  journal_shows "$batch" $((before + 1)) || fail "$1: Enter reached no control"
+  window_appears 'QXHNT:BRWBAT' || fail "$1: no window for QXHNT:BRWBAT"
+  xdotool key Return
+  window_gone 'QXHNT:BRWBAT'
+}
+
+QX_WINE_DESKTOP=Qxdrm,640x800 QX_WINE_TIMEOUT=120 "$root/scripts/wine-run" "$bin/qxdrm-host.exe" \
+  --journal "$(windows_path "$journal")" --program-log "$(windows_path "$work/programs.log")" &
+host=$!
+
+journal_shows "notify thread=1 code=1 parameter=0"
+window_appears Facturacion || fail "no window titled Facturacion"
+menu=$found
+sleep 1  # the window shown and active
+enter_runs_the_first_control "the menu just opened"
+enter_runs_the_first_control "back from the procedure's window"
+
+# F9's menu has the focus on its first control too; Escape closes it.
+xdotool key F9
+journal_shows "notify thread=1 code=1 parameter=0" 2
+sleep 1
+enter_runs_the_first_control "F9's menu"
+xdotool key Escape
+for _ in $(seq 50); do [ "$(xdotool search --name '^Facturacion$' | wc -l)" -eq 1 ] && break; sleep 0.2; done
+
+# [^] hides the menu until F5; shown again, its keys go to its focus.
+geometry "$menu"
+xdotool mousemove $((X + 265)) $((Y + 90)) click 1
+journal_shows "notify thread=1 code=2 parameter="
+xdotool key F5
+journal_shows "host post event=99999"
+sleep 1
+xdotool key Tab Tab  # [^] had the focus: on past "Contraer Todo", round to the first control
+enter_runs_the_first_control "after F5"
+
+# A pick in the drop-down list (Tab to it: the check box, the entry, the list) selects the
+# entry in the tree, which takes the focus: Enter runs it.
+xdotool key Tab Tab Tab Tab
+xdotool type L   # "Liquidación", the first entry starting with L
+xdotool key Return
+sleep 1
+xdotool key Return
+journal_shows "thread start procedure=PUDR:LIQCNV"
+window_appears 'PUDR:LIQCNV' || fail "Liquidación showed no window"
+xdotool key Return
+window_gone 'PUDR:LIQCNV'
+
+# Alt+F11's tool holds the menu: a double click on its tree and a click on [^] given to it meanwhile
+# are refused; once the tool is closed nothing of them is replayed, and the menu's keys go to
+# its tree again, where Enter runs the entry still selected.
+xdotool key alt+F11
+window_appears 'KPZ71:O_TRAERTF' || fail "the field tool showed no window"
+tool=$found
+started=$(count "thread start procedure=")
+geometry "$menu"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + 150)) click --repeat 2 --delay 80 1
+xdotool mousemove $((X + 265)) $((Y + 90)) click 1  # [^], which would hide the menu
+xdotool windowactivate "$tool" 2>/dev/null || true
+xdotool key Escape
+window_gone 'KPZ71:O_TRAERTF'
+sleep 1
+[ "$(count "notify thread=1 code=2")" -eq 1 ] || fail "the held menu replayed a click on [^]"
+liquidacion=$(count "thread start procedure=PUDR:LIQCNV")
+xdotool key Return
+journal_shows "thread start procedure=PUDR:LIQCNV" $((liquidacion + 1))
+[ "$(count "thread start procedure=")" -eq $((started + 1)) ] ||
+  fail "the held menu replayed a double click: $(grep 'thread start' "$journal" | tail -3)"
+window_appears 'PUDR:LIQCNV' || fail "Liquidación showed no window"
+xdotool key Return
+window_gone 'PUDR:LIQCNV'
+import -window root "$shots/focus-after-tool.png"
+
+xdotool key Escape
+wait "$host" || fail "the host ended with $?"
+echo "host_focus_test: passed"
