@@ -9,6 +9,7 @@
 #include "qx/runtime/constants.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/window.h"
+#include "qx/utf8.h"
 
 namespace qxdrm::apps {
 namespace {
@@ -81,6 +82,7 @@ void HostCore::Take(const qx::runtime::Notification& notification) {
 void HostCore::Published(const qx::runtime::WindowSnapshot& snapshot) {
   {
     std::lock_guard lock(mutex_);
+    if (!windows_.contains(snapshot.window_id)) ++windows_opened_;
     WindowInfo& info = windows_[snapshot.window_id];
     info.thread = snapshot.thread;
     info.hidden = snapshot.hidden;
@@ -255,6 +257,11 @@ bool HostCore::Done() const {
                       [](const auto& r) { return r.second != ModuleLibrary::kTreeAppName; });
 }
 
+std::size_t HostCore::WindowsOpened() const {
+  std::lock_guard lock(mutex_);
+  return windows_opened_;
+}
+
 bool HostCore::AnyMenuOpened() const {
   std::lock_guard lock(mutex_);
   return any_menu_opened_;
@@ -297,6 +304,16 @@ std::string HostCore::StatusLocked() const {
       status += "; no espera a ningún procedimiento";
     }
     return status + "; F5 lo muestra";
+  }
+  // A window the menu's own thread opened ("Generar Ayuda sobre...", the security tools) holds
+  // the menu until it closes: said first, since the menu takes no key meanwhile.
+  for (const auto& [thread, menu] : menus_) {
+    if (menu.closed || menu.window == 0) continue;
+    for (const auto& [id, info] : windows_) {
+      if (info.thread == thread && id != menu.window) {
+        return qx::ToUtf8(info.title) + " retiene el menú hasta que se cierre";
+      }
+    }
   }
   // What still runs, unless the line has just said it.
   std::vector<std::pair<std::int32_t, std::string>> procedures;

@@ -59,6 +59,8 @@ class HostCore {
   bool Done() const;
   // Some menu ever opened its window.
   bool AnyMenuOpened() const;
+  // How many windows have opened since the run began, menus or not.
+  std::size_t WindowsOpened() const;
   // Asks every open window to close, menus last-to-first, procedures' windows too.
   void CloseEverything();
 
@@ -98,6 +100,7 @@ class HostCore {
   bool MenusDoneLocked() const;
   std::map<std::int32_t, Menu> menus_;               // by thread number, until done
   std::size_t menus_started_ = 0;
+  std::size_t windows_opened_ = 0;
   bool any_menu_opened_ = false;
   struct WindowInfo {
     std::int32_t thread = 0;

@@ -50,8 +50,15 @@ class Reader {
   // Refuses a text of the security rules or the variables holding a NUL, a control character
   // (a tab too, in keys and names, which never hold one), or a no-break space: "<what>a NUL
   // character at column 6: 'RVJEL\x00'".
+  // So is one longer than the policy and variables files take a line (1024 bytes): a key has
+  // 255 characters at most, and a longer text is a rule that never matches.
   void RefuseUnseen(const toml::node& node, const std::string& what, std::string_view utf8,
                     bool tab_allowed = false) {
+    constexpr std::size_t kLongestText = 1024;
+    if (utf8.size() > kLongestText) {
+      Fail(node, what + "more than " + std::to_string(kLongestText) + " bytes (" + std::to_string(utf8.size()) +
+                     "): '" + qx::Echo(utf8) + "'");
+    }
     const std::string unseen = qx::UnseenCharacterIn(utf8, tab_allowed);
     if (!unseen.empty()) Fail(node, what + unseen + ": '" + qx::Echo(utf8) + "'");
   }

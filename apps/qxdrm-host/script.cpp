@@ -20,9 +20,14 @@ constexpr std::pair<std::string_view, What> kConditions[] = {
     {"text", What::kText},       {"status", What::kStatus}, {"journal", What::kJournal},
     {"message", What::kMessage}, {"rows", What::kRows},     {"windows", What::kWindows}};
 
-constexpr std::string_view kKeys[] = {"Enter", "Escape", "Tab", "Shift+Tab", "Up", "Down",
-                                      "Left", "Right", "+", "-", "*", "Home", "End", "Space",
-                                      "Alt+F11", "Alt+F12", "F5", "F7", "F8", "F9", "F10"};
+// Every key the terminal knows, by its name here and by the one the help gives it (after
+// them, Alt and a letter: "Alt+D").
+constexpr std::string_view kKeys[] = {
+    "Enter", "Escape", "Esc", "Tab", "Shift+Tab", "Mayús+Tab", "Up", "Arriba", "Down", "Abajo",
+    "Left", "Izquierda", "Right", "Derecha", "+", "-", "*", "Home", "Inicio", "End", "Fin",
+    "PgUp", "RePág", "PgDn", "AvPág", "Space", "Espacio", "Backspace", "Retroceso", "Delete",
+    "Supr", "Ctrl+U", "F4", "Alt+Down", "Alt+Abajo", "Alt+F4", "F6", "Shift+F6", "Mayús+F6",
+    "Alt+F11", "F11", "Alt+F12", "F12", "F5", "F7", "F8", "F9", "F10"};
 constexpr std::string_view kButtons[] = {"ok", "yes", "no", "abort", "retry", "ignore",
                                          "cancel", "help"};
 
@@ -187,7 +192,9 @@ ScriptStep ParseLine(std::vector<std::string> words) {
     step.kind = Kind::kKey;
     Count(words, 1, 1, "key NAME");
     if (!IsScriptKey(words[1])) {
-      throw Fail{"unknown key '" + qx::Echo(words[1]) + "' (known: " + Listed(kKeys) + ")"};
+      throw Fail{"unknown key '" + qx::Echo(words[1]) +
+                 "' (known: Enter, Escape, Tab, Shift+Tab, Up, Down, Left, Right, Home, End, PgUp, PgDn, "
+                 "Space, + - *, F4 to F12, Alt+letter, and the names the help gives them)"};
     }
     step.arguments = {words[1]};
   } else if (const auto one = std::find_if(std::begin(kOneWordSteps), std::end(kOneWordSteps),
@@ -245,7 +252,9 @@ bool IsScriptKey(std::string_view name) {
   for (std::string_view k : kKeys) {
     if (k == name) return true;
   }
-  return false;
+  const bool alt_letter = name.size() == 5 && name.substr(0, 4) == "Alt+" &&
+                          ((name[4] >= 'A' && name[4] <= 'Z') || (name[4] >= 'a' && name[4] <= 'z'));
+  return alt_letter;
 }
 
 std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::string_view source,

@@ -174,6 +174,16 @@ class ScriptRunner {
     }
     if (name == "F9") return OpenMenu(step);
     if (name == "F10") return Quit();
+    // F6 and Shift+F6 move to the next open window or the one before, as at the terminal.
+    if (name == "F6" || name == "Shift+F6" || name == "Mayús+F6") {
+      const std::vector<std::int32_t> open = core_.OpenWindows();
+      const auto at = std::find(open.begin(), open.end(), window);
+      if (open.empty() || at == open.end()) return Fail(step, "no window to move from");
+      const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(open.size());
+      const std::ptrdiff_t i = at - open.begin() + (name == "F6" ? 1 : n - 1);
+      target_ = open[static_cast<std::size_t>(i % n)];
+      return true;
+    }
     // The window's own keys mean what they mean at the terminal: its decoder reads them
     // against the window as the script's input so far left it.
     const std::optional<qx::terminal::KeyPress> key = WindowKey(name);
@@ -193,20 +203,30 @@ class ScriptRunner {
   static std::optional<qx::terminal::KeyPress> WindowKey(std::string_view name) {
     using qx::terminal::KeyPress;
     const auto fn = [](std::int32_t code, bool alt = false) { return KeyPress{code, true, alt, {}}; };
-    if (name == "Enter") return KeyPress{'\r', false, false, {}};
-    if (name == "Space") return KeyPress{' ', false, false, {}};
-    if (name == "Escape") return KeyPress{27, false, false, {}};
-    if (name == "Tab") return KeyPress{'\t', false, false, {}};
-    if (name == "Shift+Tab") return fn(KEY_BTAB);
-    if (name == "Left") return fn(KEY_LEFT);
-    if (name == "Right") return fn(KEY_RIGHT);
-    if (name == "+" || name == "-" || name == "*") return KeyPress{name[0], false, false, {}};
-    if (name == "Up") return fn(KEY_UP);
-    if (name == "Down") return fn(KEY_DOWN);
-    if (name == "Home") return fn(KEY_HOME);
-    if (name == "End") return fn(KEY_END);
-    if (name == "Alt+F11") return fn(KEY_F(11), true);
-    if (name == "Alt+F12") return fn(KEY_F(12), true);
+    const auto character = [](std::int32_t code, bool alt = false) { return KeyPress{code, false, alt, {}}; };
+    struct Named {
+      std::string_view name;
+      std::string_view help_name;  // as the help calls it
+      KeyPress key;
+    };
+    const Named keys[] = {
+        {"Enter", "Enter", character('\r')},     {"Space", "Espacio", character(' ')},
+        {"Escape", "Esc", character(27)},         {"Tab", "Tab", character('\t')},
+        {"Shift+Tab", "Mayús+Tab", fn(KEY_BTAB)}, {"Left", "Izquierda", fn(KEY_LEFT)},
+        {"Right", "Derecha", fn(KEY_RIGHT)},      {"Up", "Arriba", fn(KEY_UP)},
+        {"Down", "Abajo", fn(KEY_DOWN)},          {"Home", "Inicio", fn(KEY_HOME)},
+        {"End", "Fin", fn(KEY_END)},              {"PgUp", "RePág", fn(KEY_PPAGE)},
+        {"PgDn", "AvPág", fn(KEY_NPAGE)},         {"Backspace", "Retroceso", character(127)},
+        {"Delete", "Supr", fn(KEY_DC)},           {"Ctrl+U", "Ctrl+U", character(21)},
+        {"F4", "F4", fn(KEY_F(4))},               {"Alt+Down", "Alt+Abajo", fn(KEY_DOWN, true)},
+        {"Alt+F4", "Alt+F4", fn(KEY_F(4), true)}, {"Alt+F11", "F11", fn(KEY_F(11), true)},
+        {"Alt+F12", "F12", fn(KEY_F(12), true)},  {"+", "+", character('+')},
+        {"-", "-", character('-')},               {"*", "*", character('*')},
+    };
+    for (const Named& k : keys) {
+      if (name == k.name || name == k.help_name) return k.key;
+    }
+    if (name.size() == 5 && name.substr(0, 4) == "Alt+") return character(name[4], true);
     return std::nullopt;
   }
 
@@ -602,6 +622,15 @@ int RunScript(const HostOptions& options, const HostConfig& config) {
     }
     passed = runner.Run(*steps);
     signal_number = runner.Interrupted() != 0 ? runner.Interrupted() : interrupted;
+    // What a passing run did, in one line among the messages ("8 pasos, 3 ventanas, 0 fallos");
+    // standard output is the dumps'.
+    if (passed && signal_number == 0) {
+      const auto counted = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+      };
+      std::fprintf(stderr, "%s, %s, 0 fallos\n", counted(steps->size(), "paso", "pasos").c_str(),
+                   counted(core.WindowsOpened(), "ventana", "ventanas").c_str());
+    }
     // A step that waited for the menu in vain: say why there was none.
     if (!passed && signal_number == 0 && !core.AnyMenuOpened()) ComplainNotOpened(config);
     headless.StopAnswering();

@@ -284,9 +284,15 @@ TEST(HostProfile, RulesAndVariablesNobodyCanSeeAreRefused) {
        "p.toml:2: the variable's name holds a NUL character at column 2: 'X\\x00'"},
       {"a variable's value", "[variables]\nX = \"1\\u009b\"\n",
        "p.toml:2: the variable 'X' holds a control character at column 2: '1\\u009B'"},
-      {"overlong", "[security]\ndeny = [\"" + long_key + " \"]\n",
-       "p.toml:2: 'security.deny' holds something that is not a key: '" + long_key.substr(0, 80) +
-           "…'"},
+      {"a key with a blank", "[security]\ndeny = [\"RV JEL\"]\n",
+       "p.toml:2: 'security.deny' holds something that is not a key: 'RV JEL'"},
+      // Longer than the policy file takes a line: refused there too, whole.
+      {"a key over 1024 bytes", "[security]\nallow = [\"" + long_key + "\"]\n",
+       "p.toml:2: 'security.allow' holds a key with more than 1024 bytes (2000): '" + long_key.substr(0, 80) + "…'"},
+      {"a control's name over 1024 bytes", "[security.controls]\n\"" + long_key + "\" = \"1D\"\n",
+       "p.toml:2: the control name holds more than 1024 bytes (2000): '" + long_key.substr(0, 80) + "…'"},
+      {"a variable's value over 1024 bytes", "[variables]\nX = \"" + long_key + "\"\n",
+       "p.toml:2: the variable 'X' holds more than 1024 bytes (2000): '" + long_key.substr(0, 80) + "…'"},
       {"an unknown key", "\"\\u001b[2J\" = 1\n", "p.toml:1: unknown key '\\x1B[2J' (known: user, "
                                                  "rights, menu, security, variables)"},
   };

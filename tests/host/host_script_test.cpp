@@ -3,6 +3,8 @@
 // menu shows.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,6 +165,40 @@ TEST(HostScript, AHostEventWithNoMenuLeftFailsNamingTheStep) {
   }
 }
 
+// Every key the terminal knows, by the names the help gives them too, means in a script what it
+// means at the terminal; a passing run says in one line what it did.
+TEST(HostScript, TheTerminalsKeysByTheHelpsNamesAndAPassingRunSaysWhatItDid) {
+  struct Case {
+    const char* steps;
+    const char* summary;
+  };
+  const Case cases[] = {
+      // The tree: Derecha opens "Administracion", Izquierda closes it; "+" and "-" the same.
+      {"key Tab\nkey Derecha\nexpect row \"Modulo de Administracion\"\nkey Izquierda\n"
+       "expect no row \"Modulo de Administracion\"\nkey +\nexpect row \"Modulo de Administracion\"\n"
+       "key -\nexpect no row \"Modulo de Administracion\"\n",
+       "10 pasos, 1 ventana, 0 fallos"},
+      // "*" opens every branch under the selected row; AvPág and RePág move by a page.
+      {"key Tab\nkey Abajo\nkey Abajo\nkey *\nexpect row \"Liquidación\"\nkey AvPág\n"
+       "expect no selected \"Facturacion\"\nkey RePág\nkey Inicio\nexpect selected \"Administracion\"\n",
+       "11 pasos, 1 ventana, 0 fallos"},
+      // F4 drops the drop-down list, Esc puts it away, not the window; Alt and a letter.
+      {"key Tab\nkey Tab\nkey Tab\nkey Tab\nkey F4\nkey Esc\nexpect window Facturacion\n"
+       "key Alt+E\nexpect row \"Liquidación\"\n",
+       "10 pasos, 1 ventana, 0 fallos"},
+      // F6 moves to the next open window: the second menu, then back to the first.
+      {"open menu\nkey F6\ntype liqui\nkey Enter\nexpect selected \"Liquidación\"\n"
+       "window Facturacion 2\nexpect no selected \"Liquidación\"\n",
+       "8 pasos, 2 ventanas, 0 fallos"},
+  };
+  for (const Case& c : cases) {
+    const TempFile script("keys.qxs", std::string("wait window Facturacion\n") + c.steps);
+    const Outcome outcome = Host({"--script", script.Path()});
+    EXPECT_EQ(outcome.exit_code, 0) << c.steps << "\n" << outcome.output;
+    EXPECT_TRUE(Contains(outcome.output, std::string(c.summary) + "\n")) << c.steps << "\n" << outcome.output;
+  }
+}
+
 // A step on a control nobody could work (control security hid or disabled it) fails naming
 // it, instead of the window dropping the input and the run going on as if it had worked.
 TEST(HostScript, AStepOnAControlOutOfReachFails) {
@@ -199,6 +235,9 @@ TEST(HostScript, AStepOnAHeldMenuFailsAndTheMenuTakesInputOnceFree) {
       {"window Facturacion\nclick ?BUTTON4\n",
        ":6: ?BUTTON4 is in a window another window of its thread holds: a person could not work it"},
       {"key Enter\nwindow Facturacion\nclick ?BUTTON4\nexpect hidden\n", ""},
+      // The status line tells why the menu takes nothing, until the window closes.
+      {"expect status \"DYV:GENAYUDA retiene el menú hasta que se cierre\"\nkey Enter\n"
+       "expect no status \"retiene el menú\"\n", ""},
   };
   for (const Case& c : cases) {
     const TempFile script("held.qxs", std::string("wait window Facturacion\n"
@@ -468,6 +507,60 @@ TEST(HostScript, ThePasswordFromTheProfilesVariableReachesTheProgramOnly) {
   }
 }
 
+// A host that holds a password cannot be read by another process of its user: it is not
+// dumpable (its /proc files then belong to root), unlike one without. Run as another user
+// than root, which only root can arrange.
+TEST(HostScript, AHostHoldingAPasswordIsNotDumpable) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the host as another user";
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(::testing::TempDir()) / ("qxdrm-dumpable-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root);
+  fs::permissions(root, fs::perms::all);
+  const fs::path profile = root / "password.toml", script = root / "wait.qxs";
+  std::ofstream(profile) << "[user]\npassword_variable = \"QX_TEST_SECRET\"\n";
+  std::ofstream(script) << "wait window Facturacion\nnote shown\nwait window Nowhere within 60s\n";
+  constexpr uid_t kNobody = 65534;
+  struct Case { const char* what; bool password; bool dumpable; };
+  const Case cases[] = {{"with a password", true, false}, {"without one", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path journal = root / (std::string(c.password ? "with" : "without") + ".journal");
+    std::vector<std::string> arguments = {QXDRM_HOST, "--script", script.string(), "--journal", journal.string()};
+    if (c.password) arguments.insert(arguments.end(), {"--profile", profile.string()});
+    const std::vector<std::string> environment = {"QX_TEST_SECRET=x", "XDG_STATE_HOME=" + (root / "state").string(),
+                                                  "PATH=/usr/bin:/bin"};
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::vector<char*> argv, envp;
+      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+      envp.push_back(nullptr);
+      const int null = open("/dev/null", O_RDWR);
+      for (const int fd : {0, 1, 2}) dup2(null, fd);
+      if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(126);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    bool shown = false;
+    for (int i = 0; i < 600 && !shown; ++i) {
+      shown = ReadFile(journal.string()).find("script note shown") != std::string::npos;
+      if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    struct stat info {};
+    const bool seen = shown && stat(("/proc/" + std::to_string(child) + "/status").c_str(), &info) == 0;
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(seen) << ReadFile(journal.string());
+    EXPECT_EQ(info.st_uid == kNobody, c.dumpable) << "owner of its /proc files: " << info.st_uid;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 143) << status;
+  }
+  fs::remove_all(root);
+}
+
 // A module that cannot be loaded, or lacks an entry point, is named with the reason: the host
 // is copied into a folder of the test's own whose lib/ holds something else as libQxdrm.so.
 TEST(HostScript, AModuleThatCannotBeLoadedIsNamedWithTheReason) {
@@ -542,6 +635,7 @@ TEST(HostListing, EqualsTheMenuThatOpensForTheSameProfile) {
     }
     for (std::string line; std::getline(menu_lines, line);) {
       const std::size_t tab = line.find('\t');
+      if (tab == std::string::npos) continue;  // the run's own line among the messages
       shown.push_back(std::to_string(std::abs(std::stoi(line.substr(0, tab)))) + " " +
                       line.substr(tab + 1));
     }

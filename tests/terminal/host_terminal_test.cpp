@@ -825,7 +825,9 @@ TEST(HostInTerminal, AProcedureWindowThenTheMenuBackThenTwoMenusThenF10) {
       screen))
       << screen;
   host.Keys({"F9"});
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "2 menús"); }, screen))
+  // Two menus look alike but for the numbers in their frames.
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) { return Contains(s, "2 menús") && Contains(s, "─ 2. Facturacion ─"); }, screen))
       << screen;
   // The help lists the host's keys with the terminal's, and both menus.
   host.Keys({"F1"});
@@ -840,7 +842,7 @@ TEST(HostInTerminal, AProcedureWindowThenTheMenuBackThenTwoMenusThenF10) {
       screen))
       << screen;
   host.Keys({"Escape"});
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "─ Facturacion ─"); }, screen))
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "─ 2. Facturacion ─"); }, screen))
       << screen;
   host.Keys({"F10"});
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
@@ -928,7 +930,14 @@ TEST(HostInTerminal, AnswersTheMenusMessageBoxInADialog) {
   ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Define Seguridad en Qxdrm"); }, screen))
       << screen;
   host.Keys({"Left", "Enter"});
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Controles: 5"); }, screen)) << screen;
+  // The tool's window whole, the question gone: a capture amid the painting holds the tool's
+  // first rows over the question still drawn.
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) {
+        return Contains(s, "Controles: 5") && Contains(s, "Campos: ") && !Contains(s, "Define Seguridad");
+      },
+      screen))
+      << screen;
   EXPECT_TRUE(Contains(screen, "?Button4,?Button8 ")) << screen;
   host.Keys({"Enter"});  // its "Cerrar"
   ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return MenuShown(s) && !Contains(s, "Controles:"); }, screen))

@@ -4,7 +4,7 @@
 # button, the wheel, a double click; typing a search; F10). What xterm shows is read back with
 # its own print-immediate, and photographed at each step.
 #   host_xterm_test.sh HOST SCREENSHOT_FOLDER
-# Run by ctest through xvfb-run; the screenshots are kept in SCREENSHOT_FOLDER.
+# Run by ctest through scripts/x-server-run; the screenshots are kept in SCREENSHOT_FOLDER.
 set -euo pipefail
 host=$1
 shots=$2

@@ -116,11 +116,10 @@ TEST(DecodeKey, TurnsKeysIntoInputForTheFocusedControl) {
       {"a slash in the entry is typed", Char('/'), kEntry, 0, "text 6 'ab/'"},
       {"Alt and a button's hot letter", Alt(Char('a')), kTree, 0, "accept 1; focus 1"},
       {"Alt and a letter nobody marks", Alt(Char('z')), kTree, 0, "(unhandled)"},
-      {"Tab moves on in definition order", Char('\t'), kButton, 0, "tab; focus 2"},
-      {"Tab skips the sheet and the tab", Char('\t'), kTree, 0, "tab; focus 5"},
-      {"Tab wraps round", Char('\t'), kDrop, 0, "tab; focus 1"},
-      {"Shift+Tab moves back", Fn(KEY_BTAB), kButton, 0, "back-tab; focus 7"},
-      {"Tab with no focus starts at the first", Char('\t'), 0, 0, "tab; focus 1"},
+      // Where Tab goes is the window's rule (its own tests): the key only asks it.
+      {"Tab asks the window to move on", Char('\t'), kButton, 0, "tab"},
+      {"Tab with no focus too", Char('\t'), 0, 0, "tab"},
+      {"Shift+Tab asks it to move back", Fn(KEY_BTAB), kButton, 0, "back-tab"},
   };
   for (const Case& c : cases) {
     qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
@@ -257,12 +256,17 @@ TEST(DecodeKey, TheEntryEditsAtItsCursor) {
   }
 }
 
-TEST(DecodeKey, TabbingIntoTheEntrySelectsItsText) {
+// Tabbed into, the window selects the entry's text (its rule); the terminal follows it, and
+// what is typed replaces the text.
+TEST(DecodeKey, TypingReplacesTheTextTheWindowSelected) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   ControlOf(s, kEntry).value = "Ayuda";
+  s.focus = kEntry;
+  ControlOf(s, kEntry).selection_end = 5;
+  ControlOf(s, kEntry).cursor = 5;
   View view;
   view.focus = kCheck;
-  view = DecodeKey(Char('\t'), s, view).view;
+  FollowSnapshot(view, s);
   ASSERT_EQ(view.focus, kEntry);
   EXPECT_TRUE(view.select_all);
   const Decoded d = DecodeKey(Char('l'), s, view);

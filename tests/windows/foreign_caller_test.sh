@@ -5,7 +5,7 @@
 # runs an entry, answers the Alt+F12 question and closes the menu, and TREEAPP returns. The
 # journal (QX_JOURNAL) shows each step.
 #   foreign_caller_test.sh BIN_FOLDER EXAMPLE_HOST SCREENSHOT_FOLDER
-# Run by ctest through xvfb-run; the screenshots are kept in SCREENSHOT_FOLDER.
+# Run by ctest through scripts/x-server-run; the screenshots are kept in SCREENSHOT_FOLDER.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 example=$2

@@ -3,7 +3,7 @@
 # procedures' windows are open leaves them open (the status window says so), and the host ends
 # once the second of them is closed.
 #   host_last_window_test.sh BIN_FOLDER SCREENSHOT_FOLDER
-# Run by ctest through xvfb-run; the screenshots are kept in SCREENSHOT_FOLDER.
+# Run by ctest through scripts/x-server-run; the screenshots are kept in SCREENSHOT_FOLDER.
 set -euo pipefail
 bin=$1
 shots=$2

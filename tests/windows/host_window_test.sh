@@ -4,7 +4,7 @@
 # to it with xdotool, the journal showing what they did, and the windows placed where a
 # Windows user expects them (centred, cascaded, over their menu).
 #   host_window_test.sh BIN_FOLDER SCREENSHOT_FOLDER
-# Run by ctest through xvfb-run; the screenshots are kept in SCREENSHOT_FOLDER.
+# Run by ctest through scripts/x-server-run; the screenshots are kept in SCREENSHOT_FOLDER.
 set -euo pipefail
 bin=$1
 shots=$2

@@ -48,16 +48,6 @@ std::vector<std::int32_t> FocusOrder(const WindowSnapshot& s) {
   return order;
 }
 
-std::int32_t NextFocus(const WindowSnapshot& s, std::int32_t from, bool forward) {
-  const std::vector<std::int32_t> order = FocusOrder(s);
-  if (order.empty()) return 0;
-  const auto at = std::find(order.begin(), order.end(), from);
-  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(order.size());
-  std::ptrdiff_t i = at == order.end() ? (forward ? -1 : 0) : at - order.begin();
-  i = ((forward ? i + 1 : i - 1) % n + n) % n;
-  return order[static_cast<std::size_t>(i)];
-}
-
 std::int32_t FirstEntry(const WindowSnapshot& s) {
   for (const std::int32_t n : FocusOrder(s)) {
     if (s.Control(n)->kind == ControlKind::kEntry) return n;

@@ -105,10 +105,8 @@ View FocusOn(const WindowSnapshot& s, View view, std::int32_t control) {
 }
 
 // Tab and Shift+Tab: the window moves its focus by its own order.
-Decoded MoveFocus(const WindowSnapshot& s, const View& view, bool forward) {
-  const std::int32_t to = front_end::NextFocus(s, view.focus, forward);
-  return Post(to == 0 ? view : FocusOn(s, view, to),
-              Make(forward ? Input::Kind::kFocusNext : Input::Kind::kFocusPrevious, 0));
+Decoded MoveFocus(const View& view, bool forward) {
+  return Post(view, Make(forward ? Input::Kind::kFocusNext : Input::Kind::kFocusPrevious, 0));
 }
 
 // The focus goes to `control` by a click that works nothing else there.
@@ -384,8 +382,8 @@ Decoded DecodeWindowKey(const KeyPress& key, const WindowSnapshot& snapshot, con
   if ((IsChar(key, kEscape) && !key.alt) || IsAltFunction(key, 4)) {
     return Post(view, Make(Input::Kind::kClose, 0));
   }
-  if (IsChar(key, kTab) && !key.alt) return MoveFocus(snapshot, view, true);
-  if (Is(key, KEY_BTAB)) return MoveFocus(snapshot, view, false);
+  if (IsChar(key, kTab) && !key.alt) return MoveFocus(view, true);
+  if (Is(key, KEY_BTAB)) return MoveFocus(view, false);
   if (key.alt && !key.function_key) {
     if (const auto control = HotKeyControl(snapshot, key.code)) {
       return Post(FocusOn(snapshot, view, *control), Make(Input::Kind::kAccept, *control));

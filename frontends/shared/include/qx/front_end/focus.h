@@ -17,9 +17,6 @@ bool TakesFocus(const runtime::WindowSnapshot& s, const runtime::ControlSnapshot
 
 // The controls that take the focus, in the order Tab visits them (the window's order).
 std::vector<std::int32_t> FocusOrder(const runtime::WindowSnapshot& s);
-// Where Tab (`forward`) or Shift+Tab goes from `from`: the next or previous in FocusOrder,
-// round; from a control outside it, the first or the last. 0 when nothing takes the focus.
-std::int32_t NextFocus(const runtime::WindowSnapshot& s, std::int32_t from, bool forward);
 // The first entry in FocusOrder, 0 for none.
 std::int32_t FirstEntry(const runtime::WindowSnapshot& s);
 
