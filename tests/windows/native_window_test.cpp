@@ -226,14 +226,20 @@ TEST_F(NativeMenu, ControlsLieWhereTheDefinitionPutsThemInDialogUnitsOfItsFont) 
     }
   }
   // The drop-down list holds 35 rows when dropped; the entry takes 255 characters.
-  // The list under the closed box has room for 35 rows (fewer show when there are fewer).
-  RECT dropped{}, closed{};
-  SendMessageW(Child(kList2), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
-  GetWindowRect(Child(kList2), &closed);
+  // Dropped with more rows than it shows, the list shows 35 whole rows.
+  Update([](WindowSnapshot& s) {
+    auto& rows = Control(s, kList2).rows.Edit();
+    while (rows.size() < 40) rows.push_back(rows.front());
+  });
+  SendMessageW(Child(kList2), CB_SHOWDROPDOWN, TRUE, 0);
+  COMBOBOXINFO dropped{};
+  dropped.cbSize = sizeof dropped;
+  ASSERT_TRUE(GetComboBoxInfo(Child(kList2), &dropped));
+  RECT shown{};
+  GetClientRect(dropped.hwndList, &shown);
   const auto row_height = static_cast<LONG>(SendMessageW(Child(kList2), CB_GETITEMHEIGHT, 0, 0));
-  const LONG list_height = dropped.bottom - closed.bottom;
-  EXPECT_EQ((list_height - 2 * GetSystemMetrics(SM_CYBORDER)) / row_height, 35)
-      << list_height << " / " << row_height;
+  EXPECT_EQ(shown.bottom / row_height, 35) << shown.bottom << " / " << row_height;
+  SendMessageW(Child(kList2), CB_SHOWDROPDOWN, FALSE, 0);
   EXPECT_EQ(SendMessageW(Child(kFind), EM_GETLIMITTEXT, 0, 0), 255);
   // The tips of the definition, the tree's from its column.
   HWND tips = nullptr;
