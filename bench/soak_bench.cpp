@@ -1,14 +1,17 @@
 // What the host keeps of windows that have closed: its resident memory and open descriptors
 // after warming up, and again after 1000 more menus opened and closed, run headless from a
-// script and in a pseudo-terminal (F9, then Alt+F4). One sample each: it is a count, not a time.
+// script (the peak memory of a run with them against one without; descriptors looked at as it
+// runs) and in a pseudo-terminal (F9, then Alt+F4). One sample each: a count, not a time.
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,54 +60,70 @@ std::string Cycles(int count) {
   return steps;
 }
 
-// A pause of the script's own, a second and a half, while the process is looked at.
-const std::string kPause = "expect no window Nada\nexpect no window Nada\nexpect no window Nada\n"
-                           "expect no window Nada\nexpect no window Nada\n";
-
-bool AwaitLine(const std::string& file, const std::string& text) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::ifstream in(file);
-    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (all.find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
+bool Contains(const std::string& file, const std::string& text) {
+  std::ifstream in(file);
+  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return all.find(text) != std::string::npos;
 }
 
+// The host run headless from a script of `cycles` menus opened and closed after the warm-up:
+// its peak resident memory at its end (the kernel's count), and the most descriptors it held
+// after the warm-up, looked at as it ran.
+struct ScriptRun {
+  long peak_rss_kb = 0;
+  long warm_descriptors = 0;
+  long most_descriptors = 0;
+};
+
+bool RunScript(const std::string& folder, int cycles, ScriptRun& run) {
+  const std::string script = folder + "/soak.qxs", journal = folder + "/journal";
+  std::remove(journal.c_str());
+  std::ofstream(script) << "wait window Facturacion\n"
+                        << Cycles(kWarmUp) << "note warm\n" << Cycles(cycles) << "quit\n";
+  std::string host = QXDRM_HOST, option = "--script", journal_option = "--journal";
+  std::string script_path = script, journal_path = journal;
+  char* argv[] = {host.data(), option.data(), script_path.data(), journal_option.data(), journal_path.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const bool started = posix_spawn(&pid, host.c_str(), &actions, nullptr, argv, environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!started) return false;
+  bool warm = false;
+  int status = 0;
+  rusage usage{};
+  while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+    if (!warm && Contains(journal, "script note warm")) {
+      warm = true;
+      run.warm_descriptors = run.most_descriptors = UsageOf(pid).descriptors;
+    } else if (warm) {
+      run.most_descriptors = std::max(run.most_descriptors, UsageOf(pid).descriptors);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  run.peak_rss_kb = usage.ru_maxrss;
+  std::remove(script.c_str());
+  std::remove(journal.c_str());
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Peak memory of a run with 1000 more menus against one without them: what they left behind.
 void BM_SoakScriptMode(benchmark::State& state) {
   char folder[] = "/tmp/qx-soak-XXXXXX";
   if (mkdtemp(folder) == nullptr) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const std::string script = std::string(folder) + "/soak.qxs", journal = std::string(folder) + "/journal";
-  std::ofstream(script) << "wait window Facturacion\n"
-                        << Cycles(kWarmUp) << "note warm\n" << kPause << Cycles(kWindows)
-                        << "note done\n" << kPause << "quit\n";
   for (auto _ : state) {
-    std::string host = QXDRM_HOST, option = "--script", journal_option = "--journal";
-    std::string script_path = script, journal_path = journal;
-    char* argv[] = {host.data(), option.data(), script_path.data(), journal_option.data(), journal_path.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const bool started = posix_spawn(&pid, host.c_str(), &actions, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    Usage warm, after;
-    const bool ok = started && AwaitLine(journal, "script note warm") && ((warm = UsageOf(pid)), true) &&
-                    AwaitLine(journal, "script note done") && ((after = UsageOf(pid)), true);
-    int status = 0;
-    if (started) waitpid(pid, &status, 0);
-    if (!ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    ScriptRun warm_only, longer;
+    if (!RunScript(folder, 0, warm_only) || !RunScript(folder, kWindows, longer)) {
       state.SkipWithError("the script did not run through");
       break;
     }
-    Report(state, warm, after);
+    Report(state, Usage{warm_only.peak_rss_kb, longer.warm_descriptors},
+           Usage{longer.peak_rss_kb, longer.most_descriptors});
   }
-  std::remove(script.c_str());
-  std::remove(journal.c_str());
   rmdir(folder);
 }
 

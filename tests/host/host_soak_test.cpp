@@ -22,7 +22,6 @@
 #include <fstream>
 #include <map>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -35,9 +34,11 @@ using Clock = std::chrono::steady_clock;
 
 // What may be added after warming up: a few pages the allocator takes at a moment, never a
 // window's worth for each window. The warm figure is the most of a few looks at the end of the
-// warming up, so that a page taken for a moment then is not counted as growth.
+// warming up, the final one the least of as many at the end, so that pages a few menus closing
+// at once hold for a moment (on a busy machine) are not counted as growth: what grows with the
+// menus shows in every look.
 constexpr long kBoundKb = 64;
-constexpr int kWarmLooks = 10;
+constexpr int kLooks = 10;
 constexpr auto kTimeout = 240s;  // thousands of menus, perhaps under a sanitizer
 // A sanitizer's build keeps freed memory aside for a while, by design, and runs slower: there
 // the counts are smaller and only the descriptors are held to it.
@@ -55,9 +56,13 @@ std::string TempPath(const std::string& name) {
 struct Usage {
   long rss_kb = 0;
   long descriptors = 0;
-  void Keep(const Usage& more) {
+  void Most(const Usage& more) {
     rss_kb = std::max(rss_kb, more.rss_kb);
     descriptors = std::max(descriptors, more.descriptors);
+  }
+  void Least(const Usage& more) {
+    rss_kb = rss_kb == 0 ? more.rss_kb : std::min(rss_kb, more.rss_kb);
+    descriptors = descriptors == 0 ? more.descriptors : std::min(descriptors, more.descriptors);
   }
 };
 
@@ -108,24 +113,17 @@ class JournalTail {
   std::map<std::string, int> counts_;
 };
 
-// With one malloc arena. glibc gives threads that meet in the allocator arenas of their own,
-// up to eight a core, each keeping its own pages: as each menu runs on a thread of its own,
-// how many there are follows the machine's load (on a busy machine 5000 menus after 500 grew
-// by 28 to 96 KB with them, by 8 to 32 KB in one arena), not what the host keeps.
+// The host runs with one malloc arena: glibc makes another whenever threads meet in one on a
+// busy machine, up to eight a core, each holding its own pages; that count follows the load,
+// not the menus, and would drown what the test looks for.
 pid_t Spawn(std::vector<std::string> arguments, posix_spawn_file_actions_t& actions,
             posix_spawnattr_t* attributes) {
+  setenv("MALLOC_ARENA_MAX", "1", 1);
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::string one_arena = "MALLOC_ARENA_MAX=1";
-  std::vector<char*> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (!std::string_view(*e).starts_with("MALLOC_ARENA_MAX=")) env.push_back(*e);
-  }
-  env.push_back(one_arena.data());
-  env.push_back(nullptr);
   pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, attributes, argv.data(), env.data()) != 0) return -1;
+  if (posix_spawn(&pid, argv[0], &actions, attributes, argv.data(), environ) != 0) return -1;
   return pid;
 }
 
@@ -165,9 +163,12 @@ TEST(HostSoak, FiveThousandMenusHeadlessKeepMemoryAndDescriptorsFlat) {
   constexpr int kMenus = Scaled(5000);
   const std::string script = TempPath("script.qxs"), journal = TempPath("script.journal");
   std::remove(journal.c_str());
-  std::string warming = Cycles(kWarmUp - kWarmLooks);
-  for (int i = 0; i < kWarmLooks; ++i) warming += Cycles(1) + "note warm\n";
-  std::ofstream(script) << "wait window Facturacion\n" << warming << Cycles(kMenus) << "note done\n"
+  const auto looked = [](int menus, const char* note) {
+    std::string steps = Cycles(menus - kLooks);
+    for (int i = 0; i < kLooks; ++i) steps += Cycles(1) + "note " + note + "\n";
+    return steps;
+  };
+  std::ofstream(script) << "wait window Facturacion\n" << looked(kWarmUp, "warm") << looked(kMenus, "done")
                         // Held there until the test has looked, then ended with SIGTERM.
                         << "wait window Nada within 600s\n";
   posix_spawn_file_actions_t actions;
@@ -178,13 +179,15 @@ TEST(HostSoak, FiveThousandMenusHeadlessKeepMemoryAndDescriptorsFlat) {
   posix_spawn_file_actions_destroy(&actions);
   ASSERT_GT(pid, 0);
   JournalTail tail(journal);
-  Usage warm;
-  for (int i = 1; i <= kWarmLooks; ++i) {
+  Usage warm, after;
+  for (int i = 1; i <= kLooks; ++i) {
     ASSERT_TRUE(tail.AwaitCount("script note warm", i));
-    warm.Keep(UsageOf(pid));
+    warm.Most(UsageOf(pid));
   }
-  ASSERT_TRUE(tail.AwaitCount("script note done", 1));
-  const Usage after = UsageOf(pid);
+  for (int i = 1; i <= kLooks; ++i) {
+    ASSERT_TRUE(tail.AwaitCount("script note done", i));
+    after.Least(UsageOf(pid));
+  }
   kill(pid, SIGTERM);
   EXPECT_EQ(WaitExit(pid), 128 + SIGTERM);
   ExpectFlat("script mode", kWarmUp, kMenus, warm, after);
@@ -241,14 +244,17 @@ TEST(HostSoak, AThousandMenusInATerminalKeepMemoryAndDescriptorsFlat) {
       cycled = cycled && tail.AwaitCount("runtime __systhrterm Qxdrm", opened - 1);
     }
   };
-  cycles(kWarmUp - kWarmLooks);
-  Usage warm;
-  for (int i = 0; i < kWarmLooks; ++i) {
+  Usage warm, after;
+  cycles(kWarmUp - kLooks);
+  for (int i = 0; i < kLooks; ++i) {
     cycles(1);
-    warm.Keep(UsageOf(pid));
+    warm.Most(UsageOf(pid));
   }
-  cycles(kMenus);
-  const Usage after = UsageOf(pid);
+  cycles(kMenus - kLooks);
+  for (int i = 0; i < kLooks; ++i) {
+    cycles(1);
+    after.Least(UsageOf(pid));
+  }
   send("\x1b[21~");  // F10
   const int exit_code = WaitExit(pid);
   reading = false;

@@ -381,7 +381,7 @@ TEST(HostInTerminal, AClickOnABranchSignOpensItAndADoubleClickStartsTheEntry) {
   ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Cotizaciones"); }, screen))
       << screen;
   host.Keys({"-l", Click(12, row + 2) + Click(12, row + 2)});  // "Cotizaciones", twice
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Iniciado QX1DR:BRWCNVZO"); }, screen))
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Iniciado Cotizaciones (QX1DR:BRWCNVZO)"); }, screen))
       << screen;
 }
 
@@ -574,7 +574,7 @@ TEST(HostInTerminal, ATerminalTooSmallTakesNoKeysUntilItGrows) {
   host.Resize(70, 22);
   const std::string closed = "+" + std::string(68, '-') + "+\n";
   ASSERT_TRUE(host.WaitForScreen(
-      [&](const std::string& s) { return Contains(s, closed + "Iniciado") && Contains(s, "+ Facturacion"); },
+      [&](const std::string& s) { return Contains(s, closed + "Men") && Contains(s, "+ Facturacion"); },
       screen))
       << screen;
   // The redraw under way, its status line written: a capture from before it would match at
@@ -843,7 +843,9 @@ TEST(HostInTerminal, AProcedureWindowThenTheMenuBackThenTwoMenusThenF10) {
       screen))
       << screen;
   host.Keys({"F9"});
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "2 menús"); }, screen))
+  // Two menus look alike but for the numbers in their frames.
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) { return Contains(s, "2 menús") && Contains(s, "─ 2. Facturacion ─"); }, screen))
       << screen;
   // The help lists the host's keys with the terminal's, and both menus.
   host.Keys({"F1"});
@@ -858,7 +860,7 @@ TEST(HostInTerminal, AProcedureWindowThenTheMenuBackThenTwoMenusThenF10) {
       screen))
       << screen;
   host.Keys({"Escape"});
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "─ Facturacion ─"); }, screen))
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "─ 2. Facturacion ─"); }, screen))
       << screen;
   host.Keys({"F10"});
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();

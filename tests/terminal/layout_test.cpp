@@ -323,6 +323,16 @@ TEST(Compose, WindowsStackNewestOnTopAndAQuestionStaysWithinItsWindow) {
   EXPECT_TRUE(Has(grid, "─ Encima ─")) << grid.Text();
   EXPECT_TRUE(Has(grid, "Tab Control")) << grid.Text();
 
+  // Two menus are numbered in their frames in the order they opened; one alone is not, nor a
+  // window that is no menu.
+  qx::runtime::WindowSnapshot second = menu;
+  second.window_id = menu.window_id + 10;
+  frame.windows = {&second, &menu, &fixed};
+  grid = Compose(frame, 60, 30);
+  EXPECT_TRUE(Has(grid, "─ 1. Prueba ─") && Has(grid, "─ Encima ─")) << grid.Text();
+  frame.windows = {&menu, &second};
+  EXPECT_TRUE(Has(Compose(frame, 60, 30), "─ 2. Prueba ─")) << Compose(frame, 60, 30).Text();
+
   frame.windows = {&menu};
   qx::runtime::MessageRequest ask;
   ask.caption = "Search results";

@@ -226,14 +226,20 @@ TEST_F(NativeMenu, ControlsLieWhereTheDefinitionPutsThemInDialogUnitsOfItsFont) 
     }
   }
   // The drop-down list holds 35 rows when dropped; the entry takes 255 characters.
-  // The list under the closed box has room for 35 rows (fewer show when there are fewer).
-  RECT dropped{}, closed{};
-  SendMessageW(Child(kList2), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
-  GetWindowRect(Child(kList2), &closed);
+  // Dropped with more rows than it shows, the list shows 35 whole rows.
+  Update([](WindowSnapshot& s) {
+    auto& rows = Control(s, kList2).rows.Edit();
+    while (rows.size() < 40) rows.push_back(rows.front());
+  });
+  SendMessageW(Child(kList2), CB_SHOWDROPDOWN, TRUE, 0);
+  COMBOBOXINFO dropped{};
+  dropped.cbSize = sizeof dropped;
+  ASSERT_TRUE(GetComboBoxInfo(Child(kList2), &dropped));
+  RECT shown{};
+  GetClientRect(dropped.hwndList, &shown);
   const auto row_height = static_cast<LONG>(SendMessageW(Child(kList2), CB_GETITEMHEIGHT, 0, 0));
-  const LONG list_height = dropped.bottom - closed.bottom;
-  EXPECT_EQ((list_height - 2 * GetSystemMetrics(SM_CYBORDER)) / row_height, 35)
-      << list_height << " / " << row_height;
+  EXPECT_EQ(shown.bottom / row_height, 35) << shown.bottom << " / " << row_height;
+  SendMessageW(Child(kList2), CB_SHOWDROPDOWN, FALSE, 0);
   EXPECT_EQ(SendMessageW(Child(kFind), EM_GETLIMITTEXT, 0, 0), 255);
   // The tips of the definition, the tree's from its column.
   HWND tips = nullptr;
@@ -545,6 +551,52 @@ TEST_F(NativeMenu, TheNativeFocusIsWhereTheWindowHasIt) {
   EXPECT_FALSE(IsWindowEnabled(Child(kList1)));
   Update([](WindowSnapshot& s) { s.held = false; });
   EXPECT_TRUE(IsWindowEnabled(window_->Handle()));
+}
+
+}  // namespace
+
+namespace {
+
+// A search hit inside closed branches shows with its path open, as the window shapes it: the
+// first click on the [-] of the hit's root closes it (the window is told at once, nothing
+// swallowed), and once the window moved the selection up to it the tree shows that row
+// selected, the one Enter runs.
+TEST_F(NativeMenu, TheSignOfAHitsOpenPathClosesItAtTheFirstClick) {
+  Update([](WindowSnapshot& s) {
+    auto& list = Control(s, kList1);
+    list.rows.Edit()[2].level = -1;  // "Facturacion", closed in the list
+    list.rows.Edit()[3].level = -2;  // "Transacciones" too
+    list.selected_row = list.revealed_row = 5;  // "Liquidación", the search's hit
+  });
+  EXPECT_TRUE(Expanded(3)) << "on the hit's path";
+  EXPECT_TRUE(Expanded(4)) << "on the hit's path";
+  EXPECT_EQ(TreeView_GetSelection(Child(kList1)), Item(5));
+  posted_.clear();
+  // A click on its [-]: the tree's own button, found where the tree says it is.
+  HWND tree = Child(kList1);
+  RECT text{};
+  ASSERT_TRUE(TreeView_GetItemRect(tree, Item(3), &text, TRUE));
+  TVHITTESTINFO hit{};
+  hit.pt = {text.left, (text.top + text.bottom) / 2};
+  for (; hit.pt.x > 0; --hit.pt.x) {
+    hit.flags = 0;
+    SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    if ((hit.flags & TVHT_ONITEMBUTTON) != 0) break;
+  }
+  ASSERT_NE(hit.flags & TVHT_ONITEMBUTTON, 0u) << "no [-] beside the row";
+  SendMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(hit.pt.x, hit.pt.y));
+  SendMessageW(tree, WM_LBUTTONUP, 0, MAKELPARAM(hit.pt.x, hit.pt.y));
+  ASSERT_FALSE(Acting().empty());
+  EXPECT_EQ(Acting().front().kind, Input::Kind::kCloseBranch);
+  EXPECT_EQ(Acting().front().row, 3);
+  // The window closed it and moved the selection up to it, as its rule is.
+  Update([](WindowSnapshot& s) {
+    auto& list = Control(s, kList1);
+    list.selected_row = 3;
+    list.revealed_row = 0;
+  });
+  EXPECT_FALSE(Expanded(3));
+  EXPECT_EQ(TreeView_GetSelection(Child(kList1)), Item(3)) << "the row Enter runs";
 }
 
 }  // namespace

@@ -358,13 +358,28 @@ const Grid& Compose(const Frame& frame, int columns, int rows, Canvas& canvas) {
     return grid;
   }
   CellRect top_area{0, 0, columns, window_rows};
+  // Menus look alike: with more than one shown, each is numbered in its frame, in the order
+  // they opened. A menu is told by its tree.
+  std::vector<std::int32_t> menus;
+  for (const runtime::WindowSnapshot* w : frame.windows) {
+    if (std::any_of(w->controls.begin(), w->controls.end(), [](const runtime::ControlSnapshot& c) { return c.tree; })) {
+      menus.push_back(w->window_id);
+    }
+  }
+  std::sort(menus.begin(), menus.end());
+  const auto number_of = [&](std::int32_t id) {
+    const auto at = std::find(menus.begin(), menus.end(), id);
+    return menus.size() > 1 && at != menus.end() ? static_cast<int>(at - menus.begin()) + 1 : 0;
+  };
   for (std::size_t i = 0; i < frame.windows.size(); ++i) {
     const runtime::WindowSnapshot& w = *frame.windows[i];
     const CellRect area = Placement(w, columns, window_rows);
     const bool is_top = i + 1 == frame.windows.size();
     View view;
     view.focus = w.focus;
-    Render(w, area.columns, area.rows, is_top ? frame.view : view, frame.options, canvas.window);
+    if (is_top) view = frame.view;
+    view.number = number_of(w.window_id);
+    Render(w, area.columns, area.rows, view, frame.options, canvas.window);
     Blit(grid, canvas.window, area.column, area.row, area.columns, area.rows);
     if (!is_top) continue;
     top_area = area;

@@ -313,7 +313,8 @@ void Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
   screen.Fill(frame, window);
   screen.Box(frame, window);
   if (!snapshot.title.empty()) {
-    screen.Text(2, 0, " " + snapshot.title + " ", width - 2, With(window, attribute::kBold));
+    const std::string number = view.number > 0 ? std::to_string(view.number) + ". " : "";
+    screen.Text(2, 0, " " + number + snapshot.title + " ", width - 2, With(window, attribute::kBold));
   }
 
   const Painter client(grid, 1, 1, width, height);

@@ -412,12 +412,6 @@ void NativeWindow::Apply(const runtime::ControlSnapshot& c, Control& control) {
       const int wanted = std::max(c.definition->drop_rows, 1) * std::max(row, 1) +
                          2 * GetSystemMetrics(SM_CYBORDER);
       px.height = static_cast<int>(closed.bottom - closed.top) + wanted;
-      MoveWindow(hwnd, px.x, px.y, px.width, px.height, FALSE);
-      // Where the list ends is the system's to say (Wine keeps less room under the box than
-      // Windows): what is missing is added.
-      RECT dropped{};
-      SendMessageW(hwnd, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
-      px.height += wanted - static_cast<int>(dropped.bottom - closed.bottom);
     }
     MoveWindow(hwnd, px.x, px.y, px.width, px.height, TRUE);
     if (control.column_tip) {

@@ -42,7 +42,7 @@ void ShapeRows(std::span<const RowSnapshot> rows, bool tree, std::int32_t reveal
   std::int32_t closed_at = 0;  // the depth of the closed branch whose descendants are skipped
   for (std::size_t i = 0; i < n; ++i) {
     RowShape& shape = out[i];
-    shape.children = i + 1 < n && out[i + 1].depth > shape.depth;
+    shape.children = i + 1 < n && HasChildren(rows[i].level, rows[i + 1].level);
     shape.open = shape.children && (!LevelClosed(rows[i].level) || shape.on_path);
     if (closed_at > 0 && shape.depth > closed_at) {
       shape.shown = false;

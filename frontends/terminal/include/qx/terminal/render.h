@@ -54,6 +54,9 @@ struct View {
   // The first row the focused list shows, where the wheel scrolled it (an index into the rows
   // shown); -1: wherever the selection needs.
   int scroll = -1;
+  // With more than one menu open, each is numbered in its frame ("─ 2. Facturacion ─"), as the
+  // help lists them; 0: no number.
+  int number = 0;
 };
 
 // Which rows a list shows, as the window shapes them.

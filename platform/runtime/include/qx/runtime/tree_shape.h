@@ -29,9 +29,10 @@ constexpr bool LevelClosed(std::int32_t level) { return level < 0; }
 // The level of depth `depth` with the sign that opens or closes its branch.
 constexpr std::int32_t LevelWith(std::int32_t depth, bool open) { return open ? depth : -depth; }
 
-// Whether a row of level `level` followed by one of level `next` has children.
+// Whether a row of level `level` followed by one of level `next` has children: the next is
+// drawn deeper.
 constexpr bool HasChildren(std::int32_t level, std::int32_t next) {
-  return LevelDepth(next) > LevelDepth(level);
+  return DrawnDepth(next) > DrawnDepth(level);
 }
 
 // The shape of each of `rows` as a list shows them: of a tree, every row but the descendants
