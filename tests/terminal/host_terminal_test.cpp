@@ -581,11 +581,13 @@ TEST(HostInTerminal, ATerminalTooSmallTakesNoKeysUntilItGrows) {
   // once, and one amid its painting differs until the rows below are written too.
   const std::string output = ::testing::TempDir() + "qx-terminal-small-" + std::to_string(getpid());
   std::remove(output.c_str());
+  const std::size_t status_at = screen.find(closed) + closed.size();
+  const std::string status_word = screen.substr(status_at, screen.find(' ', status_at) - status_at);
   host.PipeOutput(output);
   host.Keys({"C-l"});
   std::string written;
-  ASSERT_TRUE(host.WaitForOutput(output, [](const std::string& w) { return Contains(w, "Iniciado"); }, written))
-      << "written after Ctrl+L: " << written.size() << " bytes";
+  ASSERT_TRUE(host.WaitForOutput(output, [&](const std::string& w) { return Contains(w, status_word); }, written))
+      << "written after Ctrl+L: " << written.size() << " bytes, not '" << status_word << "'";
   std::remove(output.c_str());
   std::string redrawn;
   EXPECT_TRUE(host.WaitForScreen([&](const std::string& s) { return s == screen; }, redrawn))
