@@ -9,6 +9,7 @@
 #include "qx/runtime/constants.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/window.h"
+#include "qx/text.h"
 #include "qx/utf8.h"
 
 namespace qxdrm::apps {
@@ -95,6 +96,16 @@ void HostCore::Published(const qx::runtime::WindowSnapshot& snapshot) {
       menu->second.window = snapshot.window_id;
       any_menu_opened_ = true;
     }
+    // What the person chose in the menu, for the procedure it starts: the tree's selected
+    // entry, when the tree has the focus (a button's procedure is no entry's).
+    if (menu != menus_.end() && menu->second.window == snapshot.window_id) {
+      const qx::runtime::ControlSnapshot* focused = snapshot.Control(snapshot.focus);
+      const bool on_tree = focused != nullptr && focused->tree && focused->selected_row >= 1 &&
+                           static_cast<std::size_t>(focused->selected_row) <= focused->rows.size();
+      menu->second.chosen =
+          on_tree ? qx::ToUtf8(qx::TrimRight(focused->rows[static_cast<std::size_t>(focused->selected_row - 1)].text)) : "";
+      menu->second.published = ++publications_;
+    }
   }
   Changed();
 }
@@ -119,9 +130,16 @@ void HostCore::Report(const qx::runtime::Activity& activity) {
     const std::string before = last_activity_;
     const bool menu_thread = activity.name == ModuleLibrary::kTreeAppName;  // a menu, which shows for itself
     switch (activity.kind) {
-      case Kind::kThreadStarted:
+      case Kind::kThreadStarted: {
         running_[activity.thread] = activity.name;
+        // Started from the menu that published last: what the person chose there.
+        const Menu* latest = nullptr;
+        for (const auto& [thread, menu] : menus_) {
+          if (!menu.closed && (latest == nullptr || menu.published > latest->published)) latest = &menu;
+        }
+        if (!menu_thread && latest != nullptr && !latest->chosen.empty()) chosen_[activity.thread] = latest->chosen;
         break;
+      }
       case Kind::kThreadEnded:
         ended_[activity.thread] = activity.name;
         running_.erase(activity.thread);
@@ -136,7 +154,17 @@ void HostCore::Report(const qx::runtime::Activity& activity) {
       case Kind::kProgramFailed:
         break;
     }
-    last_report_ = qx::runtime::ActivityText(activity);
+    // The person's words for what started and ended: the entry chosen, the menu itself.
+    if (menu_thread && activity.kind == Kind::kThreadStarted) {
+      last_report_ = "Menú de Facturación abierto (hilo " + std::to_string(activity.thread) + ")";
+    } else if (activity.kind == Kind::kThreadStarted && chosen_.contains(activity.thread)) {
+      last_report_ = "Iniciado " + NamedLocked(activity.thread, activity.name);
+    } else if (activity.kind == Kind::kThreadEnded && chosen_.contains(activity.thread)) {
+      last_report_ = NamedLocked(activity.thread, activity.name) + " terminó";
+    } else {
+      last_report_ = qx::runtime::ActivityText(activity);
+    }
+    if (activity.kind == Kind::kThreadEnded) chosen_.erase(activity.thread);
     if (!menu_thread) last_activity_ = last_report_;
     // The line names a start only until it says something else.
     if (last_activity_ != before) {
@@ -145,6 +173,12 @@ void HostCore::Report(const qx::runtime::Activity& activity) {
   }
   PostDue(due);
   Changed();
+}
+
+std::string HostCore::NamedLocked(std::int32_t thread, const std::string& procedure) const {
+  const auto chosen = chosen_.find(thread);
+  if (chosen == chosen_.end()) return procedure + " (hilo " + std::to_string(thread) + ")";
+  return chosen->second + " (" + procedure + ")";
 }
 
 void HostCore::ForgetEnded(std::int32_t thread) {
@@ -324,9 +358,8 @@ std::string HostCore::StatusLocked() const {
     return last_activity_;
   }
   const std::string running =
-      procedures.size() == 1
-          ? procedures[0].second + " (hilo " + std::to_string(procedures[0].first) + ")"
-          : std::to_string(procedures.size()) + " procedimientos";
+      procedures.size() == 1 ? NamedLocked(procedures[0].first, procedures[0].second)
+                             : std::to_string(procedures.size()) + " procedimientos";
   return (last_activity_.empty() ? "" : last_activity_ + "; ") + "en curso: " + running;
 }
 

@@ -322,7 +322,7 @@ TEST(HostScript, KeysAndRowsFollowWhatTheTerminalShows) {
        "Tab from the last control goes round to the first"},
       {"select ?LIST1 1\nkey Shift+Tab\nkey Enter\nexpect window QXHNT:BRWBAT\n",
        "Shift+Tab from the tree goes back to the button"},
-      {"expect status \"Iniciado QXDRM:TREEAPP en el hilo \"\nopen menu\nexpect status \"  2 menús\"\n",
+      {"expect status \"Menú de Facturación abierto (hilo \"\nopen menu\nexpect status \"  2 menús\"\n",
        "the status line the terminal shows: the menu's own start, how many menus"},
   };
   for (const Case& c : cases) {
@@ -342,7 +342,7 @@ TEST(HostScript, AFailureMessageShowsItsTextsEscaped) {
   const Case cases[] = {
       {"expect row \"x\x1b]0;T\x07\" within 100ms",
        "expectation failed after 100 ms: row 'x\\x1B]0;T\\x07' (rows: 'Administracion' 'Facturacion')"},
-      {"expect status \"\x1b[2J\" within 100ms", "expectation failed after 100 ms: status '\\x1B[2J' (status 'Iniciado QXDRM:TREEAPP"},
+      {"expect status \"\x1b[2J\" within 100ms", "expectation failed after 100 ms: status '\\x1B[2J' (status 'Menú de Facturación abierto"},
       {"bogus", "unknown command 'bogus'"},
   };
   for (const Case& c : cases) {

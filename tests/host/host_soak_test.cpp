@@ -37,10 +37,11 @@ using Clock = std::chrono::steady_clock;
 // 500th and the 5,500th menu, 28 KB over the next 5,000 and 8 KB over the 10,000 after: the
 // heap settling, not a leak, which would grow alike in each stretch. A closed menu's snapshot
 // kept would be 6.6 KB a window, 33 MB over 5,000; 160 KB is 32 bytes a window. The warm figure
-// is the most of a few looks at the end of the warming up, so that a page taken for a moment
-// then is not counted as growth.
+// is the most of a few looks at the end of the warming up, the final one the least of as many
+// at the end, so that pages a few menus closing at once hold for a moment (on a busy machine)
+// are not counted as growth: what grows with the menus shows in every look.
 constexpr long kBoundKb = 160;
-constexpr int kWarmLooks = 10;
+constexpr int kLooks = 10;
 constexpr auto kTimeout = 240s;  // thousands of menus, perhaps under a sanitizer
 // A sanitizer's build keeps freed memory aside for a while, by design, and runs slower: there
 // the counts are smaller and only the descriptors are held to it.
@@ -58,9 +59,13 @@ std::string TempPath(const std::string& name) {
 struct Usage {
   long rss_kb = 0;
   long descriptors = 0;
-  void Keep(const Usage& more) {
+  void Most(const Usage& more) {
     rss_kb = std::max(rss_kb, more.rss_kb);
     descriptors = std::max(descriptors, more.descriptors);
+  }
+  void Least(const Usage& more) {
+    rss_kb = rss_kb == 0 ? more.rss_kb : std::min(rss_kb, more.rss_kb);
+    descriptors = descriptors == 0 ? more.descriptors : std::min(descriptors, more.descriptors);
   }
 };
 
@@ -111,8 +116,12 @@ class JournalTail {
   std::map<std::string, int> counts_;
 };
 
+// The host runs with one malloc arena: glibc makes another whenever threads meet in one on a
+// busy machine, up to eight a core, each holding its own pages; that count follows the load,
+// not the menus, and would drown what the test looks for.
 pid_t Spawn(std::vector<std::string> arguments, posix_spawn_file_actions_t& actions,
             posix_spawnattr_t* attributes) {
+  setenv("MALLOC_ARENA_MAX", "1", 1);
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -157,9 +166,12 @@ TEST(HostSoak, FiveThousandMenusHeadlessKeepMemoryAndDescriptorsFlat) {
   constexpr int kMenus = Scaled(5000);
   const std::string script = TempPath("script.qxs"), journal = TempPath("script.journal");
   std::remove(journal.c_str());
-  std::string warming = Cycles(kWarmUp - kWarmLooks);
-  for (int i = 0; i < kWarmLooks; ++i) warming += Cycles(1) + "note warm\n";
-  std::ofstream(script) << "wait window Facturacion\n" << warming << Cycles(kMenus) << "note done\n"
+  const auto looked = [](int menus, const char* note) {
+    std::string steps = Cycles(menus - kLooks);
+    for (int i = 0; i < kLooks; ++i) steps += Cycles(1) + "note " + note + "\n";
+    return steps;
+  };
+  std::ofstream(script) << "wait window Facturacion\n" << looked(kWarmUp, "warm") << looked(kMenus, "done")
                         // Held there until the test has looked, then ended with SIGTERM.
                         << "wait window Nada within 600s\n";
   posix_spawn_file_actions_t actions;
@@ -170,13 +182,15 @@ TEST(HostSoak, FiveThousandMenusHeadlessKeepMemoryAndDescriptorsFlat) {
   posix_spawn_file_actions_destroy(&actions);
   ASSERT_GT(pid, 0);
   JournalTail tail(journal);
-  Usage warm;
-  for (int i = 1; i <= kWarmLooks; ++i) {
+  Usage warm, after;
+  for (int i = 1; i <= kLooks; ++i) {
     ASSERT_TRUE(tail.AwaitCount("script note warm", i));
-    warm.Keep(UsageOf(pid));
+    warm.Most(UsageOf(pid));
   }
-  ASSERT_TRUE(tail.AwaitCount("script note done", 1));
-  const Usage after = UsageOf(pid);
+  for (int i = 1; i <= kLooks; ++i) {
+    ASSERT_TRUE(tail.AwaitCount("script note done", i));
+    after.Least(UsageOf(pid));
+  }
   kill(pid, SIGTERM);
   EXPECT_EQ(WaitExit(pid), 128 + SIGTERM);
   ExpectFlat("script mode", kWarmUp, kMenus, warm, after);
@@ -233,14 +247,17 @@ TEST(HostSoak, AThousandMenusInATerminalKeepMemoryAndDescriptorsFlat) {
       cycled = cycled && tail.AwaitCount("runtime __systhrterm Qxdrm", opened - 1);
     }
   };
-  cycles(kWarmUp - kWarmLooks);
-  Usage warm;
-  for (int i = 0; i < kWarmLooks; ++i) {
+  Usage warm, after;
+  cycles(kWarmUp - kLooks);
+  for (int i = 0; i < kLooks; ++i) {
     cycles(1);
-    warm.Keep(UsageOf(pid));
+    warm.Most(UsageOf(pid));
   }
-  cycles(kMenus);
-  const Usage after = UsageOf(pid);
+  cycles(kMenus - kLooks);
+  for (int i = 0; i < kLooks; ++i) {
+    cycles(1);
+    after.Least(UsageOf(pid));
+  }
   send("\x1b[21~");  // F10
   const int exit_code = WaitExit(pid);
   reading = false;

@@ -369,7 +369,7 @@ TEST(HostInTerminal, AClickOnABranchSignOpensItAndADoubleClickStartsTheEntry) {
   ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Cotizaciones"); }, screen))
       << screen;
   host.Keys({"-l", Click(12, row + 2) + Click(12, row + 2)});  // "Cotizaciones", twice
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Iniciado QX1DR:BRWCNVZO"); }, screen))
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Iniciado Cotizaciones (QX1DR:BRWCNVZO)"); }, screen))
       << screen;
 }
 
@@ -564,7 +564,7 @@ TEST(HostInTerminal, ATerminalTooSmallTakesNoKeysUntilItGrows) {
   host.Resize(70, 22);
   const std::string closed = "+" + std::string(68, '-') + "+\n";
   ASSERT_TRUE(host.WaitForScreen(
-      [&](const std::string& s) { return Contains(s, closed + "Iniciado") && Contains(s, "+ Facturacion"); },
+      [&](const std::string& s) { return Contains(s, closed + "Men") && Contains(s, "+ Facturacion"); },
       screen))
       << screen;
   host.Keys({"C-l"});
