@@ -32,12 +32,15 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// What may be added after warming up: a few pages the allocator takes at a moment, never a
-// window's worth for each window. The warm figure is the most of a few looks at the end of the
-// warming up, the final one the least of as many at the end, so that pages a few menus closing
-// at once hold for a moment (on a busy machine) are not counted as growth: what grows with the
-// menus shows in every look.
-constexpr long kBoundKb = 64;
+// What may be added after warming up: the pages the allocator still spreads into, never a
+// window's worth for each window. Headless, a run of 20,000 menus grew by 92 KB between the
+// 500th and the 5,500th menu, 28 KB over the next 5,000 and 8 KB over the 10,000 after: the
+// heap settling, not a leak, which would grow alike in each stretch. A closed menu's snapshot
+// kept would be 6.6 KB a window, 33 MB over 5,000; 160 KB is 32 bytes a window. The warm figure
+// is the most of a few looks at the end of the warming up, the final one the least of as many
+// at the end, so that pages a few menus closing at once hold for a moment (on a busy machine)
+// are not counted as growth: what grows with the menus shows in every look.
+constexpr long kBoundKb = 160;
 constexpr int kLooks = 10;
 constexpr auto kTimeout = 240s;  // thousands of menus, perhaps under a sanitizer
 // A sanitizer's build keeps freed memory aside for a while, by design, and runs slower: there
@@ -159,7 +162,7 @@ std::string Cycles(int count) {
 }
 
 TEST(HostSoak, FiveThousandMenusHeadlessKeepMemoryAndDescriptorsFlat) {
-  constexpr int kWarmUp = Scaled(500);
+  constexpr int kWarmUp = Scaled(2000);
   constexpr int kMenus = Scaled(5000);
   const std::string script = TempPath("script.qxs"), journal = TempPath("script.journal");
   std::remove(journal.c_str());

@@ -74,6 +74,13 @@ void Join(Kept& kept) {
   kept.last.reset();
 }
 
+// A caller that never waits for its threads (any program but the host may load us) still
+// leaves none unjoined when it unloads the runtime or exits: those left here have told their
+// end already, so joining them takes at most their last few instructions.
+struct ReapAtUnload {
+  ~ReapAtUnload() { ReapStackThreads(); }
+} reap_at_unload;
+
 }  // namespace
 
 std::optional<ThreadStack> TakeStack(std::size_t size) {
