@@ -1153,6 +1153,70 @@ std::string Wheel(int button, int column, int row) {
 
 }  // namespace
 
+// The screen's line that marks rows out of view above the tree (its right edge's "▲"), -1
+// when none does: the tree shows its first row.
+int ScrolledMark(const std::string& screen) {
+  const std::string mark = "▲ │";
+  int line = 0;
+  for (std::size_t from = 0; from < screen.size(); ++line) {
+    const std::size_t end = std::min(screen.find('\n', from), screen.size());
+    const std::string text = screen.substr(from, end - from);
+    if (text.size() >= mark.size() && text.compare(text.size() - mark.size(), mark.size(), mark) == 0) return line;
+    from = end + 1;
+  }
+  return -1;
+}
+
+// A tree scrolled by the wheel stays where it is while something else takes the focus: the
+// search entry, the dropped list, a question over the menu.
+TEST(HostInTerminal, APopupLeavesTheTreeWhereItWasScrolled) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> keys;  // each sent on its own
+    const char* double_click;                    // then the tree's row double clicked, or ""
+    const char* shown;                           // on the screen once the focus has moved
+  };
+  const Case cases[] = {
+      {"the search entry", {{"/"}}, "", "Enter Buscar"},
+      {"the dropped list", {{"-l", Click(30, 4)}}, "", "Cerrar la lista"},
+      {"a question", {{"/"}, {"zzz"}, {"Enter"}}, "", "not found"},
+      {"a procedure's window over the menu", {}, "Liquidación", "─ PUDR:LIQCNV ─"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TmuxHost host("popup-scroll", 100, 30);
+    ASSERT_TRUE(host.Started());
+    std::string screen;
+    ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+    host.Keys({"M-e"});  // Alt+E, "&Expandir Todo": more rows than the terminal shows
+    ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "- Consultas"); }, screen)) << screen;
+    const auto [row, column] = CellOf(screen, "Administracion");
+    ASSERT_NE(row, 0) << screen;
+    host.Keys({"-l", Wheel(65, column, row + 4)});
+    ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return !Contains(s, "+ Administracion") &&
+                                                                     !Contains(s, "- Administracion"); },
+                                   screen))
+        << "the wheel scrolled the tree\n" << screen;
+    const int scrolled = ScrolledMark(screen);
+    ASSERT_GE(scrolled, 0) << screen;
+    for (const std::vector<std::string>& key : c.keys) {
+      host.Keys(key);
+      ASSERT_TRUE(host.WaitForKeysRead());
+    }
+    if (*c.double_click != '\0') {
+      const auto [at_row, at_column] = CellOf(screen, c.double_click);
+      ASSERT_NE(at_row, 0) << screen;
+      host.Keys({"-l", Click(at_column, at_row) + Click(at_column, at_row)});
+    }
+    ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return Contains(s, c.shown) && ScrolledMark(s) == scrolled; },
+                                   screen))
+        << "the tree was scrolled, its mark on line " << scrolled << "\n" << screen;
+    host.Keys({"F10"});
+    EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+  }
+}
+
 // After each of a person's steps (a search, branches closed and opened by key and by click, the
 // wheel, a pick in the drop-down list), the row the terminal marks selected is the row Enter
 // runs, as the journal shows.

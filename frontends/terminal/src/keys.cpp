@@ -90,14 +90,30 @@ Decoded Post(const View& view, Input input) {
   return d;
 }
 
+// The focus moves from the view's control to `to`: a list it leaves keeps where it was
+// scrolled, a list it comes back to shows its rows where it left them.
+void MoveScroll(const WindowSnapshot& s, View& view, std::int32_t to) {
+  const ControlSnapshot* from = s.Control(view.focus);
+  if (from != nullptr && from->kind == ControlKind::kList && view.scroll >= 0) {
+    view.scrolls[view.focus] = {view.scroll, from->cursor_row};
+  } else {
+    view.scrolls.erase(view.focus);
+  }
+  const ControlSnapshot* list = s.Control(to);
+  const auto kept = view.scrolls.find(to);
+  const bool same_row = list != nullptr && kept != view.scrolls.end() && kept->second.row == list->cursor_row;
+  view.scroll = same_row ? kept->second.first : -1;
+  if (kept != view.scrolls.end()) view.scrolls.erase(kept);
+}
+
 // The view with the focus on `control`: nothing typed or chosen there yet, and an entry's
 // whole text selected, so that typing replaces it.
 View FocusOn(const WindowSnapshot& s, View view, std::int32_t control) {
   if (control == view.focus) return view;
+  MoveScroll(s, view, control);
   view.focus = control;
   view.typing.reset();
   view.dropped = false;
-  view.scroll = -1;
   view.cursor = std::string::npos;
   const ControlSnapshot* c = s.Control(control);
   view.select_all = c != nullptr && c->kind == ControlKind::kEntry;
@@ -489,8 +505,13 @@ bool IsPreviousWindow(const KeyPress& key) { return IsFunctionKey(key, 18); }
 
 void FollowSnapshot(View& view, const WindowSnapshot& snapshot) {
   if (snapshot.focus != view.focus) {
-    view = View{};
-    view.focus = snapshot.focus;
+    View moved;
+    moved.scrolls = std::move(view.scrolls);
+    moved.focus = view.focus;
+    moved.scroll = view.scroll;
+    MoveScroll(snapshot, moved, snapshot.focus);
+    moved.focus = snapshot.focus;
+    view = std::move(moved);
   }
   view.typing.reset();
   const ControlSnapshot* focused = snapshot.Control(snapshot.focus);

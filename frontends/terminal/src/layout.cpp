@@ -401,6 +401,11 @@ const Grid& Compose(const Frame& frame, int columns, int rows, Canvas& canvas) {
     const bool is_top = i + 1 == frame.windows.size();
     View view;
     view.focus = w.focus;
+    // A window under another keeps its lists where they were scrolled.
+    if (const auto kept = frame.views.find(w.window_id); kept != frame.views.end()) {
+      view.scrolls = kept->second.scrolls;
+      if (kept->second.focus == w.focus && !kept->second.dropped) view.scroll = kept->second.scroll;
+    }
     if (is_top) view = frame.view;
     view.number = number_of(w.window_id);
     Render(w, area.columns, area.rows, view, frame.options, canvas.window);

@@ -267,6 +267,12 @@ std::int32_t CurrentRow(const runtime::ControlSnapshot& list, const View& /*view
   return list.cursor_row;
 }
 
+int ScrollOf(const runtime::ControlSnapshot& list, const View& view) {
+  if (list.number == view.focus) return view.scroll;
+  const auto kept = view.scrolls.find(list.number);
+  return kept != view.scrolls.end() && kept->second.row == list.cursor_row ? kept->second.first : -1;
+}
+
 // The client rows drawn: the window's own; a resizable window taller than the grid (the
 // runtime keeps a smallest size, whatever the terminal's) closes its frame at the grid's last
 // row when that cuts only its lists short.
@@ -370,7 +376,7 @@ void Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
       case ControlKind::kList:
         // The rows the terminal can show decide how far the list scrolls.
         DrawList(client, c, area, style, focused, c.cursor_row, ListHeight(height, rows, area),
-                 focused ? view.scroll : -1, row_colours);
+                 ScrollOf(c, view), row_colours);
         break;
     }
   }
@@ -462,7 +468,7 @@ Hit HitTest(const WindowSnapshot& snapshot, int columns, int rows, const View& v
     hit.control = c->number;
     if (c->kind == ControlKind::kList) {
       list_row(*c, area, CurrentRow(*c, view), ListHeight(height, rows, area),
-               c->number == view.focus ? view.scroll : -1);
+               ScrollOf(*c, view));
     }
     return hit;
   }

@@ -247,6 +247,7 @@ Frame TerminalPresenter::MakeFrame(const std::vector<Snapshot>& stack, const Loc
   Frame frame;
   for (const Snapshot& w : stack) {
     frame.windows.push_back(w.get());
+    if (const auto kept = local_.find(w->window_id); kept != local_.end()) frame.views[w->window_id] = kept->second.view;
   }
   if (local != nullptr) {
     // Drawn as the window shows it: a key whose input it has not taken yet shows nothing of

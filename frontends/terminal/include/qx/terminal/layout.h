@@ -39,6 +39,8 @@ struct Frame {
   // Borrowed: whoever makes the frame holds these snapshots for as long as it uses it.
   std::vector<const runtime::WindowSnapshot*> windows;
   View view;                     // the top window's
+  // The terminal's view of the windows below the top one, by window: their lists' scrolls.
+  std::map<std::int32_t, View> views;
   std::string status;            // UTF-8: what was last started or ended, or the program's note
   bool some_window_hidden = false;  // F5 can bring a hidden menu back
   const runtime::MessageRequest* ask = nullptr;  // the box shown over its window

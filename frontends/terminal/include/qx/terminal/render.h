@@ -54,6 +54,14 @@ struct View {
   // The first row the focused list shows, where the wheel scrolled it (an index into the rows
   // shown); -1: wherever the selection needs.
   int scroll = -1;
+  // The first row each list the focus has left shows (as `scroll`, by control), and its
+  // cursor row then: a list stays where it was scrolled while a popup, an entry or a question
+  // has the focus, until its selection moves (a search hit shows).
+  struct Kept {
+    int first = -1;
+    std::int32_t row = 0;
+  };
+  std::map<std::int32_t, Kept> scrolls = {};
   // With more than one menu open, each is numbered in its frame ("─ 2. Facturacion ─"), as the
   // help lists them; 0: no number.
   int number = 0;
@@ -66,6 +74,8 @@ int DropRows(const runtime::ControlSnapshot& list);
 // The row a list's keys start from and its marker shows: the window's cursor row (a tree's
 // selection, a drop-down list's box row).
 std::int32_t CurrentRow(const runtime::ControlSnapshot& list, const View& view);
+// Where `list` starts, as `scroll` says: the focused one's, or the one it was left at.
+int ScrollOf(const runtime::ControlSnapshot& list, const View& view);
 
 // Where a list's rows land: the rows it shows, the index of the first one in view, and how
 // many fit. Scrolled just far enough that `selected` shows, unless `scroll` (View::scroll)
