@@ -657,6 +657,61 @@ TEST(HostInTerminal, AResizeUnderAQuestionLeavesTheRightLayoutAndTheDropListDrop
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
 }
 
+// The cells of the screen's line that starts with `first` and ends with `last`, 0 for none.
+int EdgeCells(const std::string& screen, const std::string& first, const std::string& last) {
+  std::size_t from = 0;
+  while (from < screen.size()) {
+    const std::size_t end = std::min(screen.find('\n', from), screen.size());
+    const std::string line = screen.substr(from, end - from);
+    from = end + 1;
+    if (line.rfind(first, 0) != 0 || line.size() < last.size() ||
+        line.compare(line.size() - last.size(), last.size(), last) != 0) {
+      continue;
+    }
+    return static_cast<int>(std::count_if(line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  }
+  return 0;
+}
+
+// A resize while a question is open lays the menu out at the new size at once, both edges of
+// its frame in the terminal's last column; answered, the menu keeps that size.
+TEST(HostInTerminal, AResizeUnderAQuestionDrawsTheMenuAtTheNewSizeAtOnce) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case { const char* name; int columns, rows, to_columns, to_rows; };
+  const Case cases[] = {
+      {"narrower and shorter", 100, 45, 70, 30},
+      {"wider and taller", 70, 30, 100, 45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TmuxHost host("resize-asked", c.columns, c.rows);
+    ASSERT_TRUE(host.Started());
+    std::string screen;
+    ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+    host.Keys({"zzz", "Enter"});
+    ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "not found"); }, screen)) << screen;
+    host.Resize(c.to_columns, c.to_rows);
+    const auto laid_out = [&](const std::string& s) {
+      return EdgeCells(s, "┌", "┐") == c.to_columns && EdgeCells(s, "└", "┘") == c.to_columns;
+    };
+    ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return Contains(s, "not found") && laid_out(s); },
+                                   screen))
+        << screen;
+    // The frame's bottom edge on the last row the window has, above the status line.
+    const std::size_t bottom = screen.find("\n└");
+    ASSERT_NE(bottom, std::string::npos) << screen;
+    EXPECT_EQ(static_cast<int>(std::count(screen.begin(), screen.begin() + static_cast<std::ptrdiff_t>(bottom) + 1, '\n')),
+              c.to_rows - 3)
+        << screen;
+    host.Keys({"Escape"});  // No: the search ends
+    ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return !Contains(s, "not found") && laid_out(s); },
+                                   screen))
+        << screen;
+    host.Keys({"Escape"});
+    EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+  }
+}
+
 // A question open while the terminal shrinks too small for its window: the notice hides it
 // and it takes no answer; grown again, the window shows at the terminal's width, the question
 // still waiting. An Enter under the notice answered Yes, unseen: the search began again and

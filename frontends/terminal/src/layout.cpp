@@ -6,6 +6,7 @@
 
 #include "qx/cp1252.h"
 #include "qx/runtime/hot_key.h"
+#include "qx/runtime/window.h"
 #include "qx/terminal/keys.h"
 #include "qx/terminal/window_stack.h"
 #include "qx/utf8.h"
@@ -240,6 +241,29 @@ runtime::Rect WindowSizeFor(const runtime::WindowSnapshot& window, int columns, 
   const int width = std::max(std::min(columns - kFrame, wanted), 1);
   const int height = std::max(rows - kFrame - kStatusRows, 1);
   return {0, 0, width * kUnitsPerColumn, height * kUnitsPerRow};
+}
+
+runtime::Rect ClientSizeFor(const runtime::WindowSnapshot& window, int columns, int rows) {
+  runtime::Rect size = WindowSizeFor(window, columns, rows);
+  size.width = std::max(size.width, runtime::kSmallestClientWidth);
+  size.height = std::max(size.height, runtime::kSmallestClientHeight);
+  return size;
+}
+
+runtime::WindowSnapshot SizedFor(const runtime::WindowSnapshot& window, int columns, int rows) {
+  runtime::WindowSnapshot sized = window;
+  if (window.definition == nullptr || !window.definition->resizable) return sized;
+  const runtime::Rect size = ClientSizeFor(window, columns, rows);
+  const std::int32_t wider = size.width - window.rect.width;
+  const std::int32_t taller = size.height - window.rect.height;
+  sized.rect.width = size.width;
+  sized.rect.height = size.height;
+  for (runtime::ControlSnapshot& c : sized.controls) {
+    if (c.kind != runtime::ControlKind::kList) continue;
+    c.rect.width = std::max(c.rect.width + wider, 0);
+    c.rect.height = std::max(c.rect.height + taller, 0);
+  }
+  return sized;
 }
 
 std::pair<int, int> NeededSize(const runtime::WindowSnapshot& window) {

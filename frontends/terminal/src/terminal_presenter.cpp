@@ -172,7 +172,8 @@ void TerminalPresenter::Run(Session& session) {
     session.Update();
     if (session.Finished()) break;
     TakeFrontQuestion();
-    const std::vector<Snapshot> stack = Stack();
+    std::vector<Snapshot> stack = Stack();
+    if (shown_ask_ != nullptr) SizeForTerminal(stack, screen);
     ForgetClosed();
     const Snapshot shown = stack.empty() ? nullptr : stack.back();
     // Looked at on the snapshots drawn now, so that the keys next read meet what is drawn.
@@ -186,6 +187,17 @@ void TerminalPresenter::Run(Session& session) {
     TakeKeys(screen, session, too_small);
   }
   questions_.Stop();
+}
+
+// A question holds its thread: the windows it holds take the terminal's size only once it is
+// answered, and meanwhile are drawn at that size, so that the screen is laid out at once.
+void TerminalPresenter::SizeForTerminal(std::vector<Snapshot>& stack, const Screen& screen) {
+  for (Snapshot& w : stack) {
+    if (w->definition == nullptr || !w->definition->resizable) continue;
+    const runtime::Rect wanted = ClientSizeFor(*w, screen.Columns(), screen.Rows());
+    if (wanted.width == w->rect.width && wanted.height == w->rect.height) continue;
+    w = std::make_shared<const runtime::WindowSnapshot>(SizedFor(*w, screen.Columns(), screen.Rows()));
+  }
 }
 
 void TerminalPresenter::ForgetClosed() {
@@ -215,12 +227,15 @@ TerminalPresenter::Local& TerminalPresenter::FollowWindow(const runtime::WindowS
   const std::pair<int, int> size{screen.Columns(), screen.Rows()};
   if (shown.definition != nullptr && shown.definition->resizable && local.sized != size) {
     local.sized = size;
-    const runtime::Rect wanted = WindowSizeFor(shown, size.first, size.second);
+    const runtime::Rect wanted = ClientSizeFor(shown, size.first, size.second);
     runtime::Input resize;
     resize.kind = runtime::Input::Kind::kResize;
-    resize.width = std::max(wanted.width, runtime::kSmallestClientWidth);
-    resize.height = std::max(wanted.height, runtime::kSmallestClientHeight);
-    if (resize.width != shown.rect.width || resize.height != shown.rect.height) {
+    resize.width = wanted.width;
+    resize.height = wanted.height;
+    // Compared with the window's own size: the one shown may be drawn at the wanted one.
+    const Snapshot own = Latest(shown.window_id);
+    const runtime::Rect& now = own != nullptr ? own->rect : shown.rect;
+    if (resize.width != now.width || resize.height != now.height) {
       runtime::PostInput(shown.window_id, std::move(resize));
     }
   }
@@ -336,7 +351,8 @@ TerminalPresenter::After TerminalPresenter::QuestionKey(const KeyPress& key, con
   if (key.function_key && key.code == KEY_MOUSE) {
     // A click on one of the box's buttons answers with it.
     if (key.mouse.release || key.mouse.drag || key.mouse.button != 0) return After::kReadOn;
-    const std::vector<Snapshot> windows = Stack();
+    std::vector<Snapshot> windows = Stack();
+    SizeForTerminal(windows, screen);  // where the box is drawn
     const CellRect within = windows.empty()
                                 ? CellRect{0, 0, screen.Columns(), std::max(screen.Rows() - kStatusRows, 0)}
                                 : WindowArea(*windows.back(), screen.Columns(), screen.Rows());

@@ -56,6 +56,13 @@ struct Frame {
 // tall as the terminal less the frame and the bars, as wide as the terminal up to what the
 // window can use.
 runtime::Rect WindowSizeFor(const runtime::WindowSnapshot& window, int columns, int rows);
+// The client size a resizable window is posted for that terminal: WindowSizeFor, no smaller
+// than the runtime lets a window be.
+runtime::Rect ClientSizeFor(const runtime::WindowSnapshot& window, int columns, int rows);
+// A resizable window drawn at the size that terminal gives it before its thread has taken the
+// resize (it waits in a question): its lists keep their distance to the right and bottom
+// edges, as the menu lays its tree out when it takes the size.
+runtime::WindowSnapshot SizedFor(const runtime::WindowSnapshot& window, int columns, int rows);
 // The terminal size a window needs: below it the notice is shown instead. 0, 0 for none.
 std::pair<int, int> NeededSize(const runtime::WindowSnapshot& window);
 // Whether a terminal of that many cells shows the window rather than the notice.

@@ -98,6 +98,8 @@ class TerminalPresenter : public runtime::Presenter {
   static sigset_t WaitingMask();
   // What the terminal kept of windows that have closed goes: a host opens menus all day.
   void ForgetClosed();
+  // The resizable windows of `stack` drawn at the terminal's size while a question is open.
+  void SizeForTerminal(std::vector<Snapshot>& stack, const Screen& screen);
   // The question to show: the first one waiting, its default button chosen when it is new.
   void TakeFrontQuestion();
   // The terminal's view of the window shown, brought up to what its latest snapshot says, and
