@@ -490,9 +490,11 @@ TEST(HostInTerminal, TheHelpTakesThePagerKeysAndOpensAtAnySize) {
   const TmuxHost host("help-pager", 100, 14);
   ASSERT_TRUE(host.Started());
   std::string screen;
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Terminal demasiado"); }, screen))
+  // The notice whole, to its last line: a capture amid its painting has its first lines only.
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) { return Contains(s, "Terminal demasiado") && Contains(s, "F10 sale"); }, screen))
       << screen;
-  EXPECT_TRUE(Contains(screen, "Esc cierra la ventana") && Contains(screen, "F10 sale")) << screen;
+  EXPECT_TRUE(Contains(screen, "Esc cierra la ventana")) << screen;
   const std::string first_line = "pasa al control siguiente";
   const std::string last_line = "las opciones del módulo";
   host.Keys({"F1"});
@@ -553,7 +555,9 @@ TEST(HostInTerminal, ATerminalTooSmallTakesNoKeysUntilItGrows) {
   const TmuxHost host("small", 30, 10, "", "TERM=vt100 NO_COLOR=1 LANG=C");
   ASSERT_TRUE(host.Started());
   std::string screen;
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Terminal demasiado"); }, screen))
+  // The notice whole, to its last line: a capture amid its painting has its first line only.
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) { return Contains(s, "Terminal demasiado") && Contains(s, "F10 sale"); }, screen))
       << screen;
   EXPECT_TRUE(Contains(screen, "30x10")) << screen;
   host.Keys({"Tab", "Down", "Enter", "F9"});
