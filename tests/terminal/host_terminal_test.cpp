@@ -847,7 +847,7 @@ TEST(HostInTerminal, AHiddenMenuComesBackOnF5) {
 // "Generar Ayuda sobre..." runs on the menu's thread and holds the menu until it is closed:
 // F6 does not bring up the held menu, where keys would wait to act once the help is closed
 // (Enter there ran the help again the moment it was closed).
-TEST(HostInTerminal, TheHelpWindowHoldsTheMenuAndF6PassesOverIt) {
+TEST(HostInTerminal, TheHelpWindowHoldsTheMenuAndF6BringsTheMenuUpHeld) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const TmuxHost host("held", 100, 40);
   ASSERT_TRUE(host.Started());
@@ -861,8 +861,14 @@ TEST(HostInTerminal, TheHelpWindowHoldsTheMenuAndF6PassesOverIt) {
   host.Keys({"Enter"});
   const auto help_shown = [](const std::string& s) { return Contains(s, "Entradas recibidas: 38"); };
   ASSERT_TRUE(host.WaitForScreen(help_shown, screen)) << screen;
+  // F6 brings up the menu, held by the help and covering it; F6 again, the help.
   host.Keys({"F6"});
-  host.Keys({"Enter"});  // "Cerrar", the help still on top
+  ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return !help_shown(s) && Contains(s, "─ Facturacion ─"); },
+                                 screen))
+      << screen;
+  host.Keys({"F6"});
+  ASSERT_TRUE(host.WaitForScreen(help_shown, screen)) << screen;
+  host.Keys({"Enter"});  // "Cerrar"
   ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return !help_shown(s) && Contains(s, "─ Facturacion ─"); },
                                  screen))
       << screen;

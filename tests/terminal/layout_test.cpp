@@ -90,7 +90,7 @@ TEST(Compose, TheKeyBarShortensToTheWidthAndFollowsTheFocus) {
       {"a procedure's window", {&s, &plain}, "Tab Control  Enter Activar  F1 Ayuda  Esc Cerrar  F10 Salir  F6 Ventana"},
       {"the menu over a procedure's window", {&plain, &s}, "Tab Control  Enter Activar  / Buscar  F1 Ayuda  Esc Cerrar  F10 Salir"},
       {"one of two menus", {&s, &second_menu}, "Tab Control  Enter Activar  / Buscar  F1 Ayuda  Esc Cerrar  F10 Salir"},
-      {"a window holding the menu", {&s, &holding}, "Tab Control  Enter Activar  F1 Ayuda  Esc Cerrar  F10 Salir  Alt+A"},
+      {"a window holding the menu, which F6 still brings up", {&s, &holding}, "Tab Control  Enter Activar  F1 Ayuda  Esc Cerrar  F10 Salir  F6 Ventana"},
       {"the last menu without its search entry", {&searchless}, "Tab Control  Enter Activar  F1 Ayuda  Esc Cerrar  F10 Salir"},
   };
   for (const Stack& c : stacks) {

@@ -37,18 +37,17 @@ TEST(WindowStack, ANewerWindowOfTheSameThreadStaysAboveTheOneItHolds) {
   EXPECT_EQ(HoldersAbove({kOtherToo, kOther}).back().window_id, kOther.window_id);
 }
 
-TEST(WindowStack, F6AndShiftF6PassOverAHeldWindow) {
+TEST(WindowStack, F6AndShiftF6BringUpEveryWindowInTurn) {
   struct Case { std::vector<Stacked> given; bool forward; const char* rotated; };
   const Case cases[] = {
       {{kMenu, kBrowser}, true, "browser menu "},
       {{kMenu, kHelp, kBrowser}, true, "browser menu help "},
-      // The menu would come up, held by the help: the browser does instead.
-      {{kBrowser, kMenu, kHelp}, true, "menu help browser "},
-      {{kMenu, kHelp, kBrowser}, false, "menu browser help "},
-      {{kMenu, kBrowser, kHelp}, false, "menu help browser "},
-      // Nothing else takes keys: the help stays on top.
-      {{kMenu, kHelp}, true, "menu help "},
-      {{kMenu, kHelp}, false, "menu help "},
+      // The menu comes up, held by the help.
+      {{kBrowser, kMenu, kHelp}, true, "help browser menu "},
+      {{kMenu, kHelp, kBrowser}, false, "help browser menu "},
+      {{kMenu, kBrowser, kHelp}, false, "browser help menu "},
+      {{kMenu, kHelp}, true, "help menu "},
+      {{kMenu, kHelp}, false, "help menu "},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Names(Rotated(c.given, c.forward)), c.rotated) << Names(c.given) << (c.forward ? "F6" : "Shift+F6");

@@ -290,7 +290,7 @@ bool Fits(const runtime::WindowSnapshot& window, int columns, int rows) {
 
 namespace {
 
-// Whether F6 brings up another window: not when the others are all held by the top one.
+// Whether F6 brings up another window: any other shown, held or not.
 bool OtherWindowTakesKeys(const std::vector<const runtime::WindowSnapshot*>& windows) {
   std::vector<Stacked> stack;
   for (const runtime::WindowSnapshot* w : windows) stack.push_back({w->window_id, w->thread});

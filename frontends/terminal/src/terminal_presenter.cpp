@@ -62,7 +62,10 @@ void TerminalPresenter::Publish(Snapshot snapshot) {
     const std::int32_t id = snapshot->window_id;
     if (closed_.Contains(id)) return;
     // A window that opens goes on top.
-    if (!latest_.contains(id)) order_.push_back(id);
+    if (!latest_.contains(id)) {
+      order_.push_back(id);
+      brought_ = 0;
+    }
     latest_[id] = std::move(snapshot);
   }
   Wake();
@@ -85,8 +88,11 @@ std::vector<TerminalPresenter::Snapshot> TerminalPresenter::Stack() const {
     const auto found = latest_.find(id);
     if (found != latest_.end() && !found->second->hidden) shown.push_back({id, found->second->thread});
   }
+  std::vector<Stacked> stacked = HoldersAbove(std::move(shown));
+  const auto brought = std::find_if(stacked.begin(), stacked.end(), [this](const Stacked& w) { return w.window_id == brought_; });
+  if (brought != stacked.end()) std::rotate(brought, brought + 1, stacked.end());
   std::vector<Snapshot> stack;
-  for (const Stacked& w : HoldersAbove(std::move(shown))) stack.push_back(latest_.at(w.window_id));
+  for (const Stacked& w : stacked) stack.push_back(latest_.at(w.window_id));
   return stack;
 }
 
@@ -101,6 +107,7 @@ void TerminalPresenter::Rotate(bool forward) {
   const std::vector<Stacked> rotated = Rotated(shown, forward);
   // The shown windows take their new order in the places they hold; hidden ones keep theirs.
   std::lock_guard lock(mutex_);
+  if (!rotated.empty()) brought_ = rotated.back().window_id;
   std::size_t next = 0;
   for (std::int32_t& id : order_) {
     const bool was_shown = std::any_of(shown.begin(), shown.end(), [id](const Stacked& w) { return w.window_id == id; });
@@ -110,6 +117,7 @@ void TerminalPresenter::Rotate(bool forward) {
 
 void TerminalPresenter::Raise(std::int32_t window_id) {
   std::lock_guard lock(mutex_);
+  if (brought_ != window_id) brought_ = 0;
   const auto at = std::find(order_.begin(), order_.end(), window_id);
   if (at == order_.end() || at + 1 == order_.end()) return;
   order_.erase(at);

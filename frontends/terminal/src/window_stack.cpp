@@ -21,17 +21,11 @@ std::vector<Stacked> HoldersAbove(std::vector<Stacked> stack) {
 }
 
 std::vector<Stacked> Rotated(std::vector<Stacked> stack, bool forward) {
-  stack = HoldersAbove(std::move(stack));
   if (stack.size() < 2) return stack;
-  const std::int32_t top = stack.back().window_id;
-  for (std::size_t turn = 0; turn < stack.size(); ++turn) {
-    if (forward) {
-      std::rotate(stack.rbegin(), stack.rbegin() + 1, stack.rend());
-    } else {
-      std::rotate(stack.begin(), stack.begin() + 1, stack.end());
-    }
-    stack = HoldersAbove(std::move(stack));
-    if (stack.back().window_id != top) break;
+  if (forward) {
+    std::rotate(stack.rbegin(), stack.rbegin() + 1, stack.rend());
+  } else {
+    std::rotate(stack.begin(), stack.begin() + 1, stack.end());
   }
   return stack;
 }

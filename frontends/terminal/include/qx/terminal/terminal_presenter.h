@@ -143,6 +143,9 @@ class TerminalPresenter : public runtime::Presenter {
   std::map<std::int32_t, Snapshot> latest_;  // open windows: a closed one is forgotten
   front_end::RecentlyClosed closed_;
   std::vector<std::int32_t> order_;  // open windows, bottom to top, as first published or raised
+  // The window F6 brought to the top, above the newer window of its thread that holds it;
+  // 0 once another window opens or is raised.
+  std::int32_t brought_ = 0;
   int wake_[2] = {-1, -1};
   const TerminalSettings settings_;
 

@@ -20,7 +20,8 @@ struct Stacked {
 std::vector<Stacked> HoldersAbove(std::vector<Stacked> stack);
 
 // F6 (forward: the top window goes to the bottom) or Shift+F6 (the bottom one comes to the
-// top), repeated until another window is on top: a window held by another is passed over.
+// top) of the windows as shown: every window comes up in turn, one held by another too,
+// shown held.
 std::vector<Stacked> Rotated(std::vector<Stacked> stack, bool forward);
 
 }  // namespace qx::terminal
