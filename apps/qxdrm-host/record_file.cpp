@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "qx/echo.h"
+#include "qx/named_file.h"
 
 namespace qxdrm::apps {
 namespace {
@@ -25,7 +26,7 @@ const char* NotRegular(mode_t mode) {
 std::unique_ptr<RecordFile> RecordFile::Open(const std::string& path, std::string& error) {
   const std::string name = "record file '" + qx::EchoName(path) + "'";
   // Not truncated at the open: a FIFO's or a device's would act before the check refuses it.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+  const int fd = qx::OpenNamedDescriptor(path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
   if (fd < 0) {
     const int failure = errno;
     struct stat info {};
