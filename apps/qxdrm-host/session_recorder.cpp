@@ -108,7 +108,7 @@ std::string Header(const HostOptions& options, const HostConfig& config) {
 
 SessionRecorder::SessionRecorder(RecordFile& file, const HostOptions& options, const HostConfig& config)
     : file_(file) {
-  Write(Header(options, config));
+  file_.Append(Header(options, config));  // an answer asked before any step goes after it
 }
 
 void SessionRecorder::Write(const std::string& lines) {
