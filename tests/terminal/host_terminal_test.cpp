@@ -910,6 +910,12 @@ TEST(HostInTerminal, TheHelpWindowHoldsTheMenuAndF6BringsTheMenuUpHeld) {
   ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return !help_shown(s) && Contains(s, "─ Facturacion ─"); },
                                  screen))
       << screen;
+  // The held menu's key bar offers no key it would refuse, only the way back to what holds it.
+  const std::string bar = LineWith(screen, "F10 Salir");
+  EXPECT_TRUE(Contains(bar, "F6 Ventana")) << bar;
+  for (const char* refused : {"Tab", "Enter", "Esc", "/ Buscar", "Alt+"}) {
+    EXPECT_FALSE(Contains(bar, refused)) << refused << " on the held menu's bar: " << bar;
+  }
   host.Keys({"F6"});
   ASSERT_TRUE(host.WaitForScreen(help_shown, screen)) << screen;
   host.Keys({"Enter"});  // "Cerrar"

@@ -340,6 +340,13 @@ std::vector<BarKey> KeyBar(const Frame& frame) {
     keys.push_back(kQuit);
     return keys;
   }
+  // A held window refuses every key of its own: the bar offers the way to the one that holds it.
+  if (top->held) {
+    if (OtherWindowTakesKeys(frame.windows)) keys.push_back({"F6", "Ventana"});
+    keys.push_back({"F1", "Ayuda"});
+    keys.push_back(kQuit);
+    return keys;
+  }
   keys.push_back({"Tab", "Control"});
   keys.push_back({"Enter", in_entry ? "Buscar" : "Activar"});
   // What the focused control takes besides Enter, where nothing else on screen tells it.
