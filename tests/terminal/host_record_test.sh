@@ -133,8 +133,9 @@ grep -A2 -xF "type cotiz" "$record" | tr '\n' '|' | grep -qF "type cotiz|answer 
 grep -qF -- "$QXDRM_PASSWORD" "$record" && fail "the password is in the record"
 grep -qF 'reads $QXDRM_PASSWORD again' "$record" || fail "the record does not say where the password comes from"
 
-# The replay, headless, makes the same calls in the same order (addresses and the process's
-# number aside).
+# The replay, headless, makes the same calls (addresses and the process's number aside), and
+# each window's, made on its own thread, in the same order, as are the questions, the threads
+# started and the host's events; how the lines of two threads interleave is the scheduler's.
 "$host" --script "$record" --profile "$profile" --journal "$work/replay.journal" \
   --program-log "$work/programs.log" 2> "$work/replay.err" || { cat "$work/replay.err" >&2; fail "the replay failed"; }
 grep -qF ", 2 ventanas, 0 fallos" "$work/replay.err" || fail "the replay says: $(cat "$work/replay.err")"
@@ -142,5 +143,12 @@ calls() { grep -v '^journal start pid=' "$1" | sed -E 's/0x[0-9a-f]+/ADDRESS/g';
 calls "$work/terminal.journal" > "$work/terminal.calls"
 calls "$work/replay.journal" > "$work/replay.calls"
 grep -qF "thread start procedure=PUDR:LIQCNV" "$work/terminal.calls" || fail "the procedure did not start"
-diff "$work/terminal.calls" "$work/replay.calls" >&2 || fail "the replay's journal differs from the session's"
+diff <(sort "$work/terminal.calls") <(sort "$work/replay.calls") >&2 || fail "the replay's calls differ from the session's"
+calls_of() { awk -v from="$1 " 'index($0, from) == 1' "$2"; }
+grep -oE '^(window [^ ]+|message|thread start|host post)' "$work/terminal.calls" | sort -u > "$work/sources"
+[ "$(wc -l < "$work/sources")" -ge 4 ] || fail "too few kinds of calls: $(cat "$work/sources")"
+while IFS= read -r source; do
+  diff <(calls_of "$source" "$work/terminal.calls") <(calls_of "$source" "$work/replay.calls") >&2 ||
+    fail "the replay makes the calls of '$source' in another order"
+done < "$work/sources"
 echo "host_record_test: passed"
