@@ -69,6 +69,16 @@ start() {  # the host in a tmux server of its own, with options; its exit code t
   done
   fail "tmux did not start"
 }
+# "liqui" typed on the tree and searched for; a double click on the row it finds.
+search_and_start() {
+  keys -l liqui
+  record_shows "type liqui"
+  keys Enter
+  screen_shows "▸      Liquidación"
+  find_text "▸      Liquidación"
+  click $((column + 8)) "$row"
+  click $((column + 8)) "$row"
+}
 exit_code() {
   for _ in $(seq 300); do
     [ -s "$work/exit" ] && { cat "$work/exit"; return 0; }
@@ -100,15 +110,9 @@ screen_shows "▸  + Transacciones"
 keys Right
 screen_shows "- Transacciones"
 record_shows "key Derecha"
-# A search, typed on the tree.
-keys -l liqui
-record_shows "type liqui"
-keys Enter
-screen_shows "▸      Liquidación"
-# A procedure started with a double click on its row, its window closed with Esc.
-find_text "▸      Liquidación"
-click $((column + 8)) "$row"
-click $((column + 8)) "$row"
+# A search typed on the tree; its hit started with a double click on its row, and the
+# procedure's window closed with Esc.
+search_and_start
 screen_shows "[Cerrar]"
 record_shows "double-click ?LIST1 Liquidación"
 keys Escape
@@ -162,13 +166,7 @@ profile=$(dirname "$profile")/hide-tree.toml
 rm -f "$work/terminal.journal"
 start --record "'$record'" --journal "'$work/terminal.journal'"
 screen_shows "+ Facturacion"
-keys -l liqui
-record_shows "type liqui"
-keys Enter
-screen_shows "▸      Liquidación"
-find_text "▸      Liquidación"
-click $((column + 8)) "$row"
-click $((column + 8)) "$row"
+search_and_start
 screen_shows "Menú oculto"
 keys Escape
 screen_shows "+ Consultas" "[Cerrar]"
