@@ -23,9 +23,9 @@ constexpr std::string_view kDefaultProgramLog =
 constexpr std::string_view kSeeHelp = "Run with --help for more information.\n";
 
 constexpr std::string_view kFooter =
-    "Exit codes: 0 done, 1 the menu was refused or failed (or lines of --journal were lost),\n"
-    "2 bad input, 128 + N ended by signal N (130 SIGINT, 143 SIGTERM, 129 SIGHUP or the\n"
-    "terminal gone, 131 SIGQUIT).\n"
+    "Exit codes: 0 done, 1 the menu was refused or failed (or lines of --journal or steps of\n"
+    "--record were lost), 2 bad input, 128 + N ended by signal N (130 SIGINT, 143 SIGTERM,\n"
+    "129 SIGHUP or the terminal gone, 131 SIGQUIT).\n"
     "In the menu: Tab moves between controls, arrows and Enter work the lists, Esc closes,\n"
     "F1 or ? lists every key, F6 moves between windows.\n"
     "Host keys: F5 shows a hidden menu, F7 / F8 post user event 400h with / without its\n"
@@ -88,6 +88,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
           "where the output of programs the menu runs goes (default: " +
               std::string(kDefaultProgramLog) + ")");
   AddFile(app, "--script", options.script, "run headless, driven by the script FILE");
+  AddFile(app, "--record", options.record,
+          "write the session to FILE as a script that --script replays (a bug report)");
   app.add_flag("--no-color", options.no_colour, "draw with attributes only, no colours");
   app.add_flag("--ascii", options.ascii, "draw frames, branch glyphs and texts in ASCII only");
   app.add_flag("--no-mouse", options.no_mouse, "leave the mouse to the terminal");
@@ -120,8 +122,16 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
     result.exit_code = 2;
     return result;
   }
-  if (options.list_menu && options.script) {
-    result.output = "qxdrm-host: --list-menu and --script cannot be used together\n" + std::string(kSeeHelp);
+  // The other ways to run exclude each other: a listing or a script has no session to record.
+  const std::pair<bool, std::string_view> modes[] = {
+      {options.list_menu, "--list-menu"}, {options.script.has_value(), "--script"}, {options.record.has_value(), "--record"}};
+  std::vector<std::string_view> given;
+  for (const auto& [on, name] : modes) {
+    if (on) given.push_back(name);
+  }
+  if (given.size() > 1) {
+    result.output = "qxdrm-host: " + std::string(given[0]) + " and " + std::string(given[1]) +
+                    " cannot be used together\n" + std::string(kSeeHelp);
     result.exit_code = 2;
     return result;
   }
