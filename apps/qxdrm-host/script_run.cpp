@@ -188,6 +188,9 @@ class ScriptRunner {
     // against the window as the script's input so far left it.
     const std::optional<qx::terminal::KeyPress> key = WindowKey(name);
     if (!key) return Fail(step, "'" + name + "' is no key of the window's");
+    // The views of windows that have closed go, so that a script opening windows all day
+    // does not grow.
+    std::erase_if(views_, [&](const auto& kept) { return kept.first != window && Latest(kept.first) == nullptr; });
     qx::terminal::View& view = views_[window];
     qx::terminal::FollowSnapshot(view, s);
     const qx::terminal::Decoded decoded = qx::terminal::DecodeKey(*key, s, view);
