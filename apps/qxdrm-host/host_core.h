@@ -35,8 +35,11 @@ class HostCore {
   // Thread 1's notifications; call on thread 1.
   void TakeNotifications();
   void Take(const qx::runtime::Notification& notification);
-  // What the front end's presenter is told, passed on by ReportingPresenter.
-  void Published(const qx::runtime::WindowSnapshot& snapshot);
+  // What the front end's presenter is told, passed on by ReportingPresenter. Published
+  // returns the title the window is shown with (Windows-1252): a started procedure's window
+  // named by the procedure gets the entry the person chose before it, "Liquidación
+  // (PUDR:LIQCNV)"; any other keeps its own.
+  std::string Published(const qx::runtime::WindowSnapshot& snapshot);
   void Closed(std::int32_t window_id);
   void Report(const qx::runtime::Activity& activity);
 
@@ -101,6 +104,8 @@ class HostCore {
   // A procedure in the person's words: the entry they chose, with the procedure after it
   // ("Liquidación (PUDR:LIQCNV)"); the procedure and its thread when no entry is known.
   std::string NamedLocked(std::int32_t thread, const std::string& procedure) const;
+  // The title Published returns.
+  std::string TitleLocked(const qx::runtime::WindowSnapshot& snapshot) const;
   std::uint64_t publications_ = 0;
   std::map<std::int32_t, std::string> chosen_;  // running thread -> the entry that started it
   // A menu goes once its window has closed and its thread ended; what the host keeps of
@@ -114,7 +119,7 @@ class HostCore {
   struct WindowInfo {
     std::int32_t thread = 0;
     bool hidden = false;
-    std::string title;
+    std::string title;  // as shown (Windows-1252)
   };
   std::map<std::int32_t, WindowInfo> windows_;       // open windows
   // Of the threads that ended lately (thread numbers only grow, so the lowest go first), for

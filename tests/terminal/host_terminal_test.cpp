@@ -444,14 +444,14 @@ TEST(HostInTerminal, OneEscapeClosesWhatIsOnTopAndTheProgramEndsWithItsLastWindo
   ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
   const auto menu_alone = [](const std::string& s) {
     return Contains(s, "─ Facturacion ─") && !Contains(s, "Ayuda: teclas") && !Contains(s, "Define Seguridad") &&
-           !Contains(s, "Cerrar la lista") && !Contains(s, "PUDR:LIQCNV ─");
+           !Contains(s, "Cerrar la lista") && !Contains(s, "(PUDR:LIQCNV) ─");
   };
   struct Step { const char* what; std::vector<std::string> keys; const char* shown; };
   const Step steps[] = {
       {"the help", {"F1"}, "Ayuda: teclas"},
       {"a question", {"F12"}, "Define Seguridad en Qxdrm"},
       {"a dropped list", {"Tab", "Tab", "Tab", "Tab", "F4"}, "Esc Cerrar la lista"},
-      {"a procedure's window", {"/", "liqui", "Enter", "Enter"}, "─ PUDR:LIQCNV ─"},
+      {"a procedure's window", {"/", "liqui", "Enter", "Enter"}, "─ Liquidación (PUDR:LIQCNV) ─"},
   };
   for (const Step& step : steps) {
     for (const std::string& key : step.keys) host.Keys({key});
@@ -462,7 +462,7 @@ TEST(HostInTerminal, OneEscapeClosesWhatIsOnTopAndTheProgramEndsWithItsLastWindo
   }
   // The procedure's window again, then the menu over it (F6), closed.
   host.Keys({"Enter"});
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "─ PUDR:LIQCNV ─"); }, screen))
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "─ Liquidación (PUDR:LIQCNV) ─"); }, screen))
       << screen;
   host.Keys({"F6"});
   // The menu on top: its keys on the bar (a procedure's window has no search).
@@ -472,7 +472,7 @@ TEST(HostInTerminal, OneEscapeClosesWhatIsOnTopAndTheProgramEndsWithItsLastWindo
   host.Keys({"Escape"});
   ASSERT_TRUE(host.WaitForScreen(
       [](const std::string& s) {
-        return Contains(s, "─ PUDR:LIQCNV ─") && !Contains(s, "Facturacion ─") &&
+        return Contains(s, "─ Liquidación (PUDR:LIQCNV) ─") && !Contains(s, "Facturacion ─") &&
                Contains(s, "Menú cerrado; sigue abierta 1 ventana");
       },
       screen))
@@ -899,14 +899,14 @@ TEST(HostInTerminal, AProcedureWindowThenTheMenuBackThenTwoMenusThenF10) {
   host.Keys({"Enter"});
   ASSERT_TRUE(host.WaitForScreen(
       [](const std::string& s) {
-        return Contains(s, "─ PUDR:LIQCNV ─") && Contains(s, "Hilo: ") &&
+        return Contains(s, "─ Liquidación (PUDR:LIQCNV) ─") && Contains(s, "Hilo: ") &&
                Contains(s, "Menú oculto hasta que termine el hilo");
       },
       screen))
       << screen;
   host.Keys({"Enter"});  // "Cerrar" has the focus
   ASSERT_TRUE(host.WaitForScreen(
-      [](const std::string& s) { return Contains(s, "─ Facturacion ─") && !Contains(s, "PUDR:LIQCNV ─"); },
+      [](const std::string& s) { return Contains(s, "─ Facturacion ─") && !Contains(s, "(PUDR:LIQCNV) ─"); },
       screen))
       << screen;
   host.Keys({"F9"});
@@ -922,7 +922,7 @@ TEST(HostInTerminal, AProcedureWindowThenTheMenuBackThenTwoMenusThenF10) {
   ASSERT_TRUE(host.WaitForScreen(
       [](const std::string& s) {
         return Contains(s, "abre otro menú de Facturación") && Contains(s, "cierra todas las ventanas") &&
-               Contains(s, "2. Facturacion (hilo ");
+               Contains(s, "2. Facturacion, hilo ");
       },
       screen))
       << screen;
@@ -1191,7 +1191,7 @@ TEST(HostInTerminal, APopupLeavesTheTreeWhereItWasScrolled) {
       {"the search entry", {{"/"}}, "", "Enter Buscar"},
       {"the dropped list", {{"-l", Click(30, 4)}}, "", "Cerrar la lista"},
       {"a question", {{"/"}, {"zzz"}, {"Enter"}}, "", "not found"},
-      {"a procedure's window over the menu", {}, "Liquidación", "─ PUDR:LIQCNV ─"},
+      {"a procedure's window over the menu", {}, "Liquidación", "─ Liquidación (PUDR:LIQCNV) ─"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1306,8 +1306,9 @@ TEST(HostInTerminal, TheRowShownSelectedIsTheRowEnterRuns) {
     EXPECT_EQ(started, 1u) << after.substr(before.size());
     EXPECT_TRUE(Contains(after.substr(before.size()), std::string("thread start procedure=") + step.runs))
         << after.substr(before.size());
-    // Its window's "Cerrar" has the keys: Enter closes it, and the menu has them again.
-    const std::string title = std::string("─ ") + step.runs + " ─";
+    // Its window, titled by the entry, the procedure after it: its "Cerrar" has the keys,
+    // Enter closes it, and the menu has them again.
+    const std::string title = std::string("─ ") + step.marked + " (" + step.runs + ") ─";
     ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return Contains(s, title); }, screen)) << screen;
     host.Keys({"Enter"});
     ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return !Contains(s, title); }, screen)) << screen;

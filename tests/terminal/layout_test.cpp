@@ -208,7 +208,8 @@ TEST(Compose, ATerminalTooSmallShowsTheSizeNeededInsteadOfTheWindow) {
 }
 
 TEST(Compose, TheHelpListsEveryKeyAndTheOpenWindows) {
-  const qx::runtime::WindowSnapshot menu = TestWindow(MixedTree());
+  qx::runtime::WindowSnapshot menu = TestWindow(MixedTree());
+  menu.held = true;
   qx::runtime::WindowSnapshot other = TestWindow({});
   other.window_id = 8;
   other.title = "Pudr:LiqCNV";
@@ -226,8 +227,13 @@ TEST(Compose, TheHelpListsEveryKeyAndTheOpenWindows) {
   for (const char* fallback : {"F11", "F12", "Ctrl+L", "F6"}) {
     EXPECT_TRUE(Has(grid, fallback)) << fallback;
   }
-  EXPECT_TRUE(Has(grid, "1. Pudr:LiqCNV (hilo 5) *")) << grid.Text();
-  EXPECT_TRUE(Has(grid, "2. Prueba (hilo 2)")) << grid.Text();
+  // Top first, each as its frame names it (two menus: numbered in the order they opened).
+  const std::string text = grid.Text();
+  const std::size_t top = text.find("  2. Pudr:LiqCNV, hilo 5"), below = text.find("  1. Prueba, hilo 2 (retenida");
+  EXPECT_FALSE(Has(grid, "hilo 5 (retenida")) << text;  // only the held one says so
+  EXPECT_NE(top, std::string::npos) << text;
+  EXPECT_NE(below, std::string::npos) << text;
+  EXPECT_LT(top, below) << text;
 }
 
 // A terminal without UTF-8: frames, branch glyphs, the drop list's arrow and the texts'
