@@ -167,7 +167,7 @@ void HostCore::Report(const qx::runtime::Activity& activity) {
         break;
       }
       case Kind::kThreadEnded:
-        ended_[activity.thread] = activity.name;
+        ended_[activity.thread] = NamedLocked(activity.thread, activity.name);
         running_.erase(activity.thread);
         if (const auto menu = menus_.find(activity.thread); menu != menus_.end()) {
           menu->second.thread_ended = true;
@@ -348,17 +348,17 @@ std::string HostCore::StatusLocked() const {
   for (const auto& [thread, menu] : menus_) {
     const auto window = windows_.find(menu.window);
     if (menu.closed || window == windows_.end() || !window->second.hidden) continue;
+    // The procedure it waits for, or waited for, as the line named it when it started.
     std::string status = "Menú oculto";
     if (menu.hidden_for != 0) {
-      status += " hasta que termine el hilo " + std::to_string(menu.hidden_for);
-      if (const auto name = running_.find(menu.hidden_for); name != running_.end()) {
-        status += " (" + name->second + ")";
-      }
+      const auto name = running_.find(menu.hidden_for);
+      status += " hasta que termine " + (name != running_.end() ? NamedLocked(menu.hidden_for, name->second)
+                                                               : "el hilo " + std::to_string(menu.hidden_for));
       return status + "; F5 lo muestra";
     }
     if (menu.hidden_after != 0) {
-      status += "; el hilo " + std::to_string(menu.hidden_after);
-      if (!menu.hidden_after_name.empty()) status += " (" + menu.hidden_after_name + ")";
+      status += "; " + (menu.hidden_after_name.empty() ? "el hilo " + std::to_string(menu.hidden_after)
+                                                        : menu.hidden_after_name);
       status += " ya terminó";
     } else {
       status += "; no espera a ningún procedimiento";

@@ -95,7 +95,7 @@ class HostCore {
     bool thread_ended = false;
     std::int32_t hidden_for = 0;  // the running thread named by its last notification 2
     std::int32_t hidden_after = 0;  // or the thread it named that had already ended
-    std::string hidden_after_name;  // that thread's procedure
+    std::string hidden_after_name;  // that thread's procedure, as NamedLocked names it
     // The entry its tree last showed selected while it had the focus (UTF-8), "" when the
     // focus was elsewhere (a button), and when its window published last, by the host's count.
     std::string chosen;
@@ -126,7 +126,7 @@ class HostCore {
   // a menu whose thread ends before OpenMenu has it, and a hide that names a thread that has
   // already ended.
   std::map<std::int32_t, std::int32_t> first_window_;  // thread -> the first window it opened
-  std::map<std::int32_t, std::string> ended_;        // threads that ended -> their procedure
+  std::map<std::int32_t, std::string> ended_;        // threads that ended -> NamedLocked's name
   std::map<std::int32_t, std::string> running_;      // thread -> procedure, still running
   std::string last_activity_;                        // the last report not of a menu's thread
   std::string last_report_;                          // the last report of any thread

@@ -142,7 +142,7 @@ std::vector<std::string> HelpLines(const Frame& frame, int columns) {
     for (std::size_t i = frame.windows.size(); i-- > 0;) {
       const runtime::WindowSnapshot& w = *frame.windows[i];
       lines.push_back("  " + FrameTitle(w, MenuNumber(frame.windows, w.window_id)) + ", hilo " +
-                      std::to_string(w.thread) + (w.held ? " (retenida por otra ventana de su hilo)" : ""));
+                      std::to_string(w.thread) + (w.held ? " (retenida por una ventana que abrió)" : ""));
     }
   }
   lines.emplace_back();
@@ -344,8 +344,17 @@ std::vector<BarKey> KeyBar(const Frame& frame) {
     keys.push_back(kQuit);
     return keys;
   }
+  // A held window takes nothing until the window that holds it closes (the status line says
+  // which): only F6, to get there, and the program's own keys work over it.
+  if (top->held) {
+    if (OtherWindowTakesKeys(frame.windows)) keys.push_back({"F6", "Ventana"});
+    keys.push_back({"F1", "Ayuda"});
+    keys.push_back(kQuit);
+    return keys;
+  }
+  const bool on_button = focused != nullptr && focused->kind == runtime::ControlKind::kButton;
   keys.push_back({"Tab", "Control"});
-  keys.push_back({"Enter", in_entry ? "Buscar" : "Activar"});
+  keys.push_back({"Enter", in_entry ? "Buscar" : on_button ? "Pulsar" : "Activar"});
   // What the focused control takes besides Enter, where nothing else on screen tells it.
   if (in_drop) keys.push_back({"F4", "Desplegar"});
   if (focused != nullptr && focused->kind == runtime::ControlKind::kCheck) keys.push_back({"Espacio", "Marcar"});
