@@ -39,9 +39,14 @@ const ControlSnapshot* Tree(const WindowSnapshot& s) {
 }
 
 // Shows nothing: keeps each thread's first window with a tree, with its records, and which
-// threads have ended; a message box gets no answer (0), as nobody is there to give one.
+// threads have ended; a message box gets no answer (0), as nobody is there to give one. The
+// process's presenter while it lives.
 class ListingPresenter : public qx::runtime::Presenter {
  public:
+  ListingPresenter() { qx::runtime::SetPresenter(this); }
+  ~ListingPresenter() override { qx::runtime::SetPresenter(nullptr); }
+  ListingPresenter(const ListingPresenter&) = delete;
+  ListingPresenter& operator=(const ListingPresenter&) = delete;
   void Publish(Snapshot snapshot) override {
     std::lock_guard lock(mutex_);
     if (Tree(*snapshot) == nullptr || opened_.contains(snapshot->thread)) return;
