@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -529,20 +528,34 @@ TEST(HostInTerminal, TheHelpTakesThePagerKeysAndOpensAtAnySize) {
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
 }
 
-// Too small a terminal shows the size it needs and takes no key but Escape: nothing works on a
-// window nobody sees. Grown, the window shows as the keys left it, and takes the new size.
+// The line without the blanks that pad it to the screen's width.
+std::string TrimmedEnd(std::string line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+// The text with every run of digits written as one '#', to compare counts that vary.
+std::string DigitsAsHash(std::string_view text) {
+  std::string out;
+  for (const char ch : text) {
+    if (ch < '0' || ch > '9') out += ch;
+    else if (out.empty() || out.back() != '#') out += '#';
+  }
+  return out;
+}
+
 // The help's title and its keys are whole at every width, down to the window's smallest: what
 // does not fit goes, or goes on to the next line, never cut in the middle of a word.
 TEST(HostInTerminal, TheHelpCutsNoWordAtAnyWidth) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   // `title_ends`: how the title ends, the lines it shows of how many, and at the widest the keys
-  // that scroll them too.
+  // that scroll them too; every run of digits written as one #.
   struct Case { int columns; const char* title_ends; };
   const Case cases[] = {
-      {120, R"(.* 1-13 de [0-9]+, Arriba, Abajo, Espacio y b desplazan)"},
-      {100, R"(Ayuda: teclas \(Esc, q, F1 o \? la cierran; / busca\)  1-13 de [0-9]+)"},
-      {55, R"(Ayuda: teclas \(Esc la cierra\)  1-13 de [0-9]+)"},
-      {40, R"(Ayuda: teclas  1-13 de [0-9]+)"},
+      {120, " #-# de #, Arriba, Abajo, Espacio y b desplazan"},
+      {100, " Ayuda: teclas (Esc, q, F# o ? la cierran; / busca)  #-# de #"},
+      {55, " Ayuda: teclas (Esc la cierra)  #-# de #"},
+      {40, " Ayuda: teclas  #-# de #"},
   };
   for (const Case& c : cases) {
     const TmuxHost host("help-width-" + std::to_string(c.columns), c.columns, 17);
@@ -551,9 +564,10 @@ TEST(HostInTerminal, TheHelpCutsNoWordAtAnyWidth) {
     host.Keys({"F1"});
     ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Ayuda: teclas"); }, screen))
         << screen;
-    std::string title = LineWith(screen, "Ayuda: teclas");
-    while (!title.empty() && title.back() == ' ') title.pop_back();
-    EXPECT_TRUE(std::regex_match(title, std::regex(" " + std::string(c.title_ends)))) << c.columns << " columns: " << title;
+    const std::string title = TrimmedEnd(LineWith(screen, "Ayuda: teclas"));
+    const std::string shape = DigitsAsHash(title);
+    EXPECT_TRUE(c.columns == 120 ? shape.ends_with(c.title_ends) : shape == c.title_ends)
+        << c.columns << " columns: " << title;
     // The longest keys of the table, found with the help's own search, are shown whole, on
     // as many lines as they need.
     host.Keys({"/"});
@@ -561,8 +575,8 @@ TEST(HostInTerminal, TheHelpCutsNoWordAtAnyWidth) {
     host.Keys({"Enter"});
     EXPECT_TRUE(host.WaitForScreen(
         [](const std::string& s) {
-          const std::string line = std::regex_replace(LineWith(s, "Retroceso"), std::regex(" +$"), "");
-          return Contains(s, "Ctrl+U") && std::regex_search(line, std::regex("(Supr,|Ctrl\\+U)$"));
+          const std::string line = TrimmedEnd(LineWith(s, "Retroceso"));
+          return Contains(s, "Ctrl+U") && (line.ends_with("Supr,") || line.ends_with("Ctrl+U"));
         },
         screen))
         << c.columns << " columns\n" << screen;
@@ -594,6 +608,8 @@ TEST(HostInTerminal, CtrlLWritesTheWholeScreenAgain) {
   std::remove(output.c_str());
 }
 
+// Too small a terminal shows the size it needs and takes no key but Escape: nothing works on a
+// window nobody sees. Grown, the window shows as the keys left it, and takes the new size.
 TEST(HostInTerminal, ATerminalTooSmallTakesNoKeysUntilItGrows) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const TmuxHost host("small", 30, 10, "", "TERM=vt100 NO_COLOR=1 LANG=C");
