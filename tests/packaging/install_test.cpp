@@ -294,6 +294,28 @@ TEST_P(InstalledTree, BuildsACallerOfThePresenterInterfaceWithPkgConfig) {
   EXPECT_EQ(run.output, "QXDRM:INIT QXDRM:KILL QXDRM:TREEAPP: no window 7 to post to\n");
 }
 
+// A C caller of the module's header, compiled strictly with what pkg-config says and run: the
+// header serves C, and the names and types it gives reach the module's INIT and KILL.
+TEST_P(InstalledTree, BuildsACCallerOfTheEntryPointsWithPkgConfig) {
+  const fs::path work = Work("pkg-config-c");
+  const ScopedVariable pkg_config_path("PKG_CONFIG_PATH", (Root() / QXDRM_ARCHDIR / "pkgconfig").string());
+  const Outcome built = qx::testing::RunProgram(
+      {"/bin/sh", "-c", "cc -std=c11 -Wall -Wextra -pedantic -Werror -o '" + (work / "caller").string() +
+                        "' '" QXDRM_KIT_C_CALLER "' $(pkg-config --cflags qxdrm) -ldl"},
+      120s);
+  ASSERT_EQ(built.exit_code, 0) << built.output;
+  const ScopedVariable journal("QX_JOURNAL", (work / "journal").string());
+  const Outcome run = qx::testing::RunProgram(
+      {"/bin/sh", "-c", "'" + (work / "caller").string() + "' \"$(pkg-config --variable=module qxdrm)\""});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.output, "QXDRM:INIT QXDRM:KILL: called\n");
+  const std::string lines = ReadFile((work / "journal").string());
+  for (const char* line : {"\nGH71:INIT errors=null settings=null\n", "\nQXRB:INIT errors=null settings=null\n",
+                           "\nGH71:KILL\n", "\nQXRB:KILL\n"}) {
+    EXPECT_TRUE(Contains(lines, line)) << line << " is not in the journal:\n" << lines;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Trees, InstalledTree, ::testing::Values("installed", "unpacked"));
 
 TEST(DebianPackage, CarriesTheProjectsVersionAndComputedDependencies) {
