@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "admin_line.h"
+#include "qx/named_file.h"
+#include "qx/utf16.h"
 #include "qx/utf8.h"
 
 #ifndef _WIN32
@@ -34,11 +36,7 @@ using qxdrm::rvjel::kFieldCount;
 // in the fields for its own. On posix the runtime hands it over whole as the one argument.
 std::string Line([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
 #ifdef _WIN32
-  const wchar_t* wide = GetCommandLineW();
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return "";
-  std::string utf8(static_cast<std::size_t>(size - 1), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
+  const std::string utf8 = qx::Utf8FromWide(GetCommandLineW());
   return std::string(qxdrm::rvjel::AfterProgramName(qx::FromUtf8(utf8)));
 #else
   return argc >= 2 ? argv[1] : "";
@@ -90,23 +88,23 @@ int main(int argc, char** argv) {
   std::fputs(line.c_str(), stdout);
   std::fflush(stdout);
 
-  if (const char* started = std::getenv("QX_RVJEL_STARTED"); started != nullptr && *started != '\0') {
-    if (std::FILE* file = std::fopen(started, "a")) {
+  if (const auto started = qx::NamedInEnvironment("QX_RVJEL_STARTED"); started && !started->empty()) {
+    if (std::FILE* file = qx::OpenNamedFile(*started, "a")) {
       std::fputs(StartedWith(fields[1]).c_str(), file);
       std::fclose(file);
     }
   }
-  const char* record = std::getenv("QX_RVJEL_RECORD");
-  if (record == nullptr || *record == '\0') return 0;
-  std::FILE* file = std::fopen(record, "a");
+  const std::optional<std::string> record = qx::NamedInEnvironment("QX_RVJEL_RECORD");
+  if (!record || record->empty()) return 0;
+  std::FILE* file = qx::OpenNamedFile(*record, "a");
   if (file == nullptr) {
-    std::fprintf(stderr, "RvJEL.exe: cannot append to %s (QX_RVJEL_RECORD): %s\n", record,
+    std::fprintf(stderr, "RvJEL.exe: cannot append to %s (QX_RVJEL_RECORD): %s\n", record->c_str(),
                  std::strerror(errno));
     return 1;
   }
   const bool written = std::fputs(line.c_str(), file) >= 0;
   if (std::fclose(file) != 0 || !written) {
-    std::fprintf(stderr, "RvJEL.exe: cannot write to %s (QX_RVJEL_RECORD)\n", record);
+    std::fprintf(stderr, "RvJEL.exe: cannot write to %s (QX_RVJEL_RECORD)\n", record->c_str());
     return 1;
   }
   return 0;
