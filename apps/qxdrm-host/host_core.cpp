@@ -167,6 +167,8 @@ void HostCore::Report(const qx::runtime::Activity& activity) {
     // The person's words for what started and ended: the entry chosen, the menu itself.
     if (menu_thread && activity.kind == Kind::kThreadStarted) {
       last_report_ = "Menú de Facturación abierto (hilo " + std::to_string(activity.thread) + ")";
+    } else if (menu_thread && activity.kind == Kind::kThreadEnded) {
+      last_report_ = "Menú de Facturación cerrado (hilo " + std::to_string(activity.thread) + ")";
     } else if (activity.kind == Kind::kThreadStarted && chosen_.contains(activity.thread)) {
       last_report_ = "Iniciado " + NamedLocked(activity.thread, activity.name);
     } else if (activity.kind == Kind::kThreadEnded && chosen_.contains(activity.thread)) {
@@ -262,23 +264,29 @@ bool HostCore::IsHidden(std::int32_t window_id) const {
   return it != windows_.end() && it->second.hidden;
 }
 
-bool HostCore::PostUserEvent(std::int32_t window_id, bool trigger) {
-  gh71::WriteQvariaInt32(kQvariaTrigger, trigger ? 1 : 0);
-  const bool posted = qx::runtime::PostEvent(window_id, qx::runtime::event::kUser);
-  if (qx::journal::Enabled()) {
-    qx::journal::Record("host post event=400h trigger=" + std::to_string(trigger ? 1 : 0) +
-                        " window=" + std::to_string(window_id) + (posted ? "" : " dropped"));
-  }
+namespace {
+
+// The post is journalled before it is made, so that the audit trail never shows what the
+// menu did with an event before the event itself; one the window could not take follows.
+bool PostJournalled(std::int32_t window_id, std::int32_t event, const std::string& what) {
+  const bool journalled = qx::journal::Enabled();
+  const std::string window = " window=" + std::to_string(window_id);
+  if (journalled) qx::journal::Record("host post " + what + window);
+  const bool posted = qx::runtime::PostEvent(window_id, event);
+  if (journalled && !posted) qx::journal::Record("host post dropped " + what + window);
   return posted;
 }
 
+}  // namespace
+
+bool HostCore::PostUserEvent(std::int32_t window_id, bool trigger) {
+  gh71::WriteQvariaInt32(kQvariaTrigger, trigger ? 1 : 0);
+  return PostJournalled(window_id, qx::runtime::event::kUser,
+                        std::string("event=400h trigger=") + (trigger ? "1" : "0"));
+}
+
 bool HostCore::PostShow(std::int32_t window_id) {
-  const bool posted = qx::runtime::PostEvent(window_id, qx::runtime::event::kShowMenu);
-  if (qx::journal::Enabled()) {
-    qx::journal::Record("host post event=99999 window=" + std::to_string(window_id) +
-                        (posted ? "" : " dropped"));
-  }
-  return posted;
+  return PostJournalled(window_id, qx::runtime::event::kShowMenu, "event=99999");
 }
 
 bool HostCore::MenusDone() const {
