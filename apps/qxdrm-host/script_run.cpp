@@ -102,13 +102,22 @@ class ScriptRunner {
     return target_;
   }
 
-  // The Nth open window whose title is `title`, 0 for none.
+  // Whether a window shown as `shown` goes by `wanted`: its title, or the procedure its title
+  // names in parentheses at its end ("PUDR:LIQCNV" for "Liquidación (PUDR:LIQCNV)"), as
+  // scripts named a procedure's window before it was titled in the person's words.
+  static bool Titled(std::string_view shown, std::string_view wanted) {
+    if (shown == wanted) return true;
+    return shown.size() > wanted.size() + 3 && shown.ends_with(")") &&
+           shown.substr(shown.size() - wanted.size() - 3) == " (" + std::string(wanted) + ")";
+  }
+
+  // The Nth open window whose title is `title` (as Titled has it), 0 for none.
   std::int32_t FindWindow(const std::string& title, int n, bool shown_only) const {
     const std::string wanted = qx::FromUtf8(title);
     int seen = 0;
     for (const std::int32_t id : core_.OpenWindows()) {
       const auto s = Latest(id);
-      if (s == nullptr || Trim(s->title) != wanted || (shown_only && s->hidden)) continue;
+      if (s == nullptr || !Titled(Trim(s->title), wanted) || (shown_only && s->hidden)) continue;
       if (++seen == n) return id;
     }
     return 0;
@@ -182,6 +191,9 @@ class ScriptRunner {
     // against the window as the script's input so far left it.
     const std::optional<qx::terminal::KeyPress> key = ScriptKeyPress(name);
     if (!key) return Fail(step, "'" + name + "' is no key of the window's");
+    // The views of windows that have closed go, so that a script opening windows all day
+    // does not grow.
+    std::erase_if(views_, [&](const auto& kept) { return kept.first != window && Latest(kept.first) == nullptr; });
     qx::terminal::View& view = views_[window];
     qx::terminal::FollowSnapshot(view, s);
     const qx::terminal::Decoded decoded = qx::terminal::DecodeKey(*key, s, view);

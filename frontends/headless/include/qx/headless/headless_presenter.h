@@ -50,9 +50,13 @@ class HeadlessPresenter : public runtime::Presenter {
   void AnswerNext(std::int32_t button);
   // From now on a message box gets 0 at once, unanswered, as when the presenter goes away.
   void StopAnswering();
-  std::vector<runtime::MessageRequest> Messages() const;  // every one asked, in order
+  // What is kept of message boxes is bounded, as of windows, so that a script asking questions
+  // all day does not grow: the last kRememberedMessages asked, in order, and as many of the
+  // unanswered.
+  static constexpr std::size_t kRememberedMessages = 64;
+  std::vector<runtime::MessageRequest> Messages() const;
   std::vector<runtime::MessageRequest> UnansweredMessages() const;
-  // Until `count` message boxes have been asked; false on timeout.
+  // Until `count` message boxes have been asked since the presenter was made; false on timeout.
   bool WaitForMessages(std::size_t count) const;
 
   // Snapshots.
@@ -103,8 +107,9 @@ class HeadlessPresenter : public runtime::Presenter {
   std::vector<Snapshot> all_;
   front_end::RecentlyClosed closed_;
   std::deque<std::int32_t> answers_;
-  std::vector<runtime::MessageRequest> messages_;
-  std::vector<runtime::MessageRequest> unanswered_;
+  std::deque<runtime::MessageRequest> messages_;
+  std::deque<runtime::MessageRequest> unanswered_;
+  std::size_t asked_ = 0;  // every message box asked, remembered or not
   mutable std::map<std::int32_t, std::uint64_t> posted_;  // the last input's number, by window
   std::multiset<std::int32_t> asking_;  // the windows whose thread waits for an answer
 };
