@@ -43,6 +43,7 @@ class ReportingPresenter : public qx::runtime::Presenter {
     front_end_.Report(activity);
     core_.Report(activity);
   }
+  bool WantsListFields() const override { return front_end_.WantsListFields(); }
 
  private:
   qx::runtime::Presenter& front_end_;

@@ -6,6 +6,7 @@
 // destructor removes it (one at a time). All members are safe from any thread.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -63,6 +64,9 @@ class HeadlessPresenter : public runtime::Presenter {
   // Keeps every snapshot published from now on, not only each window's latest.
   void KeepAllSnapshots(bool keep);
   std::vector<Snapshot> AllSnapshots() const;
+  // Snapshots published from now on carry each list's record fields (ControlSnapshot::fields).
+  void ReadListFields(bool read) { list_fields_ = read; }
+  bool WantsListFields() const override { return list_fields_; }
   // nullptr before the window published, and once it has closed: a closed window is
   // forgotten, so that a script opening windows all day does not grow.
   Snapshot Latest(std::int32_t window_id) const;
@@ -103,6 +107,7 @@ class HeadlessPresenter : public runtime::Presenter {
   mutable std::condition_variable changed_;
   bool closing_ = false;
   bool keep_all_ = false;
+  std::atomic<bool> list_fields_ = false;
   std::map<std::int32_t, Snapshot> latest_;  // open windows
   std::vector<Snapshot> all_;
   front_end::RecentlyClosed closed_;
