@@ -386,13 +386,24 @@ TEST_F(NativeMenu, WhatAPersonDoesBecomesTheRuntimesInput) {
   EXPECT_THAT(Acting(), ElementsAre(is(Kind::kOpenBranch, kList1, 1), is(Kind::kCloseBranch, kList1, 1),
                                     is(Kind::kSelect, kList1, 3), is(Kind::kAccept, kList1)));
 
-  // A row picked from the dropped list is chosen and accepted.
+  // A row picked from the dropped list is chosen and accepted; the box's own change the system
+  // tells once the list has closed is no second choice.
   posted_.clear();
   HWND drop = Child(kList2);
+  const auto tell = [&](int code) {
+    SendMessageW(window_->Handle(), WM_COMMAND, MAKEWPARAM(1000 + kList2, code), reinterpret_cast<LPARAM>(drop));
+  };
+  SendMessageW(drop, CB_SHOWDROPDOWN, TRUE, 0);
   SendMessageW(drop, CB_SETCURSEL, 3, 0);
-  SendMessageW(window_->Handle(), WM_COMMAND, MAKEWPARAM(1000 + kList2, CBN_SELENDOK),
-               reinterpret_cast<LPARAM>(drop));
+  tell(CBN_SELENDOK);
+  SendMessageW(drop, CB_SHOWDROPDOWN, FALSE, 0);
+  tell(CBN_SELCHANGE);
   EXPECT_THAT(Acting(), ElementsAre(is(Kind::kSelect, kList2, 4), is(Kind::kAccept, kList2)));
+  // On the closed box a key only moves the row, whatever the system calls it.
+  posted_.clear();
+  SendMessageW(drop, CB_SETCURSEL, 5, 0);
+  tell(CBN_SELENDOK);
+  EXPECT_THAT(Acting(), ElementsAre(is(Kind::kSelect, kList2, 6)));
 
   // The close box and Escape ask; the window stays until the runtime closes it.
   posted_.clear();
