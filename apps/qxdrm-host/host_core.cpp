@@ -50,6 +50,16 @@ std::string ChosenIn(const qx::runtime::WindowSnapshot& snapshot) {
 
 }  // namespace
 
+HostCore::HostCore(Procedure tree_app, std::function<void()> changed)
+    : tree_app_(tree_app), changed_(std::move(changed)) {
+  // The front end takes thread 1's notifications when it wakes: a notification wakes it.
+  if (changed_) qx::runtime::WakeOnNotification(changed_);
+}
+
+HostCore::~HostCore() {
+  if (changed_) qx::runtime::WakeOnNotification({});
+}
+
 std::int32_t HostCore::OpenMenu() {
   const std::int32_t thread = qx::runtime::Start(tree_app_, kMenuStack);
   if (thread == 0) return 0;

@@ -5,7 +5,8 @@
 // names no running thread (0, or one whose end was already reported) stays until F5.
 //
 // Thread-safe: notifications are taken on thread 1, reports and publications arrive on any
-// thread, and `changed` runs (without the lock) after anything that changed.
+// thread, and `changed` runs (without the lock) after anything that changed, a notification
+// to thread 1 as well.
 #pragma once
 
 #include <chrono>
@@ -26,8 +27,11 @@ class HostCore {
  public:
   using Procedure = qx::runtime::Procedure;
 
-  HostCore(Procedure tree_app, std::function<void()> changed)
-      : tree_app_(tree_app), changed_(std::move(changed)) {}
+  // Made on thread 1, whose notifications run `changed` as they arrive.
+  HostCore(Procedure tree_app, std::function<void()> changed);
+  ~HostCore();
+  HostCore(const HostCore&) = delete;
+  HostCore& operator=(const HostCore&) = delete;
 
   // Starts another menu on a new thread; its number, 0 when no thread could be started.
   std::int32_t OpenMenu();

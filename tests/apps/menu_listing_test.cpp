@@ -122,4 +122,26 @@ TEST(MenuListing, ShowsTheLevelsAndTheRefusalOfTheMenuThatOpens) {
   }
 }
 
+// The listing comes from the module the host loads, never from a copy of its code: the host
+// program holds no function of the module's pieces, only its own and the platform's.
+TEST(MenuListing, TheHostHoldsNoCodeOfTheModule) {
+  const std::string command = std::string("nm -C '") + QXDRM_HOST + "'";
+  FILE* nm = popen(command.c_str(), "r");
+  ASSERT_NE(nm, nullptr);
+  std::vector<std::string> module_code;
+  bool own_code = false;
+  char line[4096];
+  while (std::fgets(line, sizeof line, nm) != nullptr) {
+    const std::string symbol = line;
+    own_code = own_code || symbol.find("qxdrm::apps::") != std::string::npos;
+    for (const char* piece : {"qxdrm::menu::", "qxdrm::window::", "qxdrm::launch::",
+                              "qxdrm::module::", "qxdrm::host::", "qxdrm::standins::"}) {
+      if (symbol.find(piece) != std::string::npos) module_code.push_back(symbol);
+    }
+  }
+  ASSERT_EQ(pclose(nm), 0);
+  EXPECT_TRUE(own_code) << "nm read no symbol of the host's own";
+  EXPECT_TRUE(module_code.empty()) << module_code.size() << " symbols, the first " << module_code.front();
+}
+
 }  // namespace

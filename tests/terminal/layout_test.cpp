@@ -226,6 +226,7 @@ TEST(Compose, TheHelpListsEveryKeyAndTheOpenWindows) {
   frame.windows = {&menu, &other};
   frame.help = true;
   frame.program_keys = {{"F9", "abre otro menú"}};
+  frame.hidden_windows = {"Facturacion, hilo 3"};
   const Grid grid = Compose(frame, 100, 60);
   EXPECT_TRUE(Has(grid, "F9")) << grid.Text();
   EXPECT_TRUE(Has(grid, "abre otro menú")) << grid.Text();
@@ -242,6 +243,10 @@ TEST(Compose, TheHelpListsEveryKeyAndTheOpenWindows) {
   EXPECT_NE(top, std::string::npos) << text;
   EXPECT_NE(below, std::string::npos) << text;
   EXPECT_LT(top, below) << text;
+  // A hidden one after them, and how to get it back.
+  const std::size_t hidden = text.find("  Facturacion, hilo 3 (oculta; F5 la muestra)");
+  EXPECT_NE(hidden, std::string::npos) << text;
+  EXPECT_LT(below, hidden) << text;
 }
 
 // A terminal without UTF-8: frames, branch glyphs, the drop list's arrow and the texts'

@@ -2,9 +2,9 @@
 # The host of the Windows build under Wine, on an X server of its own, driven with xdotool as a
 # person drives it, without a click to give the keys somewhere: the focus is on a control when
 # the menu opens, after a procedure's window closes, after F5 and in F9's menu (Enter presses
-# "Definidos por Usuario", the first control); a pick in the drop-down list leaves the focus on
-# the tree, so Enter runs the entry picked; and a menu held by Alt+F11's tool takes nothing
-# given to it meanwhile, nor replays it once the tool closes.
+# "Definidos por Usuario", the first control); a pick in the drop-down list, by key or with the
+# mouse, leaves the focus on the tree, so Enter runs the entry picked; and a menu held by
+# Alt+F11's tool takes nothing given to it meanwhile, nor replays it once the tool closes.
 #   host_focus_test.sh BIN_FOLDER SCREENSHOT_FOLDER
 set -euo pipefail
 bin=$1
@@ -43,6 +43,21 @@ xdotool key F9
 journal_shows "notify thread=1 code=1 parameter=0" 2
 sleep 1
 enter_runs_the_first_control "F9's menu"
+# A pick with the mouse in its drop-down list (the arrow at the box's right end; "Liquidación",
+# the seventh row, from the top of a list nothing has scrolled) leaves the focus on the tree
+# too: the first Enter runs the entry picked.
+second=$(xdotool search --name '^Facturacion$' | grep -v "^$menu\$" | head -1)
+geometry "$second"
+liquidacion=$(count "thread start procedure=PUDR:LIQCNV")
+xdotool mousemove $((X + 283)) $((Y + 64)) click 1
+sleep 1
+xdotool mousemove $((X + 67)) $((Y + 161)) click 1
+sleep 1
+xdotool key Return
+journal_shows "thread start procedure=PUDR:LIQCNV" $((liquidacion + 1)) || fail "Enter after a pick with the mouse"
+window_appears 'PUDR:LIQCNV' || fail "Liquidación showed no window"
+xdotool key Return
+window_gone 'PUDR:LIQCNV'
 xdotool key Escape
 for _ in $(seq 50); do [ "$(xdotool search --name '^Facturacion$' | wc -l)" -eq 1 ] && break; sleep 0.2; done
 

@@ -7,7 +7,8 @@ namespace qx::headless {
 
 using runtime::Input;
 
-HeadlessPresenter::HeadlessPresenter(std::chrono::milliseconds timeout) : timeout_(timeout) {
+HeadlessPresenter::HeadlessPresenter(std::chrono::milliseconds timeout, std::function<void()> changed)
+    : timeout_(timeout), on_change_(std::move(changed)) {
   runtime::SetPresenter(this);
 }
 
@@ -40,6 +41,7 @@ void HeadlessPresenter::Publish(Snapshot snapshot) {
     if (keep_all_) all_.push_back(snapshot);
     if (closed_.Contains(snapshot->window_id)) return;
     latest_[snapshot->window_id] = std::move(snapshot);
+    if (on_change_) on_change_();
   }
   changed_.notify_all();
 }
@@ -49,6 +51,7 @@ void HeadlessPresenter::Closed(std::int32_t window_id) {
     std::lock_guard lock(mutex_);
     latest_.erase(window_id);
     closed_.Add(window_id);
+    if (on_change_) on_change_();
   }
   changed_.notify_all();
 }
@@ -58,6 +61,7 @@ std::int32_t HeadlessPresenter::Ask(const runtime::MessageRequest& request) {
   Remember(messages_, request);
   ++asked_;
   asking_.insert(request.window_id);
+  if (on_change_) on_change_();
   changed_.notify_all();
   const bool answered = WaitUntil(lock, [this] { return !answers_.empty() || closing_; });
   asking_.erase(asking_.find(request.window_id));

@@ -139,15 +139,16 @@ std::vector<std::string> HelpLines(const Frame& frame, int columns) {
   };
   for (const HelpLine& h : HelpKeys()) add(h);
   for (const HelpLine& h : frame.program_keys) add(h);
-  if (!frame.windows.empty()) {
+  if (!frame.windows.empty() || !frame.hidden_windows.empty()) {
     lines.emplace_back();
-    // Each as its frame names it, so that the list and the screen agree.
+    // Each as its frame names it, so that the list and the screen agree; the hidden last.
     lines.emplace_back("Ventanas abiertas, la de encima primero (F6 pasa a la siguiente):");
     for (std::size_t i = frame.windows.size(); i-- > 0;) {
       const runtime::WindowSnapshot& w = *frame.windows[i];
       lines.push_back("  " + FrameTitle(w, MenuNumber(frame.windows, w.window_id)) + ", hilo " +
                       std::to_string(w.thread) + (w.held ? " (retenida por una ventana que abrió)" : ""));
     }
+    for (const std::string& hidden : frame.hidden_windows) lines.push_back("  " + hidden + " (oculta; F5 la muestra)");
   }
   lines.emplace_back();
   lines.emplace_back("Controles de la ventana del menú:");

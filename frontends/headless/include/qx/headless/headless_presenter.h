@@ -30,7 +30,10 @@ class HeadlessPresenter : public runtime::Presenter {
   using Snapshot = std::shared_ptr<const runtime::WindowSnapshot>;
   using Predicate = std::function<bool(const runtime::WindowSnapshot&)>;
 
-  explicit HeadlessPresenter(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // `changed` runs after each snapshot, close and message box is kept (on the thread that
+  // gave it, under the presenter's lock): for a caller that waits on something of its own.
+  explicit HeadlessPresenter(std::chrono::milliseconds timeout = std::chrono::seconds(5),
+                             std::function<void()> changed = {});
   ~HeadlessPresenter() override;
   HeadlessPresenter(const HeadlessPresenter&) = delete;
   HeadlessPresenter& operator=(const HeadlessPresenter&) = delete;
@@ -99,6 +102,7 @@ class HeadlessPresenter : public runtime::Presenter {
   bool WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready) const;
 
   const std::chrono::milliseconds timeout_;
+  const std::function<void()> on_change_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   bool closing_ = false;
