@@ -330,6 +330,11 @@ TEST(HostScript, KeysAndRowsFollowWhatTheTerminalShows) {
       {"open menu\nexpect windows 2\nclose\nexpect windows 1\nexpect status \"Menú de Facturación cerrado (hilo 3)\"\n"
        "expect no status \"QXDRM:TREEAPP\"\n",
        "a menu's end in the person's words, as its start"},
+      {"click ?BUTTON7\ndouble-click ?LIST1 Cotizaciones\nwindow Facturacion\n"
+       "double-click ?LIST1 \"Grabacion de Novedades\"\nwindow Facturacion\ndouble-click ?LIST1 \"Liquidación\"\n"
+       "expect window \"Cotizaciones (QX1DR:BRWCNVZO)\"\nexpect window \"Grabacion de Novedades (QXDR:WNDNVNV)\"\n"
+       "expect window \"Liquidación (PUDR:LIQCNV)\"\n",
+       "entries run one after the other: each window titled by the entry that started it"},
   };
   for (const Case& c : cases) {
     const TempFile script("terminal-rules.qxs", std::string("wait window Facturacion\n") + c.steps);
