@@ -131,6 +131,7 @@ TEST(HostScript, AFailedStepNamesTheLineAndStillEndsCleanly) {
       {"select ?LIST1 39", "no row '39' in ?LIST1"},
       {"select ?LIST1 -1", "no row '-1' in ?LIST1"},
       {"expand ?LIST1 \"Modulo de Administracion\"", "row 'Modulo de Administracion' of ?LIST1 is no branch"},
+      {"dump ?BUTTON1", "?BUTTON1 is no list: it has no rows to print"},
   };
   for (const Case& c : cases) {
     const TempFile script("failing.qxs", std::string("wait window Facturacion\n"
