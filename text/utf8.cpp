@@ -7,6 +7,11 @@ namespace qx {
 std::string ToUtf8(std::string_view cp1252_text) {
   std::string out;
   out.reserve(cp1252_text.size() * 2);
+  AppendUtf8(cp1252_text, out);
+  return out;
+}
+
+void AppendUtf8(std::string_view cp1252_text, std::string& out) {
   for (char c : cp1252_text) {
     const char32_t cp = cp1252::ToCodePoint(static_cast<unsigned char>(c));
     if (cp == cp1252::kNoCodePoint) {
@@ -22,7 +27,6 @@ std::string ToUtf8(std::string_view cp1252_text) {
       out += static_cast<char>(0x80 | (cp & 0x3F));
     }
   }
-  return out;
 }
 
 std::string FromUtf8(std::string_view utf8_text) {

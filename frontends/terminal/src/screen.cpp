@@ -166,6 +166,8 @@ Screen::Screen(bool mouse) : mouse_(mouse) {
   // Keys are read as bytes and decoded here, the same way on every terminal.
   keypad(stdscr, FALSE);
   nodelay(stdscr, TRUE);
+  // The keys are ours to read: curses need not look for typed-ahead ones at every update.
+  typeahead(-1);
   curs_set(0);
   if (has_colors()) {
     start_color();
