@@ -4,6 +4,26 @@
 
 namespace qx {
 
+std::string EncodeUtf8(char32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
 std::string ToUtf8(std::string_view cp1252_text) {
   std::string out;
   out.reserve(cp1252_text.size() * 2);
@@ -14,18 +34,7 @@ std::string ToUtf8(std::string_view cp1252_text) {
 void AppendUtf8(std::string_view cp1252_text, std::string& out) {
   for (char c : cp1252_text) {
     const char32_t cp = cp1252::ToCodePoint(static_cast<unsigned char>(c));
-    if (cp == cp1252::kNoCodePoint) {
-      out += '?';
-    } else if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    out += cp == cp1252::kNoCodePoint ? std::string("?") : EncodeUtf8(cp);
   }
 }
 

@@ -157,6 +157,8 @@ void HostCore::Report(const qx::runtime::Activity& activity) {
     // The person's words for what started and ended: the entry chosen, the menu itself.
     if (menu_thread && activity.kind == Kind::kThreadStarted) {
       last_report_ = "Menú de Facturación abierto (hilo " + std::to_string(activity.thread) + ")";
+    } else if (menu_thread && activity.kind == Kind::kThreadEnded) {
+      last_report_ = "Menú de Facturación cerrado (hilo " + std::to_string(activity.thread) + ")";
     } else if (activity.kind == Kind::kThreadStarted && chosen_.contains(activity.thread)) {
       last_report_ = "Iniciado " + NamedLocked(activity.thread, activity.name);
     } else if (activity.kind == Kind::kThreadEnded && chosen_.contains(activity.thread)) {

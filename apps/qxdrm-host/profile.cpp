@@ -3,7 +3,6 @@
 #include <toml++/toml.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -11,6 +10,7 @@
 
 #include "qx/cp1252.h"
 #include "qx/echo.h"
+#include "qx/named_file.h"
 #include "variable_values.h"
 #include "qx/unseen.h"
 #include "qx/utf8.h"
@@ -323,22 +323,9 @@ bool ReadProfile(std::string_view utf8_text, std::string_view source, HostConfig
 }
 
 bool LoadProfile(const std::string& path, HostConfig& config, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = "cannot open '" + qx::EchoName(path) + "': " + std::strerror(errno);
-    return false;
-  }
-  std::string text;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    error = "cannot read '" + qx::EchoName(path) + "'";
-    return false;
-  }
-  return ReadProfile(text, path, config, error);
+  const std::optional<std::string> text = qx::ReadNamedFile(path, error);
+  if (!text) return false;
+  return ReadProfile(*text, path, config, error);
 }
 
 }  // namespace qxdrm::apps

@@ -5,9 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <thread>
 
 #include "host_core.h"
@@ -21,6 +19,7 @@
 #include "qx/front_end/focus.h"
 #include "qx/front_end/list_rows.h"
 #include "qx/headless/headless_presenter.h"
+#include "qx/named_file.h"
 #include "qx/runtime/constants.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/threads.h"
@@ -586,15 +585,13 @@ class ScriptRunner {
 
 int RunScript(const HostOptions& options, const HostConfig& config) {
   const std::string& path = *options.script;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Complain("--script: cannot open '" + qx::EchoName(path) + "'");
+  std::string error;
+  const std::optional<std::string> text = qx::ReadNamedFile(path, error);
+  if (!text) {
+    Complain("--script: " + error);
     return kExitBadInput;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  const auto steps = ParseScript(text.str(), path, error);
+  const auto steps = ParseScript(*text, path, error);
   if (!steps) {
     Complain("--script: " + error);
     return kExitBadInput;

@@ -324,6 +324,9 @@ TEST(HostScript, KeysAndRowsFollowWhatTheTerminalShows) {
        "Shift+Tab from the tree goes back to the button"},
       {"expect status \"Menú de Facturación abierto (hilo \"\nopen menu\nexpect status \"  2 menús\"\n",
        "the status line the terminal shows: the menu's own start, how many menus"},
+      {"open menu\nexpect windows 2\nclose\nexpect windows 1\nexpect status \"Menú de Facturación cerrado (hilo 3)\"\n"
+       "expect no status \"QXDRM:TREEAPP\"\n",
+       "a menu's end in the person's words, as its start"},
   };
   for (const Case& c : cases) {
     const TempFile script("terminal-rules.qxs", std::string("wait window Facturacion\n") + c.steps);

@@ -398,11 +398,12 @@ TEST(HostTerminal, SignalsAtRandomMomentsAlwaysEndCleanly) {
     } else {
       host.Signal(way.signal_number);
     }
-    ASSERT_TRUE(WaitUntil(host, [&] { return host.Poll() != BackgroundHost::kRunning; })) << "run " << run;
-    host.Drain();
     const std::string what = "run " + std::to_string(run) + " signal " + std::to_string(way.signal_number) +
-                             (way.typed != nullptr ? " typed" : "") + " after " +
-                             std::to_string(delay.count()) + " us";
+                             (way.typed != nullptr ? " typed" : "") + (redrawing ? " redrawing" : "") +
+                             " after " + std::to_string(delay.count()) + " us";
+    ASSERT_TRUE(WaitUntil(host, [&] { return host.Poll() != BackgroundHost::kRunning; }))
+        << what << "\n" << host.Journal();
+    host.Drain();
     // Killed by the signal only before the host's first instruction: it never opened its journal.
     if (host.Poll() == 1000 + way.signal_number) {
       EXPECT_EQ(host.Journal(), "") << what;

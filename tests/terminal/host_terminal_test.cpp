@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -265,14 +266,15 @@ TEST(HostInTerminal, ASearchHitInsideACollapsedBranchShowsHighlighted) {
 // can draw them.
 TEST(HostInTerminal, TheSelectedRowsColoursFollowWhatTheTerminalShows) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-  struct Case { const char* name; const char* environment; const char* selected; };
+  // `entry_mark`: what marks the entry and the drop-down box where colours cannot.
+  struct Case { const char* name; const char* environment; const char* selected; const char* entry_mark; };
   const Case cases[] = {
-      {"truecolor", "TERM=tmux-256color COLORTERM=truecolor", "\x1b[38;2;255;255;255m\x1b[48;2;251;170;47m"},
-      {"colours256", "TERM=tmux-256color COLORTERM=", "\x1b[38;5;231m\x1b[48;5;214m"},
-      {"nocolour", "TERM=tmux-256color COLORTERM=truecolor NO_COLOR=1", "\x1b[1;4;7m"},
+      {"truecolor", "TERM=tmux-256color COLORTERM=truecolor", "\x1b[38;2;255;255;255m\x1b[48;2;251;170;47m", nullptr},
+      {"colours256", "TERM=tmux-256color COLORTERM=", "\x1b[38;5;231m\x1b[48;5;214m", nullptr},
+      {"nocolour", "TERM=tmux-256color COLORTERM=truecolor NO_COLOR=1", "\x1b[1;4;7m", "\x1b[4m"},
       // No colours at all, and the eight of the Linux console: reversed, as without colours.
-      {"vt100", "TERM=vt100", "\x1b[1;4;7m"},
-      {"linux", "TERM=linux", "\x1b[1;7m"},
+      {"vt100", "TERM=vt100", "\x1b[1;4;7m", "\x1b[4m"},
+      {"linux", "TERM=linux", "\x1b[1;7m", "\x1b[7m"},
   };
   for (const Case& c : cases) {
     const TmuxHost host(std::string("colour-") + c.name, 100, 40, "", c.environment);
@@ -284,12 +286,14 @@ TEST(HostInTerminal, TheSelectedRowsColoursFollowWhatTheTerminalShows) {
         << c.name << "\n" << screen;
     const std::string styled = host.StyledScreen();
     EXPECT_TRUE(Contains(StyleBefore(styled, "▸      Liquidación"), c.selected)) << c.name << "\n" << styled;
-    // Where colours are few, the entry and the drop-down box are marked, not the window's colour.
-    if (std::string(c.name) == "linux") {
+    // Where colours are few or none, the entry and the drop-down box are marked (underlined or
+    // reversed), not left in the window's colour: else an empty one has no visible extent.
+    if (c.entry_mark != nullptr) {
       const std::string line = LineWith(styled, "Liq");
-      EXPECT_TRUE(Contains(line.substr(0, line.find("Liq")), "\x1b[7m")) << "the entry\n" << line;
+      EXPECT_TRUE(Contains(line.substr(0, line.find("Liq")), c.entry_mark)) << c.name << ": the entry\n" << line;
       const std::string after_entry = line.substr(line.find("Liq") + 3);
-      EXPECT_TRUE(Contains(after_entry.substr(0, after_entry.find(" Liquidaci")), "\x1b[7m")) << "the box\n" << line;
+      EXPECT_TRUE(Contains(after_entry.substr(0, after_entry.find(" Liquidaci")), c.entry_mark))
+          << c.name << ": the box\n" << line;
     }
     host.Keys({"Escape"});
     EXPECT_EQ(host.WaitForExit(), 0) << c.name << "\n" << host.Screen();
@@ -527,6 +531,46 @@ TEST(HostInTerminal, TheHelpTakesThePagerKeysAndOpensAtAnySize) {
 
 // Too small a terminal shows the size it needs and takes no key but Escape: nothing works on a
 // window nobody sees. Grown, the window shows as the keys left it, and takes the new size.
+// The help's title and its keys are whole at every width, down to the window's smallest: what
+// does not fit goes, or goes on to the next line, never cut in the middle of a word.
+TEST(HostInTerminal, TheHelpCutsNoWordAtAnyWidth) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  // `title_ends`: how the title ends, the lines it shows of how many, and at the widest the keys
+  // that scroll them too.
+  struct Case { int columns; const char* title_ends; };
+  const Case cases[] = {
+      {120, R"(.* 1-13 de [0-9]+, Arriba, Abajo, Espacio y b desplazan)"},
+      {100, R"(Ayuda: teclas \(Esc, q, F1 o \? la cierran; / busca\)  1-13 de [0-9]+)"},
+      {55, R"(Ayuda: teclas \(Esc la cierra\)  1-13 de [0-9]+)"},
+      {40, R"(Ayuda: teclas  1-13 de [0-9]+)"},
+  };
+  for (const Case& c : cases) {
+    const TmuxHost host("help-width-" + std::to_string(c.columns), c.columns, 17);
+    ASSERT_TRUE(host.Started());
+    std::string screen;
+    host.Keys({"F1"});
+    ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Ayuda: teclas"); }, screen))
+        << screen;
+    std::string title = LineWith(screen, "Ayuda: teclas");
+    while (!title.empty() && title.back() == ' ') title.pop_back();
+    EXPECT_TRUE(std::regex_match(title, std::regex(" " + std::string(c.title_ends)))) << c.columns << " columns: " << title;
+    // The longest keys of the table, found with the help's own search, are shown whole, on
+    // as many lines as they need.
+    host.Keys({"/"});
+    host.Keys({"-l", "retroceso"});
+    host.Keys({"Enter"});
+    EXPECT_TRUE(host.WaitForScreen(
+        [](const std::string& s) {
+          const std::string line = std::regex_replace(LineWith(s, "Retroceso"), std::regex(" +$"), "");
+          return Contains(s, "Ctrl+U") && std::regex_search(line, std::regex("(Supr,|Ctrl\\+U)$"));
+        },
+        screen))
+        << c.columns << " columns\n" << screen;
+    host.Keys({"F10"});
+    EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+  }
+}
+
 // Ctrl+L writes the whole screen again, though nothing in it changed: what the terminal
 // shows may be wrong, whatever the program drew last.
 TEST(HostInTerminal, CtrlLWritesTheWholeScreenAgain) {
@@ -866,6 +910,12 @@ TEST(HostInTerminal, TheHelpWindowHoldsTheMenuAndF6BringsTheMenuUpHeld) {
   ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return !help_shown(s) && Contains(s, "─ Facturacion ─"); },
                                  screen))
       << screen;
+  // The held menu's key bar offers no key it would refuse, only the way back to what holds it.
+  const std::string bar = LineWith(screen, "F10 Salir");
+  EXPECT_TRUE(Contains(bar, "F6 Ventana")) << bar;
+  for (const char* refused : {"Tab", "Enter", "Esc", "/ Buscar", "Alt+"}) {
+    EXPECT_FALSE(Contains(bar, refused)) << refused << " on the held menu's bar: " << bar;
+  }
   host.Keys({"F6"});
   ASSERT_TRUE(host.WaitForScreen(help_shown, screen)) << screen;
   host.Keys({"Enter"});  // "Cerrar"

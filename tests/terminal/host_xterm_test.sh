@@ -8,22 +8,13 @@
 set -euo pipefail
 host=$1
 shots=$2
-mkdir -p "$shots"
-rm -f "$shots"/*.png
-work=$(mktemp -d)
-trap 'kill "$xterm" 2>/dev/null || true; rm -rf "$work"' EXIT
-journal=$work/journal.log
+name=host_xterm_test
+at_exit() { [ -z "${xterm:-}" ] || kill "$xterm" 2>/dev/null || true; }
+source "$(cd "$(dirname "$0")" && pwd)/../support/x_steps.sh"
+shown=$work/screen.txt
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 columns=100
 rows=45
-
-fail() {
-  echo "host_xterm_test: $*" >&2
-  import -window root "$shots/failed.png" 2>/dev/null || true
-  [ -f "$work/screen.txt" ] && cat "$work/screen.txt" >&2
-  [ -f "$journal" ] && tail -20 "$journal" >&2
-  exit 1
-}
 
 # The last row of the list the menu shows, from the program itself.
 last_entry=$("$host" --list-menu | tail -1 | cut -f6)
@@ -40,6 +31,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "${window:-}" ] || fail "no xterm window"
+shot_window=$window
 eval "$(xwininfo -id "$window" | awk '/Width:/ {print "width=" $2} /Height:/ {print "height=" $2}')"
 cell_width=$((width / columns))
 cell_height=$((height / rows))
@@ -72,17 +64,6 @@ screen_shows() {
     sleep 0.2
   done
   fail "the screen never showed: $1${2:+ without $2}"
-}
-journal_shows() {
-  for _ in $(seq 150); do
-    grep -qF -- "$1" "$journal" 2>/dev/null && return 0
-    sleep 0.2
-  done
-  fail "the journal never showed: $1"
-}
-shot() {
-  import -window "$window" "$shots/$1.png"
-  echo "screenshot $shots/$1.png"
 }
 # The cell, from 0, where TEXT starts on the screen last captured: sets row and column.
 find_text() {

@@ -11,44 +11,9 @@ bin=$1
 shots=$2
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-mkdir -p "$shots"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-journal=$work/journal.log
-windows_path() { echo "Z:${1//\//\\}"; }
+name=host_focus_test
+source "$here/window_steps.sh"
 
-fail() {
-  echo "host_focus_test: $*" >&2
-  import -window root "$shots/focus-failed.png" 2>/dev/null || true
-  [ -f "$journal" ] && tail -${QX_TAIL:-20} "$journal" >&2
-  exit 1
-}
-# Waits up to 30 seconds for the journal to hold COUNT lines (default 1) with the text.
-journal_shows() {
-  for _ in $(seq 150); do
-    [ "$(grep -cF -- "$1" "$journal" 2>/dev/null || true)" -ge "${2:-1}" ] && return 0
-    sleep 0.2
-  done
-  fail "the journal never showed ${2:-1} of: $1"
-}
-count() { grep -cF -- "$1" "$journal" 2>/dev/null || true; }
-# Whether a window of that title is there, within TRIES fifths of a second (default 100).
-window_appears() {
-  for _ in $(seq "${2:-100}"); do
-    found=$(xdotool search --name "^$1\$" 2>/dev/null | head -1) && [ -n "$found" ] && return 0
-    sleep 0.2
-  done
-  return 1
-}
-window_gone() {
-  for _ in $(seq 100); do window_appears "$1" 1 || return 0; done
-  fail "the window $1 did not close"
-}
-geometry() {
-  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print "X=" $4}
-    /Absolute upper-left Y/ {print "Y=" $4} /Width:/ {print "WIDTH=" $2}
-    /Height:/ {print "HEIGHT=" $2}')"
-}
 # Enter on the menu's focused control runs "Definidos por Usuario" once more; its window's
 # "Cerrar" (which has its focus) closes it again.
 batch="thread start procedure=QXHNT:BRWBAT"
@@ -116,11 +81,12 @@ xdotool mousemove $((X + 265)) $((Y + 90)) click 1  # [^], which would hide the 
 xdotool windowactivate "$tool" 2>/dev/null || true
 xdotool key Escape
 window_gone 'KPZ71:O_TRAERTF'
-sleep 1
-[ "$(count "notify thread=1 code=2")" -eq 1 ] || fail "the held menu replayed a click on [^]"
+sleep 1  # the menu active again
 liquidacion=$(count "thread start procedure=PUDR:LIQCNV")
 xdotool key Return
 journal_shows "thread start procedure=PUDR:LIQCNV" $((liquidacion + 1))
+# The menu takes its input in order: anything replayed was taken before that Enter.
+[ "$(count "notify thread=1 code=2")" -eq 1 ] || fail "the held menu replayed a click on [^]"
 [ "$(count "thread start procedure=")" -eq $((started + 1)) ] ||
   fail "the held menu replayed a double click: $(grep 'thread start' "$journal" | tail -3)"
 window_appears 'PUDR:LIQCNV' || fail "Liquidación showed no window"

@@ -3,7 +3,8 @@
 # `--user José` and a password with accents reach the administration program's command line
 # exactly. The program started is the tests' probe, put under the administration program's
 # name beside the host (in a folder of links to the build's own files), which writes down the
-# whole command line it was given.
+# whole command line it was given. Files named with characters outside the ANSI code page (the
+# profile, policy, variables, script, journal and program log) open by their own names.
 #   host_text_test.sh BIN_FOLDER PROBE_FOLDER
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -64,3 +65,39 @@ if [ "$status" != 2 ] || [[ "$out" != *"outside Windows-1252"* ]]; then
   exit 1
 fi
 echo "passed: --user Łukasz refused: $out"
+
+# In a folder "Begoña", under names Windows-1252 lacks: each file is read or written under its
+# own name, not one the ANSI code page makes of it (another file, or none). What the journal
+# shows comes from each: the profile's user, the policy's refusal, the variables' value.
+named="$work/Usuarios/Begoña"
+mkdir -p "$named"
+cat >"$named/perfil-Łódź.toml" <<'TOML'
+[user]
+name = "Begoña"
+TOML
+echo 'deny RVJEL' >"$named/política-Ż.policy"
+echo 'MCH:MNJ_Convenio=1' >"$named/variables-ő.txt"
+cat >"$named/guion-Ş.qxs" <<'SCRIPT'
+wait window Facturacion
+expect row Facturacion
+SCRIPT
+status=0
+out=$(QX_WINE_TIMEOUT=120 "$root/scripts/wine-run" "$work/bin/qxdrm-host.exe" \
+        --profile "$(windows_path "$named/perfil-Łódź.toml")" \
+        --policy "$(windows_path "$named/política-Ż.policy")" \
+        --variables "$(windows_path "$named/variables-ő.txt")" \
+        --script "$(windows_path "$named/guion-Ş.qxs")" \
+        --journal "$(windows_path "$named/diario-Ł.log")" \
+        --program-log "$(windows_path "$named/programas-Ł.log")" 2>&1) || status=$?
+if [ "$status" != 0 ] || [[ "$out" != *"2 pasos"* ]]; then
+  echo "host_text_test: the files in $named gave exit $status: $out" >&2
+  exit 1
+fi
+[ -f "$named/programas-Ł.log" ] || { echo "host_text_test: no programas-Ł.log in $named" >&2; exit 1; }
+for line in "usuario=Begoña" "key=RVJEL -> deny" "QXRB LEERVSV MCH:MNJ_Convenio -> 1"; do
+  if ! grep -qF -- "$line" "$named/diario-Ł.log" 2>/dev/null; then
+    echo "host_text_test: the journal in $named lacks [$line]: $(ls "$named")" >&2
+    exit 1
+  fi
+done
+echo "passed: the files in $named: $out"

@@ -1,34 +1,10 @@
 # What the Windows window tests share: a person's steps under Xvfb (xdotool), what they wait
-# for (a journal line, a window), where a window lies, and screenshots. Sourced by a test that
-# sets `name` (for its messages) and `shots` (the screenshots' folder, emptied here); it gets
-# `work`, a folder of its own removed at its exit, and `journal`, a file in it.
-mkdir -p "$shots"
-rm -f "$shots"/*.png
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-journal=$work/journal.log
+# for (a journal line, a window), where a window lies, and screenshots, over what every test of
+# a real window shares (x_steps.sh: `name`, `shots`, `work`, `journal`, fail, journal_shows).
+source "$(dirname "${BASH_SOURCE[0]}")/../support/x_steps.sh"
+shot_settle=1  # Wine draws a window after it says it is there
 
 windows_path() { echo "Z:${1//\//\\}"; }
-
-fail() {
-  echo "$name: $*" >&2
-  import -window root "$shots/failed.png" 2>/dev/null || true
-  [ -f "$journal" ] && tail -20 "$journal" >&2
-  exit 1
-}
-# Waits up to 30 seconds for a journal line holding the text.
-journal_shows() {
-  for _ in $(seq 150); do
-    grep -qF -- "$1" "$journal" 2>/dev/null && return 0
-    sleep 0.2
-  done
-  fail "the journal never showed: $1"
-}
-shot() {
-  sleep 1  # the window drawn
-  import -window root "$shots/$1.png"
-  echo "screenshot $shots/$1.png"
-}
 
 # Whether a window of that title is there, within TRIES fifths of a second (default 100).
 window_appears() {
@@ -37,6 +13,11 @@ window_appears() {
     sleep 0.2
   done
   return 1
+}
+# Until no window of that title is there, within 20 seconds.
+window_gone() {
+  for _ in $(seq 100); do window_appears "$1" 1 || return 0; done
+  fail "the window $1 did not close"
 }
 
 # Where a window lies on the screen, as X, Y, WIDTH and HEIGHT (xdotool's own geometry counts

@@ -43,6 +43,9 @@ constexpr Utf8Step DecodeUtf8(std::string_view s, std::size_t at) {
   return {cp, len, true};
 }
 
+// One code point as UTF-8, its one to four bytes.
+std::string EncodeUtf8(char32_t code_point);
+
 // Windows-1252 to UTF-8; the five unassigned bytes become "?".
 std::string ToUtf8(std::string_view cp1252_text);
 // The same added to the end of `out`: a text made again each frame keeps its room.

@@ -44,26 +44,6 @@ bool IsAltFunction(const KeyPress& key, int n) {
   return Is(key, KEY_F(n + kAltFunctionOffset)) || (key.alt && Is(key, KEY_F(n)));
 }
 
-std::string Utf8Of(char32_t cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
-}
-
 Input Make(Input::Kind kind, std::int32_t control) {
   Input input;
   input.kind = kind;
@@ -312,7 +292,7 @@ Decoded DecodeEntryKey(const KeyPress& key, const ControlSnapshot& c, const View
     return SetText(c, view, std::move(text), 0);
   }
   if (!IsPrintable(key)) return {};
-  const std::string typed = FromUtf8(Utf8Of(static_cast<char32_t>(key.code)));
+  const std::string typed = FromUtf8(EncodeUtf8(static_cast<char32_t>(key.code)));
   text.insert(cursor, typed);
   return SetText(c, view, std::move(text), cursor + typed.size());
 }
@@ -324,7 +304,7 @@ Decoded StartSearch(const KeyPress& key, const WindowSnapshot& s, const View& vi
   if (entry == 0) return {};
   const View next = FocusOn(s, view, entry);
   const std::string typed =
-      IsChar(key, '/') ? std::string() : FromUtf8(Utf8Of(static_cast<char32_t>(key.code)));
+      IsChar(key, '/') ? std::string() : FromUtf8(EncodeUtf8(static_cast<char32_t>(key.code)));
   return SetText(*s.Control(entry), next, typed, typed.size());
 }
 

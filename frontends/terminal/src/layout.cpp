@@ -1,6 +1,7 @@
 #include "qx/terminal/layout.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -103,7 +104,10 @@ std::vector<std::string> HelpLines(const Frame& frame, int columns) {
   const auto add = [&](const HelpLine& h) {
     const std::string keys(h.keys);
     const bool own_line = CellCount(keys) > key_width;
-    if (own_line) lines.push_back(keys);
+    // Keys too many for their column get lines of their own, as many as they need.
+    if (own_line) {
+      for (const std::string& part : WrapLines(FromUtf8(keys), inner)) lines.push_back(ToUtf8(part));
+    }
     const std::vector<std::string> wrapped = WrapLines(FromUtf8(h.does), std::max(inner - key_width - 2, 8));
     for (std::size_t i = 0; i < wrapped.size(); ++i) {
       const bool first = i == 0 && !own_line;
@@ -142,10 +146,23 @@ void DrawHelp(Grid& grid, const Frame& frame, int rows) {
   const int total = static_cast<int>(lines.size());
   const int shown = HelpShown(total, rows);
   const int first = std::clamp(frame.help_scroll, 0, std::max(total - shown, 0));
-  std::string title = "Ayuda: teclas (Esc, q, F1 o ? la cierran; / busca)";
-  if (shown < total) {
-    title += "  " + std::to_string(first + 1) + "-" + std::to_string(first + shown) + " de " +
-             std::to_string(total) + ", Arriba, Abajo, Espacio y b desplazan";
+  // The longest title that fits, never one cut in the middle of a word.
+  const std::string where = shown < total ? "  " + std::to_string(first + 1) + "-" + std::to_string(first + shown) +
+                                                " de " + std::to_string(total)
+                                          : "";
+  const std::string titles[] = {
+      "Ayuda: teclas (Esc, q, F1 o ? la cierran; / busca)" + where +
+          (where.empty() ? "" : ", Arriba, Abajo, Espacio y b desplazan"),
+      "Ayuda: teclas (Esc, q, F1 o ? la cierran; / busca)" + where,
+      "Ayuda: teclas (Esc la cierra)" + where,
+      "Ayuda: teclas" + where,
+  };
+  std::string title = titles[std::size(titles) - 1];
+  for (const std::string& t : titles) {
+    if (CellCount(t) <= grid.Columns() - 2) {
+      title = t;
+      break;
+    }
   }
   if (frame.help_search) title = "Buscar en la ayuda: " + *frame.help_search + "_  (Enter busca, Esc deja)";
   PutUtf8(grid, 1, 0, title, attribute::kBold | attribute::kUnderline, grid.Columns() - 2);
@@ -319,6 +336,13 @@ std::vector<BarKey> KeyBar(const Frame& frame) {
   if (frame.some_window_hidden) keys.push_back({"F5", "Mostrar menú"});
   // With every window hidden no control takes Tab, Enter or Escape.
   if (top == nullptr) {
+    keys.push_back({"F1", "Ayuda"});
+    keys.push_back(kQuit);
+    return keys;
+  }
+  // A held window refuses every key of its own: the bar offers the way to the one that holds it.
+  if (top->held) {
+    if (OtherWindowTakesKeys(frame.windows)) keys.push_back({"F6", "Ventana"});
     keys.push_back({"F1", "Ayuda"});
     keys.push_back(kQuit);
     return keys;

@@ -348,6 +348,9 @@ void Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
     if (options.few_colours && (c.kind == ControlKind::kEntry || c.kind == ControlKind::kDropList)) {
       style.attributes |= attribute::kReverse | (focused ? attribute::kBold : attribute::kUnderline);
     }
+    // Without colours a box would be as blank as the window around it: underlined, as an
+    // entry is (the focused one is reversed).
+    if (!options.colour && !focused && c.kind == ControlKind::kDropList) style.attributes |= attribute::kUnderline;
     // With few colours the selection's own may come out as its neighbours': reversed instead.
     const bool row_colours = options.colour && !options.few_colours;
     switch (c.kind) {

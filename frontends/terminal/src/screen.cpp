@@ -1,5 +1,6 @@
 #include "qx/terminal/screen.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -135,6 +136,23 @@ std::optional<std::pair<int, int>> TerminalSize() {
   return ClampedSize(size.ws_col, size.ws_row);
 }
 
+// The terminal's input on a description of our own that never waits, -1 where none can be had.
+// A ^C typed between the poll that saw a key and the read makes the terminal drop that key; a
+// read that waited would then wait, the ^C's signal held, for ever. Standard input's own
+// description is the shell's too, so its flags are left alone.
+int InputThatNeverWaits() {
+  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = open("/proc/self/fd/0", flags);
+  if (fd < 0) {
+    if (const char* name = ttyname(STDIN_FILENO)) fd = open(name, flags);
+  }
+  if (fd >= 0 && isatty(fd) != 1) {
+    close(fd);
+    fd = -1;
+  }
+  return fd;
+}
+
 // The terminal's own string for `capability`, or `fallback` where it has none.
 std::string Capability(const char* capability, const char* fallback) {
   const char* own = cur_term != nullptr ? tigetstr(capability) : nullptr;
@@ -159,6 +177,7 @@ Screen::Screen(bool mouse) : mouse_(mouse) {
     screen_ = newterm(description.c_str(), stdout, stdin);
   }
   if (screen_ == nullptr) return;  // never initscr(), which would end the process
+  input_ = InputThatNeverWaits();
   if (const auto size = TerminalSize()) resize_term(size->second, size->first);
   cbreak();
   noecho();
@@ -191,6 +210,7 @@ Screen::Screen(bool mouse) : mouse_(mouse) {
 }
 
 Screen::~Screen() {
+  if (input_ >= 0) close(input_);
   if (screen_ == nullptr) return;
   if (mouse_) {
     sigaction(SIGTSTP, &suspend_before, nullptr);
@@ -316,14 +336,15 @@ void Screen::Redraw() {
 }
 
 void Screen::ReadBytes(int wait_ms) {
-  pollfd in{STDIN_FILENO, POLLIN, 0};
+  const int fd = input_ >= 0 ? input_ : STDIN_FILENO;
+  pollfd in{fd, POLLIN, 0};
   if (poll(&in, 1, wait_ms) <= 0) return;
   if ((in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (in.revents & POLLIN) == 0) {
     gone_ = true;
     return;
   }
   unsigned char buffer[256];
-  const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+  const ssize_t n = read(fd, buffer, sizeof buffer);
   if (n > 0) {
     pending_.insert(pending_.end(), buffer, buffer + n);
   } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {

@@ -1,8 +1,4 @@
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 
 #include "qx/cp1252.h"
 #include "qx/echo.h"
@@ -90,25 +86,6 @@ std::optional<std::vector<ConfigLine>> ReadConfigLines(std::string_view utf8_tex
     lines.push_back({number, std::string(rule), std::string(Trim(raw))});
   }
   return lines;
-}
-
-std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                             &std::fclose);
-  if (!file) {
-    error = "cannot open '" + EchoName(path) + "': " + std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string content;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, n);
-  // A directory opens but cannot be read: that must not pass for an empty file.
-  if (std::ferror(file.get())) {
-    error = "cannot read '" + EchoName(path) + "': " + std::strerror(errno);
-    return std::nullopt;
-  }
-  return content;
 }
 
 std::string LineError(std::string_view source, const ConfigLine& line, std::string_view what) {

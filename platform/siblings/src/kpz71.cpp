@@ -7,6 +7,7 @@
 #include "qx/runtime/published.h"
 #include "qx/siblings/entries.h"
 #include "qx/siblings/kpz71.h"
+#include "qx/named_file.h"
 #include "qx/utf8.h"
 #include "support.h"
 
@@ -62,7 +63,7 @@ void SetPolicy(Policy policy) { TheCurrent().Replace(std::move(policy)); }
 void ResetPolicy() { SetPolicy(Policy()); }
 
 std::optional<Policy> ReadPolicy(const std::string& path, std::string& error) {
-  const std::optional<std::string> text = detail::ReadWholeFile(path, error);
+  const std::optional<std::string> text = qx::ReadNamedFile(path, error);
   if (!text) return std::nullopt;
   return Policy::Parse(*text, path, error);
 }

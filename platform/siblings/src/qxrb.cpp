@@ -9,6 +9,7 @@
 #include "qx/runtime/published.h"
 #include "qx/siblings/entries.h"
 #include "qx/siblings/qxrb.h"
+#include "qx/named_file.h"
 #include "qx/utf8.h"
 #include "support.h"
 
@@ -121,7 +122,7 @@ std::optional<std::map<std::string, std::string>> ParseVariables(std::string_vie
 std::optional<std::map<std::string, std::string>> ReadVariables(const std::string& path,
                                                                 std::string& error,
                                                                 const ValueCheck& check) {
-  const std::optional<std::string> text = detail::ReadWholeFile(path, error);
+  const std::optional<std::string> text = qx::ReadNamedFile(path, error);
   if (!text) return std::nullopt;
   return ParseVariables(*text, path, error, check);
 }

@@ -71,8 +71,6 @@ struct ConfigLine {
 std::optional<std::vector<ConfigLine>> ReadConfigLines(std::string_view utf8_text,
                                                        std::string_view source,
                                                        std::string& error);
-// The whole file, or nullopt with `error` naming it and the reason.
-std::optional<std::string> ReadWholeFile(const std::string& path, std::string& error);
 
 // "source:line: what 'line as written'", the form of every message about a line file; the line
 // is echoed cut and escaped (qx::Echo).

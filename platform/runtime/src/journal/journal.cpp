@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "qx/echo.h"
+#include "qx/named_file.h"
 
 namespace qx::journal {
 namespace {
@@ -110,7 +111,7 @@ void Recorder::Write(std::string_view line) {
 }
 
 std::unique_ptr<FileSink> FileSink::Open(const std::string& path, std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | kNotInherited | kNeverWaits, 0600);
+  const int fd = OpenNamedDescriptor(path, O_WRONLY | O_APPEND | O_CREAT | kNotInherited | kNeverWaits, 0600);
   if (fd < 0) {
     // A FIFO nobody reads refuses a non-blocking open with ENXIO, which says nothing useful.
     const int failure = errno;

@@ -1,11 +1,11 @@
 #include "journal_setting.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "qx/named_file.h"
 #include "qx/runtime/journal.h"
 
 namespace qx::runtime::detail {
@@ -13,11 +13,11 @@ namespace qx::runtime::detail {
 void JournalToSettingsFile() {
   static std::once_flag once;
   std::call_once(once, [] {
-    const char* path = std::getenv("QX_JOURNAL");
-    if (path == nullptr || *path == '\0') return;
+    const std::optional<std::string> path = NamedInEnvironment("QX_JOURNAL");
+    if (!path || path->empty()) return;
     std::string error;
     // Kept to the process's end: the last lines are written as its modules unload.
-    std::unique_ptr<journal::FileSink> sink = journal::FileSink::Open(path, error);
+    std::unique_ptr<journal::FileSink> sink = journal::FileSink::Open(*path, error);
     if (sink == nullptr) {
       std::fprintf(stderr, "qx_runtime: QX_JOURNAL: %s\n", error.c_str());
       return;

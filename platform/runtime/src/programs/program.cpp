@@ -20,7 +20,6 @@
 
 #include "journal/core_journal.h"
 #include "program_start.h"
-#include "qx/runtime/journal.h"
 #include "qx/runtime/program.h"
 #include "qx/echo.h"
 
@@ -81,32 +80,19 @@ Found FindProgram(const std::string& name, const std::string& folder) {
   return {{}, detail::NotFound(!folder.empty())};
 }
 
-// Only the program's name is journalled: its argument carries a password.
 void Reap(pid_t child, const std::string& name, const std::string& path, std::int32_t starter) {
   int status = 0;
   pid_t reaped = 0;
   do {
     reaped = ::waitpid(child, &status, 0);
   } while (reaped == -1 && errno == EINTR);
-  Activity ended;
-  ended.kind = Activity::Kind::kProgramEnded;
-  ended.thread = starter;
-  ended.name = name;
-  ended.path = path;
-  std::string outcome;
-  if (reaped == -1) {
-    outcome = "status=unknown";  // reaped elsewhere, e.g. with SIGCHLD ignored
-    ended.status = -1;
-  } else if (WIFEXITED(status)) {
-    outcome = "status=" + std::to_string(WEXITSTATUS(status));
-    ended.status = WEXITSTATUS(status);
-  } else {
-    outcome = "signal=" + std::to_string(WTERMSIG(status));
-    ended.signal = WTERMSIG(status);
+  detail::ProgramEnd end;  // nothing known when reaped elsewhere, e.g. with SIGCHLD ignored
+  if (reaped != -1 && WIFEXITED(status)) {
+    end.status = static_cast<std::uint32_t>(WEXITSTATUS(status));
+  } else if (reaped != -1) {
+    end.signal = WTERMSIG(status);
   }
-  // The front end first: whoever waits for the journal's line then knows it was told too.
-  detail::ReportProgram(ended);
-  journal::Record("program ended program=" + name + " " + outcome);
+  detail::ReportProgramEnded(name, path, starter, end);
 }
 
 // Starts `path` with `argv`: standard input from /dev/null, output and errors to `log_fd`,

@@ -34,6 +34,28 @@ void detail::ReportProgram(const Activity& activity) {
   if (presenter) presenter->Report(activity);
 }
 
+void detail::ReportProgramEnded(const std::string& name, const std::string& path,
+                                std::int32_t starter, const ProgramEnd& end) {
+  Activity ended;
+  ended.kind = Activity::Kind::kProgramEnded;
+  ended.thread = starter;
+  ended.name = name;
+  ended.path = path;
+  std::string outcome;
+  if (end.signal != 0) {
+    outcome = "signal=" + std::to_string(end.signal);
+    ended.signal = end.signal;
+  } else if (end.status) {
+    outcome = "status=" + std::to_string(*end.status);
+    ended.status = static_cast<std::int32_t>(*end.status);
+  } else {
+    outcome = "status=unknown";
+    ended.status = -1;
+  }
+  ReportProgram(ended);
+  journal::Record("program ended program=" + name + " " + outcome);
+}
+
 void SetProgramFolder(std::string folder) {
   ProgramSettings& s = Settings();
   std::lock_guard lock(s.mutex);

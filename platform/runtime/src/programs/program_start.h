@@ -16,6 +16,19 @@ namespace qx::runtime::detail {
 // Tells the front end, when there is one.
 void ReportProgram(const Activity& activity);
 
+// How a program ended, as its system says: its exit status, or the signal that ended it, or
+// neither when that could not be read (the child reaped elsewhere, say).
+struct ProgramEnd {
+  std::optional<std::uint32_t> status;
+  std::int32_t signal = 0;
+};
+
+// Tells the front end and then the journal, so that whoever waits for the journal's line
+// knows the front end was told too. Only the program's name is journalled: its argument
+// carries a password.
+void ReportProgramEnded(const std::string& name, const std::string& path, std::int32_t starter,
+                        const ProgramEnd& end);
+
 struct ProgramStart {
   std::string_view command_line;  // as the caller gave it
   ProgramLine line;               // split into program and argument

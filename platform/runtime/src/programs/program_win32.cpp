@@ -15,7 +15,6 @@
 
 #include "journal/core_journal.h"
 #include "program_start.h"
-#include "qx/runtime/journal.h"
 #include "qx/runtime/program.h"
 #include "qx/utf8.h"
 
@@ -122,26 +121,13 @@ class InheritOnly {
 
 std::error_code SystemError(DWORD error) { return {static_cast<int>(error), std::system_category()}; }
 
-// Only the program's name is journalled: its command line carries a password.
 void Watch(HANDLE process, const std::string& name, const std::string& path, std::int32_t starter) {
   WaitForSingleObject(process, INFINITE);
   DWORD code = 0;
-  Activity ended;
-  ended.kind = Activity::Kind::kProgramEnded;
-  ended.thread = starter;
-  ended.name = name;
-  ended.path = path;
-  std::string outcome;
-  if (GetExitCodeProcess(process, &code)) {
-    outcome = "status=" + std::to_string(code);
-    ended.status = static_cast<int>(code);
-  } else {
-    outcome = "status=unknown";
-    ended.status = -1;
-  }
+  detail::ProgramEnd end;
+  if (GetExitCodeProcess(process, &code)) end.status = code;
   CloseHandle(process);
-  journal::Record("program ended program=" + name + " " + outcome);
-  detail::ReportProgram(ended);
+  detail::ReportProgramEnded(name, path, starter, end);
 }
 
 }  // namespace

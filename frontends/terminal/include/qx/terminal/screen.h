@@ -82,6 +82,7 @@ class Screen {
   bool utf8_ = true;
   bool mouse_ = false;
   bool gone_ = false;
+  int input_ = -1;  // the terminal, read without waiting; -1: standard input itself
   int columns_ = 0;
   int rows_ = 0;
   std::vector<unsigned char> pending_;
