@@ -82,9 +82,11 @@ qx::terminal::Frame MenuFrame(const qx::runtime::WindowSnapshot& menu) {
   return frame;
 }
 
-void CountAllocations(benchmark::State& state, long before) {
-  state.counters["allocations"] = benchmark::Counter(
-      static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+long CountAllocations(benchmark::State& state, long before) {
+  const long made = allocations.load() - before;
+  state.counters["allocations"] =
+      benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
+  return made;
 }
 
 // As the terminal draws it: into the grids kept from the frame before.
@@ -98,7 +100,8 @@ void BM_RenderMenu(benchmark::State& state) {
     const qx::terminal::Grid& grid = qx::terminal::Compose(frame, kColumns, kRows, canvas);
     benchmark::DoNotOptimize(&grid);
   }
-  CountAllocations(state, before);
+  // Kept grids and texts: a frame like the one before allocates nothing, or the row fails.
+  if (CountAllocations(state, before) != 0) state.SkipWithError("a frame of the unchanged menu allocated");
 }
 
 // Into new grids each time, as every frame was drawn before they were kept.

@@ -196,8 +196,10 @@ void Place(const ControlSnapshot& list, const CellRect& area, std::int32_t selec
   placed.first = std::max(index - placed.height + 1, 0);
 }
 
+// `tree`: the rows drawn as a tree's, indented, with their branch signs.
 void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, Style style,
-              bool focused, std::int32_t selected, int visible_height, int scroll, bool colour) {
+              bool focused, std::int32_t selected, int visible_height, int scroll, bool colour,
+              bool tree) {
   p.Fill(area, style);
   thread_local ListPlacement placed;
   Place(c, area, selected, visible_height, scroll, placed);
@@ -227,7 +229,7 @@ void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, 
     }
     thread_local std::string shown;
     shown.assign(1, ' ');
-    if (c.tree) {
+    if (tree) {
       const runtime::RowShape shape = c.Shape(number);
       shown.append(static_cast<std::size_t>(IndentOf(shape, area.columns)), ' ');
       shown += !shape.children ? "  " : shape.open ? "- " : "+ ";
@@ -376,16 +378,14 @@ void Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
           Style frame_style = style;
           frame_style.attributes = attribute::kNone;
           client.Box({dropped.column - 1, dropped.row - 1, dropped.columns + 2, dropped.rows + 2}, frame_style);
-          ControlSnapshot flat = c;
-          flat.tree = false;
-          DrawList(client, flat, dropped, style, true, CurrentRow(c, view), dropped.rows, view.scroll,
-                   row_colours);
+          DrawList(client, c, dropped, style, true, CurrentRow(c, view), dropped.rows, view.scroll,
+                   row_colours, false);
         }
         break;
       case ControlKind::kList:
         // The rows the terminal can show decide how far the list scrolls.
         DrawList(client, c, area, style, focused, c.cursor_row, ListHeight(height, rows, area),
-                 ScrollOf(c, view), row_colours);
+                 ScrollOf(c, view), row_colours, c.tree);
         break;
     }
   };
