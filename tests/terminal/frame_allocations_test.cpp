@@ -1,21 +1,17 @@
 // A frame like the one before allocates nothing: the terminal composes one at every key and
 // every snapshot, into grids and texts it keeps. Counted here through the real renderer, with
-// every allocation of the program going through the operator new below.
+// every allocation of the program counted.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "qx/terminal/layout.h"
+#include "qx/testing/allocation_count.h"
 
 #include "test_window.h"
 
 namespace {
-
-std::atomic<long> allocations{0};
 
 using namespace qx::terminal;
 using namespace qx::terminal::testing;
@@ -30,9 +26,9 @@ std::vector<Row> LongTree() {
 long AllocationsOver(const Frame& frame, int frames) {
   Canvas canvas;
   for (int i = 0; i < 3; ++i) Compose(frame, 100, 50, canvas);  // the room each text needs
-  const long before = allocations.load();
+  const long before = qx::testing::AllocationCount();
   for (int i = 0; i < frames; ++i) Compose(frame, 100, 50, canvas);
-  return allocations.load() - before;
+  return qx::testing::AllocationCount() - before;
 }
 
 TEST(FrameAllocations, AnUnchangedMenuIsDrawnAgainWithoutAllocating) {
@@ -87,13 +83,3 @@ TEST(FrameAllocations, MenusUnderOneAnotherAreDrawnAgainWithoutAllocating) {
 }
 
 }  // namespace
-
-// Counted here: every allocation of the program goes through these.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
