@@ -35,7 +35,8 @@ class HostCore {
   // Thread 1's notifications; call on thread 1.
   void TakeNotifications();
   void Take(const qx::runtime::Notification& notification);
-  // What the front end's presenter is told, passed on by ReportingPresenter.
+  // What the front end's presenter is told, passed on by ReportingPresenter (Published just
+  // before the front end is, which wakes its own loop).
   void Published(const qx::runtime::WindowSnapshot& snapshot);
   void Closed(std::int32_t window_id);
   void Report(const qx::runtime::Activity& activity);

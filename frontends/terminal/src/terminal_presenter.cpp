@@ -178,6 +178,7 @@ void TerminalPresenter::Run(Session& session) {
     questions_.Stop();
     return;
   }
+  Screen::WakeOnContinue(wake_[1]);
   while (true) {
     session.Update();
     if (session.Finished()) break;
@@ -200,6 +201,7 @@ void TerminalPresenter::Run(Session& session) {
     if (awaiting) continue;
     TakeKeys(screen, session, too_small);
   }
+  Screen::WakeOnContinue(-1);
   questions_.Stop();
 }
 
