@@ -255,23 +255,29 @@ bool HostCore::IsHidden(std::int32_t window_id) const {
   return it != windows_.end() && it->second.hidden;
 }
 
-bool HostCore::PostUserEvent(std::int32_t window_id, bool trigger) {
-  gh71::WriteQvariaInt32(kQvariaTrigger, trigger ? 1 : 0);
-  const bool posted = qx::runtime::PostEvent(window_id, qx::runtime::event::kUser);
-  if (qx::journal::Enabled()) {
-    qx::journal::Record("host post event=400h trigger=" + std::to_string(trigger ? 1 : 0) +
-                        " window=" + std::to_string(window_id) + (posted ? "" : " dropped"));
-  }
+namespace {
+
+// The post is journalled before it is made, so that the audit trail never shows what the
+// menu did with an event before the event itself; one the window could not take follows.
+bool PostJournalled(std::int32_t window_id, std::int32_t event, const std::string& what) {
+  const bool journalled = qx::journal::Enabled();
+  const std::string window = " window=" + std::to_string(window_id);
+  if (journalled) qx::journal::Record("host post " + what + window);
+  const bool posted = qx::runtime::PostEvent(window_id, event);
+  if (journalled && !posted) qx::journal::Record("host post dropped " + what + window);
   return posted;
 }
 
+}  // namespace
+
+bool HostCore::PostUserEvent(std::int32_t window_id, bool trigger) {
+  gh71::WriteQvariaInt32(kQvariaTrigger, trigger ? 1 : 0);
+  return PostJournalled(window_id, qx::runtime::event::kUser,
+                        std::string("event=400h trigger=") + (trigger ? "1" : "0"));
+}
+
 bool HostCore::PostShow(std::int32_t window_id) {
-  const bool posted = qx::runtime::PostEvent(window_id, qx::runtime::event::kShowMenu);
-  if (qx::journal::Enabled()) {
-    qx::journal::Record("host post event=99999 window=" + std::to_string(window_id) +
-                        (posted ? "" : " dropped"));
-  }
-  return posted;
+  return PostJournalled(window_id, qx::runtime::event::kShowMenu, "event=99999");
 }
 
 bool HostCore::MenusDone() const {

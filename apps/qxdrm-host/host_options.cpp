@@ -88,6 +88,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
           "where the output of programs the menu runs goes (default: " +
               std::string(kDefaultProgramLog) + ")");
   AddFile(app, "--script", options.script, "run headless, driven by the script FILE");
+  AddFile(app, "--record", options.record,
+          "write the session to FILE as a script that --script replays (a bug report)");
   app.add_flag("--no-color", options.no_colour, "draw with attributes only, no colours");
   app.add_flag("--ascii", options.ascii, "draw frames, branch glyphs and texts in ASCII only");
   app.add_flag("--no-mouse", options.no_mouse, "leave the mouse to the terminal");
@@ -120,8 +122,16 @@ CommandLine ParseCommandLine(std::span<const std::string_view> arguments) {
     result.exit_code = 2;
     return result;
   }
-  if (options.list_menu && options.script) {
-    result.output = "qxdrm-host: --list-menu and --script cannot be used together\n" + std::string(kSeeHelp);
+  // The other ways to run exclude each other: a listing or a script has no session to record.
+  const std::pair<bool, std::string_view> modes[] = {
+      {options.list_menu, "--list-menu"}, {options.script.has_value(), "--script"}, {options.record.has_value(), "--record"}};
+  std::vector<std::string_view> given;
+  for (const auto& [on, name] : modes) {
+    if (on) given.push_back(name);
+  }
+  if (given.size() > 1) {
+    result.output = "qxdrm-host: " + std::string(given[0]) + " and " + std::string(given[1]) +
+                    " cannot be used together\n" + std::string(kSeeHelp);
     result.exit_code = 2;
     return result;
   }

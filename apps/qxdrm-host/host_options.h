@@ -20,6 +20,7 @@ struct HostOptions {
   std::optional<std::string> profile;      // --profile FILE: everything the host hands over
   std::optional<std::string> script;       // --script FILE: run headless from a script
   std::optional<std::string> program_log;  // --program-log FILE: output of programs run
+  std::optional<std::string> record;       // --record FILE: the session written as a script
   bool list_menu = false;                  // --list-menu: print the menu and exit
   bool keys = false;                       // --keys: print the key table and exit
   bool no_colour = false;                  // --no-color: the terminal draws with attributes only

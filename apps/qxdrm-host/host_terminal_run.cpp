@@ -11,7 +11,9 @@
 #include "qx/terminal/layout.h"
 #include "qx/terminal/screen.h"
 #include "qx/terminal/terminal_presenter.h"
+#include "record_file.h"
 #include "reporting_presenter.h"
+#include "session_recorder.h"
 
 namespace qxdrm::apps {
 namespace {
@@ -28,9 +30,23 @@ std::string KeyTable() { return qx::terminal::KeyTable(HostKeys()); }
 
 int RunHost(const HostOptions& options, const HostConfig& config) {
   int exit_code = kExitOk;
-  std::unique_ptr<HostLifetime> lifetime =
-      HostLifetime::Start(options, config, exit_code, TerminalFault);
+  // The record file is opened once the terminal is known to be usable, before anything loads.
+  std::unique_ptr<RecordFile> record;
+  std::unique_ptr<HostLifetime> lifetime = HostLifetime::Start(options, config, exit_code, [&] {
+    std::string fault = TerminalFault();
+    if (std::string error; fault.empty() && options.record && !(record = RecordFile::Open(*options.record, error))) {
+      fault = "--record: " + error;
+    }
+    return fault;
+  });
   if (lifetime == nullptr) return exit_code;
+  // A run otherwise good whose record lost steps ends with 1, as one whose journal lost lines.
+  const auto conclude = [&](int code) {
+    code = lifetime->Conclude(code);
+    const std::optional<std::string> failure = record != nullptr ? record->Failure() : std::nullopt;
+    if (failure) Complain("--record: " + *failure);
+    return code == kExitOk && failure ? kExitFailed : code;
+  };
 
   bool opened = false;
   bool terminal_gone = false;
@@ -48,7 +64,13 @@ int RunHost(const HostOptions& options, const HostConfig& config) {
       return kExitFailed;
     }
     HostSession session(terminal, core, interrupted);
-    terminal.Run(session);
+    std::optional<SessionRecorder> recorder;
+    std::optional<RecordingSession> recording;
+    if (record != nullptr) {
+      recorder.emplace(*record, options, config);
+      recording.emplace(session, terminal, core, *recorder);
+    }
+    terminal.Run(recording ? static_cast<qx::terminal::Session&>(*recording) : session);
     if (terminal.Failed()) Complain("the terminal could not be started (use --script to run without one)");
     // Run returns before the session is finished only when the terminal has gone away.
     terminal_gone = !session.Finished() && !terminal.Failed();
@@ -60,9 +82,9 @@ int RunHost(const HostOptions& options, const HostConfig& config) {
   }
   // Finished before the outcome is read: a signal that comes while KILL is awaited counts.
   lifetime->Finish();
-  if (interrupted == 0 && terminal_gone) return lifetime->Conclude(ExitForSignal(SIGHUP));
-  if (interrupted == 0 && unusable) return lifetime->Conclude(kExitBadInput);
-  return lifetime->Conclude(Outcome(config, opened));
+  if (interrupted == 0 && terminal_gone) return conclude(ExitForSignal(SIGHUP));
+  if (interrupted == 0 && unusable) return conclude(kExitBadInput);
+  return conclude(Outcome(config, opened));
 }
 
 }  // namespace qxdrm::apps

@@ -48,6 +48,12 @@ std::string KeyTable() {
 }
 
 int RunHost(const HostOptions& options, const HostConfig& config) {
+  // The recorder reads what the terminal makes of keys and clicks; the native windows take
+  // theirs from the system.
+  if (options.record) {
+    Complain("--record: only the terminal host records a session; use it on Linux");
+    return kExitBadInput;
+  }
   int exit_code = kExitOk;
   std::unique_ptr<HostLifetime> lifetime = HostLifetime::Start(options, config, exit_code);
   if (lifetime == nullptr) return exit_code;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "qx/echo.h"
+#include "qx/runtime/constants.h"
 
 namespace qxdrm::apps {
 namespace {
@@ -30,6 +31,12 @@ constexpr std::string_view kKeys[] = {
     "Alt+F11", "F11", "Alt+F12", "F12", "F5", "F7", "F8", "F9", "F10"};
 constexpr std::string_view kButtons[] = {"ok", "yes", "no", "abort", "retry", "ignore",
                                          "cancel", "help"};
+// Their numbers, in the same order.
+constexpr std::int32_t kButtonNumbers[] = {
+    qx::runtime::button::kOk,    qx::runtime::button::kYes,    qx::runtime::button::kNo,
+    qx::runtime::button::kAbort, qx::runtime::button::kRetry,  qx::runtime::button::kIgnore,
+    qx::runtime::button::kCancel, qx::runtime::button::kHelp};
+static_assert(std::size(kButtons) == std::size(kButtonNumbers));
 
 // The names a step takes, as its message lists them: "a, b, c".
 template <std::size_t N>
@@ -158,6 +165,7 @@ struct OneWordStep {
 constexpr OneWordStep kOneWordSteps[] = {
     {"type", Kind::kType, "type TEXT"},
     {"click", Kind::kClick, "click CONTROL"},
+    {"focus", Kind::kFocus, "focus CONTROL"},
     {"note", Kind::kNote, "note TEXT"},
     {"dump", Kind::kDump, "dump CONTROL"},
 };
@@ -288,6 +296,20 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::s
     if (end == text.size()) break;
   }
   return steps;
+}
+
+std::optional<std::int32_t> ScriptButton(std::string_view name) {
+  for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+    if (kButtons[i] == name) return kButtonNumbers[i];
+  }
+  return std::nullopt;
+}
+
+std::string_view ScriptButtonName(std::int32_t button) {
+  for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+    if (kButtonNumbers[i] == button) return kButtons[i];
+  }
+  return {};
 }
 
 std::string_view ConditionName(ScriptStep::What what) {

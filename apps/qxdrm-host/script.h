@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@ struct ScriptStep {
     kKey,         // key NAME
     kType,        // type TEXT: the focused entry's new text
     kClick,       // click CONTROL
+    kFocus,       // focus CONTROL: the focus goes there, as a click on it does
     kSelect,      // select CONTROL ROW
     kDoubleClick, // double-click CONTROL ROW
     kExpand,      // expand CONTROL ROW: opens the tree's branch at ROW, as its + does
@@ -65,5 +67,10 @@ std::string_view ConditionName(ScriptStep::What what);
 
 // Names the key bindings the script knows, for messages and the documentation.
 bool IsScriptKey(std::string_view name);
+
+// A message box's button by the name an `answer` step gives it ("yes"), and back; nullopt and
+// "" for none.
+std::optional<std::int32_t> ScriptButton(std::string_view name);
+std::string_view ScriptButtonName(std::int32_t button);
 
 }  // namespace qxdrm::apps

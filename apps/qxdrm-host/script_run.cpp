@@ -23,12 +23,12 @@
 #include "qx/runtime/constants.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/threads.h"
-#include "qx/terminal/key_codes.h"
 #include "qx/terminal/keys.h"
 #include "qx/text.h"
 #include "qx/utf8.h"
 #include "reporting_presenter.h"
 #include "script.h"
+#include "script_keys.h"
 
 namespace qxdrm::apps {
 namespace {
@@ -185,7 +185,7 @@ class ScriptRunner {
     }
     // The window's own keys mean what they mean at the terminal: its decoder reads them
     // against the window as the script's input so far left it.
-    const std::optional<qx::terminal::KeyPress> key = WindowKey(name);
+    const std::optional<qx::terminal::KeyPress> key = ScriptKeyPress(name);
     if (!key) return Fail(step, "'" + name + "' is no key of the window's");
     qx::terminal::View& view = views_[window];
     qx::terminal::FollowSnapshot(view, s);
@@ -196,37 +196,6 @@ class ScriptRunner {
       if (!Post(window, input)) return Fail(step, kNoInput);
     }
     return true;
-  }
-
-  // A key of the script's, as the terminal reads it.
-  static std::optional<qx::terminal::KeyPress> WindowKey(std::string_view name) {
-    using qx::terminal::KeyPress;
-    const auto fn = [](std::int32_t code, bool alt = false) { return KeyPress{code, true, alt, {}}; };
-    const auto character = [](std::int32_t code, bool alt = false) { return KeyPress{code, false, alt, {}}; };
-    struct Named {
-      std::string_view name;
-      std::string_view help_name;  // as the help calls it
-      KeyPress key;
-    };
-    const Named keys[] = {
-        {"Enter", "Enter", character('\r')},     {"Space", "Espacio", character(' ')},
-        {"Escape", "Esc", character(27)},         {"Tab", "Tab", character('\t')},
-        {"Shift+Tab", "Mayús+Tab", fn(KEY_BTAB)}, {"Left", "Izquierda", fn(KEY_LEFT)},
-        {"Right", "Derecha", fn(KEY_RIGHT)},      {"Up", "Arriba", fn(KEY_UP)},
-        {"Down", "Abajo", fn(KEY_DOWN)},          {"Home", "Inicio", fn(KEY_HOME)},
-        {"End", "Fin", fn(KEY_END)},              {"PgUp", "RePág", fn(KEY_PPAGE)},
-        {"PgDn", "AvPág", fn(KEY_NPAGE)},         {"Backspace", "Retroceso", character(127)},
-        {"Delete", "Supr", fn(KEY_DC)},           {"Ctrl+U", "Ctrl+U", character(21)},
-        {"F4", "F4", fn(KEY_F(4))},               {"Alt+Down", "Alt+Abajo", fn(KEY_DOWN, true)},
-        {"Alt+F4", "Alt+F4", fn(KEY_F(4), true)}, {"Alt+F11", "F11", fn(KEY_F(11), true)},
-        {"Alt+F12", "F12", fn(KEY_F(12), true)},  {"+", "+", character('+')},
-        {"-", "-", character('-')},               {"*", "*", character('*')},
-    };
-    for (const Named& k : keys) {
-      if (name == k.name || name == k.help_name) return k.key;
-    }
-    if (name.size() == 5 && name.substr(0, 4) == "Alt+") return character(name[4], true);
-    return std::nullopt;
   }
 
   // Letters typed on a drop-down list, as at the terminal: each moves its choice to the next
@@ -480,15 +449,9 @@ class ScriptRunner {
         return true;
       case Kind::kQuit:
         return Quit();
-      case Kind::kAnswer: {
-        static const std::map<std::string, std::int32_t, std::less<>> kButtons = {
-            {"ok", qx::runtime::button::kOk},         {"yes", qx::runtime::button::kYes},
-            {"no", qx::runtime::button::kNo},         {"abort", qx::runtime::button::kAbort},
-            {"retry", qx::runtime::button::kRetry},   {"ignore", qx::runtime::button::kIgnore},
-            {"cancel", qx::runtime::button::kCancel}, {"help", qx::runtime::button::kHelp}};
-        headless_.AnswerNext(kButtons.at(step.arguments[0]));
+      case Kind::kAnswer:
+        headless_.AnswerNext(*ScriptButton(step.arguments[0]));  // the parser knows it
         return true;
-      }
       case Kind::kEvent: {
         const bool trigger = step.arguments.size() == 2 && step.arguments[1] == "trigger";
         return HostEvent(step, MenuFor(Target()),
@@ -499,6 +462,7 @@ class ScriptRunner {
       case Kind::kKey:
       case Kind::kType:
       case Kind::kClick:
+      case Kind::kFocus:
       case Kind::kSelect:
       case Kind::kDoubleClick:
       case Kind::kExpand:
@@ -527,6 +491,7 @@ class ScriptRunner {
                Fail(step, kNoInput);
       }
       case Kind::kClick:
+      case Kind::kFocus:
       case Kind::kSelect:
       case Kind::kDoubleClick:
       case Kind::kExpand:
@@ -545,6 +510,12 @@ class ScriptRunner {
         // done something: a fault of the script, as at the terminal it is out of reach.
         if (const std::string why = OutOfReach(window, c->number); !why.empty()) {
           return Fail(step, c->name + " " + why + ": a person could not work it");
+        }
+        if (step.kind == Kind::kFocus) {
+          Input focus;
+          focus.kind = Input::Kind::kFocus;
+          focus.control = c->number;
+          return Post(window, std::move(focus)) || Fail(step, kNoInput);
         }
         if (step.kind == Kind::kClick) {
           return (c->kind == ControlKind::kCheck ? headless_.Toggle(window, c->number)

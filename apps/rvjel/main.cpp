@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "admin_line.h"
+#include "qx/named_file.h"
 #include "qx/utf8.h"
 
 #ifndef _WIN32
@@ -90,23 +91,23 @@ int main(int argc, char** argv) {
   std::fputs(line.c_str(), stdout);
   std::fflush(stdout);
 
-  if (const char* started = std::getenv("QX_RVJEL_STARTED"); started != nullptr && *started != '\0') {
-    if (std::FILE* file = std::fopen(started, "a")) {
+  if (const auto started = qx::NamedInEnvironment("QX_RVJEL_STARTED"); started && !started->empty()) {
+    if (std::FILE* file = qx::OpenNamedFile(*started, "a")) {
       std::fputs(StartedWith(fields[1]).c_str(), file);
       std::fclose(file);
     }
   }
-  const char* record = std::getenv("QX_RVJEL_RECORD");
-  if (record == nullptr || *record == '\0') return 0;
-  std::FILE* file = std::fopen(record, "a");
+  const std::optional<std::string> record = qx::NamedInEnvironment("QX_RVJEL_RECORD");
+  if (!record || record->empty()) return 0;
+  std::FILE* file = qx::OpenNamedFile(*record, "a");
   if (file == nullptr) {
-    std::fprintf(stderr, "RvJEL.exe: cannot append to %s (QX_RVJEL_RECORD): %s\n", record,
+    std::fprintf(stderr, "RvJEL.exe: cannot append to %s (QX_RVJEL_RECORD): %s\n", record->c_str(),
                  std::strerror(errno));
     return 1;
   }
   const bool written = std::fputs(line.c_str(), file) >= 0;
   if (std::fclose(file) != 0 || !written) {
-    std::fprintf(stderr, "RvJEL.exe: cannot write to %s (QX_RVJEL_RECORD)\n", record);
+    std::fprintf(stderr, "RvJEL.exe: cannot write to %s (QX_RVJEL_RECORD)\n", record->c_str());
     return 1;
   }
   return 0;

@@ -50,6 +50,9 @@ TEST(HostCommandLine, ReadsEachOptionOnceAndNamesWhatIsWrong) {
   scripted.program_log = "programs.log";
   HostOptions plain;
   plain.no_colour = plain.ascii = plain.no_mouse = true;
+  HostOptions recorded;
+  recorded.record = "bug.qxs";
+  recorded.journal = "j.log";
   const Case cases[] = {
       {{}, HostOptions{}, ""},
       {{"--no-color", "--ascii", "--no-mouse"}, plain, ""},
@@ -63,7 +66,12 @@ TEST(HostCommandLine, ReadsEachOptionOnceAndNamesWhatIsWrong) {
       {{"--policy"}, std::nullopt, "--policy: 1 required FILE missing"},
       {{"--journal", "a", "--journal", "b"}, std::nullopt, "--journal"},
       {{"--user", "a", "--user", "b"}, std::nullopt, "--user"},
-      {{"--list-menu", "--script", "s"}, std::nullopt, "cannot be used together"},
+      {{"--list-menu", "--script", "s"}, std::nullopt, "--list-menu and --script cannot be used together"},
+      {{"--record", "bug.qxs", "--journal", "j.log"}, recorded, ""},
+      {{"--record", "r", "--script", "s"}, std::nullopt, "--script and --record cannot be used together"},
+      {{"--list-menu", "--record", "r"}, std::nullopt, "--list-menu and --record cannot be used together"},
+      {{"--record", "a", "--record", "b"}, std::nullopt, "--record"},
+      {{"--record="}, std::nullopt, "--record: 1 required FILE missing"},
       {{"--user", "ana,admin"}, std::nullopt, "the name 'ana,admin' has a comma or a space"},
       // Echoed escaped: what was typed never acts on the terminal.
       {{"--user", "a\tb"}, std::nullopt, "the name 'a\\tb' has a control character"},

@@ -96,6 +96,8 @@ TEST(BashCompletion, TabCompletesOptionsAndTheFilesEachOptionTakes) {
       {"--profile a", {"Tab"}, {"qxdrm-host --profile ana.toml "}, {}},
       {"--profile ", {"Tab", "Tab"}, {"ana.toml", "perfiles/"}, {"menu.qxs", "notas.txt"}},
       {"--script ", {"Tab", "Tab"}, {"menu.qxs", "perfiles/"}, {"ana.toml", "notas.txt"}},
+      {"--rec", {"Tab"}, {"qxdrm-host --record "}, {}},
+      {"--record m", {"Tab"}, {"qxdrm-host --record menu.qxs "}, {}},
       {"--journal n", {"Tab"}, {"qxdrm-host --journal notas.txt "}, {}},
       {"--no-", {"Tab", "Tab"}, {"--no-color", "--no-mouse"}, {"--profile"}},
   };

@@ -878,10 +878,33 @@ TEST(HostInTerminal, AHiddenMenuComesBackOnF5) {
       << screen;
   // No window takes Tab, Enter or Escape now: the bar offers what works.
   EXPECT_TRUE(Contains(screen, "\nF5 Mostrar menú  F1 Ayuda  F10 Salir") && !Contains(screen, "Tab Control")) << screen;
-  host.Keys({"F5"});
-  ASSERT_TRUE(host.WaitForScreen(
-      [](const std::string& s) { return MenuShown(s) && !Contains(s, "Menú oculto"); }, screen))
-      << screen;
+  // F5, and F7's user event with its trigger, show it again; [^] keeps the focus and hides it
+  // once more. The journal has the host's post before what the menu did with it.
+  struct Show { const char* key; const char* posted; };
+  const Show shows[] = {{"F5", "host post event=99999 window=1"},
+                        {"F7", "host post event=400h trigger=1 window=1"},
+                        {"F5", "host post event=99999 window=1"}};
+  std::size_t from = 0;
+  for (const Show& show : shows) {
+    if (from != 0) {
+      host.Keys({"Enter"});
+      ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Menú oculto"); }, screen))
+          << show.key << "\n" << screen;
+    }
+    host.Keys({show.key});
+    ASSERT_TRUE(host.WaitForScreen(
+        [](const std::string& s) { return MenuShown(s) && !Contains(s, "Menú oculto"); }, screen))
+        << show.key << "\n" << screen;
+    const std::string journal = host.Journal();
+    const std::size_t hidden = journal.find("property control=0 7C65h=1", from);
+    ASSERT_NE(hidden, std::string::npos) << journal;
+    const std::size_t posted = journal.find(show.posted, hidden);
+    const std::size_t shown = journal.find("property control=0 7C65h=0", hidden);
+    ASSERT_NE(posted, std::string::npos) << show.key << "\n" << journal.substr(hidden);
+    ASSERT_NE(shown, std::string::npos) << show.key << "\n" << journal.substr(hidden);
+    EXPECT_LT(posted, shown) << show.key << ": the menu shown before the host's post\n" << journal.substr(hidden);
+    from = shown + 1;
+  }
 
   host.Keys({"Escape"});
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();

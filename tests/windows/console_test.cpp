@@ -89,6 +89,8 @@ TEST(HostConsole, StartedFromAConsoleItPrintsThere) {
       {L"--version", 0, L"qxdrm-host 0.1"},
       {L"--help", 0, L"--list-menu"},
       {L"--no-such-option", 2, L"--no-such-option"},
+      // The native windows take their keys from the system: nothing here records them.
+      {L"--record r.qxs", 2, L"--record: only the terminal host records"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RunInConsole(c.arguments), c.exit_code) << c.arguments;

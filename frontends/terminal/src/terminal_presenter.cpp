@@ -189,7 +189,7 @@ void TerminalPresenter::Run(Session& session) {
     const Snapshot shown = stack.empty() ? nullptr : stack.back();
     // Looked at on the snapshots drawn now, so that the keys next read meet what is drawn.
     const bool awaiting = StillAwaiting(stack);
-    const Local* local = shown != nullptr ? &FollowWindow(*shown, screen) : nullptr;
+    const Local* local = shown != nullptr ? &FollowWindow(*shown, screen, session) : nullptr;
     const bool too_small = shown != nullptr && !Fits(*shown, screen.Columns(), screen.Rows());
     // One frame per settled state: while the window has not yet taken the key, the frame
     // would show nothing of it, so it is drawn once the snapshot answering it has come.
@@ -233,7 +233,7 @@ void TerminalPresenter::TakeFrontQuestion() {
 }
 
 TerminalPresenter::Local& TerminalPresenter::FollowWindow(const runtime::WindowSnapshot& shown,
-                                                          const Screen& screen) {
+                                                          const Screen& screen, Session& session) {
   Local& local = local_[shown.window_id];
   // Once the window has taken the keys' input, the terminal shows what it says: where its
   // focus is, and an entry's cursor and selection.
@@ -252,6 +252,7 @@ TerminalPresenter::Local& TerminalPresenter::FollowWindow(const runtime::WindowS
     const Snapshot own = Latest(shown.window_id);
     const runtime::Rect& now = own != nullptr ? own->rect : shown.rect;
     if (resize.width != now.width || resize.height != now.height) {
+      session.Sized(shown, resize.width, resize.height);
       runtime::PostInput(shown.window_id, std::move(resize));
     }
   }
@@ -346,7 +347,7 @@ TerminalPresenter::After TerminalPresenter::TakeKey(KeyPress& key, Screen& scree
   }
   // A question the notice hides takes no answer: nobody has read it.
   if (shown_ask_ != nullptr && too_small) return After::kReadOn;
-  if (shown_ask_ != nullptr) return QuestionKey(key, screen);
+  if (shown_ask_ != nullptr) return QuestionKey(key, screen, session);
   if (help_) return HelpKey(key, screen, session);
   const std::vector<Snapshot> stack = Stack();
   if (stack.empty()) {
@@ -356,7 +357,7 @@ TerminalPresenter::After TerminalPresenter::TakeKey(KeyPress& key, Screen& scree
   }
   // The help shows at any size it fits, over the notice.
   if (too_small && IsHelp(key, false)) return ShowHelp();
-  if (too_small) return TooSmallKey(key, *stack.back(), session);
+  if (too_small) return TooSmallKey(key, *stack.back(), local_[stack.back()->window_id].view, session);
   return WindowKey(key, *stack.back(), screen, session);
 }
 
@@ -367,7 +368,7 @@ TerminalPresenter::After TerminalPresenter::ShowHelp() {
   return After::kReadOn;
 }
 
-TerminalPresenter::After TerminalPresenter::QuestionKey(const KeyPress& key, const Screen& screen) {
+TerminalPresenter::After TerminalPresenter::QuestionKey(const KeyPress& key, const Screen& screen, Session& session) {
   if (key.function_key && key.code == KEY_MOUSE) {
     // A click on one of the box's buttons answers with it.
     if (key.mouse.release || key.mouse.drag || key.mouse.button != 0) return After::kReadOn;
@@ -378,6 +379,7 @@ TerminalPresenter::After TerminalPresenter::QuestionKey(const KeyPress& key, con
                                 : WindowArea(*windows.back(), screen.Columns(), screen.Rows());
     const std::int32_t button = MessageButtonAt(shown_ask_->request, within, key.mouse.column, key.mouse.row);
     if (button == 0) return After::kReadOn;
+    session.Answered(shown_ask_->request, button);
     questions_.Answer(shown_ask_, button);
     shown_ask_.reset();
     return After::kDraw;
@@ -385,6 +387,7 @@ TerminalPresenter::After TerminalPresenter::QuestionKey(const KeyPress& key, con
   const MessageKey m = DecodeMessageKey(key, shown_ask_->request, chosen_);
   chosen_ = m.chosen;
   if (!m.answer) return After::kReadOn;
+  session.Answered(shown_ask_->request, *m.answer);
   questions_.Answer(shown_ask_, *m.answer);
   shown_ask_.reset();
   return After::kDraw;  // the next box, if any, is shown before more keys are read
@@ -446,15 +449,18 @@ TerminalPresenter::After TerminalPresenter::HelpKey(const KeyPress& key, const S
 // Nothing but closing reaches a window the terminal cannot show (Esc closes it, F10 all of
 // them and ends the program, Ctrl+C still ends it): no key works on what nobody sees.
 TerminalPresenter::After TerminalPresenter::TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target,
-                                                        Session& session) {
+                                                        const View& view, Session& session) {
   if (IsFunctionKey(key, 10)) {
     session.TakeKey(key);
     return After::kReadOn;
   }
   if (!key.function_key && key.code == kEscapeKey && !key.alt) {
-    runtime::Input close;
-    close.kind = runtime::Input::Kind::kClose;
-    runtime::PostInput(target.window_id, std::move(close));
+    Decoded closing;
+    closing.handled = true;
+    closing.view = view;
+    closing.inputs.emplace_back().kind = runtime::Input::Kind::kClose;
+    PostInputs(closing, target);
+    session.Gave(target, key, view, closing);
   }
   return After::kReadOn;
 }
@@ -471,8 +477,11 @@ TerminalPresenter::After TerminalPresenter::WindowKey(KeyPress& key, const runti
   const Decoded decoded = key.function_key && key.code == KEY_MOUSE
                               ? Click(key, target, l.view, screen.Columns(), screen.Rows())
                               : DecodeKey(key, target, l.view);
-  l.view = decoded.view;
-  if (const std::uint64_t last = PostInputs(decoded, target); last != 0) {
+  const View before = std::exchange(l.view, decoded.view);
+  const std::uint64_t last = PostInputs(decoded, target);
+  // What a held window refused is not the person's doing: they could not work it.
+  if (decoded.handled && (decoded.inputs.empty() || last != 0)) session.Gave(target, key, before, decoded);
+  if (last != 0) {
     awaiting_ = Awaiting{target.window_id, last};
     return After::kDraw;
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <set>
 #include <string>
@@ -206,6 +207,72 @@ TEST_F(Threads, TheFrontEndIsToldOfEachStartedThreadAndItsEnd) {
   for (const qx::runtime::Activity& a : seen) {
     EXPECT_EQ(a.thread, number);
     EXPECT_EQ(a.name, "PUDR:LIQCNV");
+  }
+}
+
+// Where a started thread's stack lies, and the word it waits for before it ends.
+struct StackRange {
+  std::uintptr_t low = 0, high = 0;
+};
+std::mutex stacks_mutex;
+std::vector<StackRange> stacks_seen;
+
+void ReportStackRangeAndWait() {
+  pthread_attr_t attributes;
+  void* low = nullptr;
+  std::size_t size = 0;
+  if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+    pthread_attr_getstack(&attributes, &low, &size);
+    pthread_attr_destroy(&attributes);
+  }
+  {
+    std::lock_guard lock(stacks_mutex);
+    const auto from = reinterpret_cast<std::uintptr_t>(low);
+    stacks_seen.push_back({from, from + size});
+  }
+  qx::runtime::Notify(1, kStarted, qx::runtime::ThreadNumber());
+  qx::runtime::WaitNotification(kPatience);
+}
+
+// Starts `count` threads that report their stacks, waits until all run at once, then lets
+// them end and waits for that; what they reported.
+std::vector<StackRange> StacksOfThreadsAtOnce(int count) {
+  {
+    std::lock_guard lock(stacks_mutex);
+    stacks_seen.clear();
+  }
+  std::vector<std::int32_t> numbers;
+  for (int i = 0; i < count; ++i) numbers.push_back(qx::runtime::Start(ReportStackRangeAndWait, 25000));
+  for (int i = 0; i < count; ++i) {
+    if (!Next().has_value()) ADD_FAILURE() << "started thread " << i << " never reported";
+  }
+  for (const std::int32_t number : numbers) qx::runtime::Notify(number, 1, 0);
+  qx::runtime::JoinStartedThreads();
+  std::lock_guard lock(stacks_mutex);
+  return stacks_seen;
+}
+
+TEST_F(Threads, EachThreadRunningHasAStackOfItsOwnAndEndedThreadsStacksServeTheNext) {
+  constexpr int kAtOnce = 8;
+  const auto apart = [](std::vector<StackRange> ranges) {
+    std::sort(ranges.begin(), ranges.end(),
+              [](const StackRange& a, const StackRange& b) { return a.low < b.low; });
+    for (std::size_t i = 1; i < ranges.size(); ++i) {
+      if (ranges[i].low < ranges[i - 1].high) return false;
+    }
+    return true;
+  };
+  const std::vector<StackRange> first = StacksOfThreadsAtOnce(kAtOnce);
+  ASSERT_EQ(first.size(), static_cast<std::size_t>(kAtOnce));
+  EXPECT_TRUE(apart(first)) << "two threads running at once shared a stack";
+  // Joined, every one of those stacks is free again: the next threads run on them.
+  const std::vector<StackRange> second = StacksOfThreadsAtOnce(kAtOnce);
+  ASSERT_EQ(second.size(), static_cast<std::size_t>(kAtOnce));
+  EXPECT_TRUE(apart(second)) << "two threads running at once shared a stack";
+  for (const StackRange& s : second) {
+    EXPECT_TRUE(std::any_of(first.begin(), first.end(),
+                            [&](const StackRange& f) { return f.low == s.low && f.high == s.high; }))
+        << "a new stack was made while " << kAtOnce << " kept ones were free";
   }
 }
 

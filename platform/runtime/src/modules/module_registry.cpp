@@ -274,7 +274,10 @@ std::int32_t SysThrInit(ModuleDescriptor* module) {
   // Started already: on Windows the loader tells of a thread the runtime has served, and the
   // other way round. A thread starts in a module once.
   if (record->areas.contains(thread)) return 1;
-  journal::Record("runtime __systhrinit " + NameOf(*module) + " thread=" + std::to_string(thread));
+  // Every thread's start passes here with the lock held: no line is made for no journal.
+  if (journal::Enabled()) {
+    journal::Record("runtime __systhrinit " + NameOf(*module) + " thread=" + std::to_string(thread));
+  }
   return MakeArea(*record, thread) ? 1 : 0;
 }
 
@@ -290,7 +293,9 @@ std::int32_t SysThrTerm(ModuleDescriptor* module) {
   // Ended already (the runtime's own end of the thread comes before the loader's), or never
   // started here: nothing of the thread's is left to end. A thread ends in a module once.
   if (!record->areas.contains(thread)) return 1;
-  journal::Record("runtime __systhrterm " + NameOf(*module) + " thread=" + std::to_string(thread));
+  if (journal::Enabled()) {
+    journal::Record("runtime __systhrterm " + NameOf(*module) + " thread=" + std::to_string(thread));
+  }
   EndArea(*record, thread);
   return 1;
 }

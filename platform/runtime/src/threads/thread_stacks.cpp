@@ -83,17 +83,29 @@ struct ReapAtUnload {
 
 }  // namespace
 
+// The oldest stack of that size whose thread has gone all the way, joined now; or, when every
+// such thread is still in its last steps, the oldest of them, joined once it is gone. A thread
+// that has told its end may still wait for a core to take those steps: a new stack then costs
+// less than sleeping until it does, while the pool has room to keep one more.
 std::optional<ThreadStack> TakeStack(std::size_t size) {
   Pool& pool = ThePool();
   std::optional<Kept> found;
   {
     std::lock_guard lock(pool.mutex);
+    auto oldest = pool.free.end();
     for (auto at = pool.free.begin(); at != pool.free.end(); ++at) {
-      if (at->stack.asked == size) {
-        found = *at;
-        pool.free.erase(at);
+      if (at->stack.asked != size) continue;
+      if (!at->last || pthread_tryjoin_np(*at->last, nullptr) == 0) {
+        at->last.reset();
+        oldest = at;
         break;
       }
+      if (oldest == pool.free.end()) oldest = at;
+    }
+    const bool room = pool.free.size() < kKept / 2;
+    if (oldest != pool.free.end() && (!oldest->last || !room)) {
+      found = *oldest;
+      pool.free.erase(oldest);
     }
   }
   if (!found) return Map(size);

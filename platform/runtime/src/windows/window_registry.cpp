@@ -5,8 +5,10 @@
 #include "threads/thread_state.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <utility>
 #include <vector>
 
@@ -14,13 +16,12 @@ namespace qx::runtime {
 
 struct OpenWindow {
   std::int32_t id;
-  std::shared_ptr<EventQueue> queue;
   Holdable* window;  // touched only by the thread that opened it
 };
 
-// The windows one thread opened, oldest first. A menu opens and closes on its own thread, so
-// the part it writes stays in that thread's cache: menus on many threads write no line in
-// common. Its lock is for the other threads that look a window up.
+// The windows one thread opened, oldest first: which one it works in and which it holds. A
+// menu opens and closes on its own thread, so the part stays in that thread's cache; its lock
+// is for the part shared by threads whose end was handled.
 struct alignas(64) RegistryPart {
   std::mutex mutex;
   std::vector<OpenWindow> windows;
@@ -28,14 +29,24 @@ struct alignas(64) RegistryPart {
 
 namespace {
 
+// The open windows by id, for input posted from any thread: split by id, each shard with its
+// own lock, so that menus on many threads opening, closing and being posted to rarely meet
+// on one, and no thread's start or end waits for another's look-up.
+constexpr std::size_t kShards = 64;
+
+struct alignas(64) Shard {
+  std::mutex mutex;
+  std::vector<std::pair<std::int32_t, std::shared_ptr<EventQueue>>> open;
+};
+
 struct Registry {
-  std::shared_mutex mutex;  // over `parts` and `spare`
-  std::vector<std::unique_ptr<RegistryPart>> parts;
-  // Parts of threads that ended with none of their windows open, for the next thread.
-  std::vector<RegistryPart*> spare;
+  std::array<Shard, kShards> shards;
   // For a thread whose end has been handled and that still opens a window (a destructor of
   // some other library's thread_local): shared by all such threads, never any thread's own.
   RegistryPart homeless;
+  // Parts of threads that ended with windows still open, kept for those windows' closing.
+  std::mutex left_mutex;
+  std::vector<std::unique_ptr<RegistryPart>> left;
 };
 
 Registry& TheRegistry() {
@@ -43,52 +54,44 @@ Registry& TheRegistry() {
   return *registry;
 }
 
+Shard& ShardOf(std::int32_t id) {
+  return TheRegistry().shards[static_cast<std::uint32_t>(id) % kShards];
+}
+
 // Trivially destroyed: a thread_local with a destructor crashes at the thread's exit under
 // mingw. The thread's end gives the part back through kPartLease instead.
 thread_local constinit RegistryPart* t_part = nullptr;
 
-// A thread's hold on its part, ended with the thread: an empty part goes to the next thread;
-// one that still holds windows is kept where lookups find them.
+// A thread's hold on its part, ended with the thread: an empty part is freed; one that still
+// holds windows is kept for their closing.
 const ThreadVariable kPartLease = {
     sizeof(RegistryPart*), alignof(RegistryPart*),
     [](void* instance, const void*) { new (instance) RegistryPart*(t_part); },
     [](void* instance) {
       RegistryPart* part = *static_cast<RegistryPart**>(instance);
       if (t_part == part) t_part = nullptr;
+      bool empty = false;
+      {
+        std::lock_guard part_lock(part->mutex);
+        empty = part->windows.empty();
+      }
+      if (empty) {
+        delete part;
+        return;
+      }
       Registry& registry = TheRegistry();
-      std::lock_guard lock(registry.mutex);
-      std::lock_guard part_lock(part->mutex);
-      if (part->windows.empty()) registry.spare.push_back(part);
+      std::lock_guard lock(registry.left_mutex);
+      registry.left.emplace_back(part);
     },
     nullptr};
 
 RegistryPart& OwnPart() {
   if (t_part != nullptr) return *t_part;
-  Registry& registry = TheRegistry();
   detail::ThreadState* thread = detail::ThreadState::Current();
-  if (thread == nullptr) return registry.homeless;
-  {
-    std::lock_guard lock(registry.mutex);
-    if (!registry.spare.empty()) {
-      t_part = registry.spare.back();
-      registry.spare.pop_back();
-      // The list's room was made by the thread before, beside what it made: this thread
-      // makes its own, beside its own.
-      std::lock_guard part_lock(t_part->mutex);
-      std::vector<OpenWindow>().swap(t_part->windows);
-    } else {
-      t_part = registry.parts.emplace_back(std::make_unique<RegistryPart>()).get();
-    }
-  }
+  if (thread == nullptr) return TheRegistry().homeless;
+  t_part = new RegistryPart;
   thread->InstanceOf(kPartLease);
   return *t_part;
-}
-
-std::shared_ptr<EventQueue> FindIn(RegistryPart& part, std::int32_t id) {
-  std::lock_guard lock(part.mutex);
-  const auto found = std::find_if(part.windows.begin(), part.windows.end(),
-                                  [id](const OpenWindow& w) { return w.id == id; });
-  return found == part.windows.end() ? nullptr : found->queue;
 }
 
 }  // namespace
@@ -96,16 +99,31 @@ std::shared_ptr<EventQueue> FindIn(RegistryPart& part, std::int32_t id) {
 RegistryPart* RegisterOpenWindow(std::int32_t id, std::shared_ptr<EventQueue> queue,
                                  Holdable* window, Holdable*& held) {
   RegistryPart& part = OwnPart();
+  {
+    Shard& shard = ShardOf(id);
+    std::lock_guard lock(shard.mutex);
+    shard.open.emplace_back(id, std::move(queue));
+  }
   std::lock_guard lock(part.mutex);
   // The part shared by threads whose end was handled holds windows of several threads.
   held = &part != &TheRegistry().homeless && !part.windows.empty() ? part.windows.back().window
                                                                      : nullptr;
-  part.windows.push_back({id, std::move(queue), window});
+  part.windows.push_back({id, window});
   return &part;
 }
 
 Holdable* UnregisterOpenWindow(RegistryPart* part, std::int32_t id) {
   if (part == nullptr) return nullptr;
+  {
+    Shard& shard = ShardOf(id);
+    std::lock_guard lock(shard.mutex);
+    const auto found = std::find_if(shard.open.begin(), shard.open.end(),
+                                    [id](const auto& open) { return open.first == id; });
+    if (found != shard.open.end()) {
+      *found = std::move(shard.open.back());
+      shard.open.pop_back();
+    }
+  }
   std::lock_guard lock(part->mutex);
   const auto found = std::find_if(part->windows.rbegin(), part->windows.rend(),
                                   [id](const OpenWindow& w) { return w.id == id; });
@@ -116,20 +134,13 @@ Holdable* UnregisterOpenWindow(RegistryPart* part, std::int32_t id) {
   return part->windows.back().window;
 }
 
-// Mostly asked by the window's own thread (a front end posting to the menu it shows from
-// there), so that thread's part is looked at first.
 std::shared_ptr<EventQueue> FindOpenWindow(std::int32_t id) {
-  RegistryPart* own = t_part;
-  if (own != nullptr) {
-    if (std::shared_ptr<EventQueue> queue = FindIn(*own, id)) return queue;
+  Shard& shard = ShardOf(id);
+  std::lock_guard lock(shard.mutex);
+  for (const auto& [open, queue] : shard.open) {
+    if (open == id) return queue;
   }
-  Registry& registry = TheRegistry();
-  std::shared_lock lock(registry.mutex);
-  for (const std::unique_ptr<RegistryPart>& part : registry.parts) {
-    if (part.get() == own) continue;
-    if (std::shared_ptr<EventQueue> queue = FindIn(*part, id)) return queue;
-  }
-  return FindIn(registry.homeless, id);
+  return nullptr;
 }
 
 // Asked only when a message box comes up. Window numbers are never reused, so a number

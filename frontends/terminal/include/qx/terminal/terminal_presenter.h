@@ -47,6 +47,13 @@ class Session {
   virtual bool TakeKey(const KeyPress& key) = 0;
   // The keys TakeKey knows, for the help.
   virtual std::vector<HelpLine> Keys() const { return {}; }
+  // What the person did, as the window took it, for a program that records the session: a key
+  // or a click read against `before`, the terminal's view of the window then (its inputs
+  // already posted); the size given to a resizable window; a question's answer.
+  virtual void Gave(const runtime::WindowSnapshot& /*target*/, const KeyPress& /*key*/, const View& /*before*/,
+                    const Decoded& /*decoded*/) {}
+  virtual void Sized(const runtime::WindowSnapshot& /*window*/, std::int32_t /*width*/, std::int32_t /*height*/) {}
+  virtual void Answered(const runtime::MessageRequest& /*request*/, std::int32_t /*button*/) {}
 };
 
 // How the terminal draws and what it reads, as the environment and the program's options say.
@@ -105,7 +112,7 @@ class TerminalPresenter : public runtime::Presenter {
   void TakeFrontQuestion();
   // The terminal's view of the window shown, brought up to what its latest snapshot says, and
   // the window sized to the terminal.
-  Local& FollowWindow(const runtime::WindowSnapshot& shown, const Screen& screen);
+  Local& FollowWindow(const runtime::WindowSnapshot& shown, const Screen& screen, Session& session);
   Frame MakeFrame(const std::vector<Snapshot>& stack, const Local* local, const Session& session,
                   const Screen& screen) const;
   // Whether keys still wait for the window to show what the last one did, as `stack` shows it.
@@ -120,9 +127,9 @@ class TerminalPresenter : public runtime::Presenter {
   enum class After { kReadOn, kDraw };
   After TakeKey(KeyPress& key, Screen& screen, Session& session, bool too_small);
   After ShowHelp();
-  After QuestionKey(const KeyPress& key, const Screen& screen);
+  After QuestionKey(const KeyPress& key, const Screen& screen, Session& session);
   After HelpKey(const KeyPress& key, const Screen& screen, const Session& session);
-  After TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target, Session& session);
+  After TooSmallKey(const KeyPress& key, const runtime::WindowSnapshot& target, const View& view, Session& session);
   After WindowKey(KeyPress& key, const runtime::WindowSnapshot& target, const Screen& screen, Session& session);
   // Posts the key's inputs to the window; the number of the last one it took, 0 for none.
   std::uint64_t PostInputs(const Decoded& decoded, const runtime::WindowSnapshot& target);
