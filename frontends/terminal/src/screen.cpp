@@ -293,7 +293,7 @@ int Screen::ColourIndex(Colour nearest, std::int32_t exact) {
   return Nearest256(exact);
 }
 
-const std::string& Screen::StyleOf(const Cell& cell) {
+const Screen::Style& Screen::StyleOf(const Cell& cell) {
   // The exact colours are 24 bits or -1 each, the nearest of the eight 4 bits each, then the
   // four attributes.
   const auto exact = [](std::int32_t bgr) {
@@ -316,16 +316,19 @@ const std::string& Screen::StyleOf(const Cell& cell) {
   // left out where the cell has colours of its own, as curses does.
   std::uint16_t attributes = cell.attributes;
   if (f >= 0 || b >= 0) attributes &= static_cast<std::uint16_t>(~caps_.not_with_colour);
-  std::string style = caps_.sgr0;
-  if ((attributes & attribute::kBold) != 0) style += caps_.bold;
-  if ((attributes & attribute::kDim) != 0) style += caps_.dim;
-  if ((attributes & attribute::kReverse) != 0) style += caps_.rev;
-  if ((attributes & attribute::kUnderline) != 0) style += caps_.smul;
+  Style style;
+  style.attributes = attributes;
   if (colours_) {
-    if (f < 0 || b < 0) style += caps_.op;
-    if (f >= 0) AddWith(style, caps_.setaf, f);
-    if (b >= 0) AddWith(style, caps_.setab, b);
+    if (f < 0 || b < 0) style.colours += caps_.op;
+    if (f >= 0) AddWith(style.colours, caps_.setaf, f);
+    if (b >= 0) AddWith(style.colours, caps_.setab, b);
   }
+  style.whole = caps_.sgr0;
+  if ((attributes & attribute::kBold) != 0) style.whole += caps_.bold;
+  if ((attributes & attribute::kDim) != 0) style.whole += caps_.dim;
+  if ((attributes & attribute::kReverse) != 0) style.whole += caps_.rev;
+  if ((attributes & attribute::kUnderline) != 0) style.whole += caps_.smul;
+  style.whole += style.colours;
   return styles_.emplace(key, std::move(style)).first->second;
 }
 
@@ -350,9 +353,10 @@ void Screen::DrawCell(int column, int row, const Cell& cell) {
     at_row_ = row;
     at_column_ = column;
   }
-  const std::string& style = StyleOf(cell);
+  const Style& style = StyleOf(cell);
   if (&style != style_) {
-    out_ += style;
+    // The same attributes: the colours alone change.
+    out_ += style_ != nullptr && style_->attributes == style.attributes ? style.colours : style.whole;
     style_ = &style;
   }
   if (utf8_) {

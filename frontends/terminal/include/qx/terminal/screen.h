@@ -66,9 +66,14 @@ class Screen {
   static void WakeOnContinue(int fd);
 
  private:
-  // The sequence that sets a cell's attributes and colours, made once for each a cell has
+  // The sequences that set a cell's attributes and colours, made once for each a cell has
   // had: a palette does not change while the terminal is on.
-  const std::string& StyleOf(const Cell& cell);
+  struct Style {
+    std::string whole;    // attributes reset, then the cell's, then its colours
+    std::string colours;  // its colours alone, from any others
+    std::uint16_t attributes = 0;  // as drawn: those the terminal cannot show with colours left out
+  };
+  const Style& StyleOf(const Cell& cell);
   int ColourIndex(Colour nearest, std::int32_t exact);
   void DrawCell(int column, int row, const Cell& cell);
   // Takes whatever bytes the terminal has sent, waiting up to `wait_ms` for the first.
@@ -84,11 +89,11 @@ class Screen {
     bool last_cell = true;  // its last cell can be written without the screen scrolling
     std::uint16_t not_with_colour = 0;  // the attributes it cannot show with colours
   } caps_;
-  std::unordered_map<std::uint64_t, std::string> styles_;  // a cell's colours and attributes
+  std::unordered_map<std::uint64_t, Style> styles_;  // by a cell's colours and attributes
   std::string out_;  // a frame's bytes, its room kept
   int at_row_ = -1;  // where the terminal's cursor is as drawn; -1: not known
   int at_column_ = -1;
-  const std::string* style_ = nullptr;  // the style the terminal has, in styles_; none known
+  const Style* style_ = nullptr;  // the style the terminal has, in styles_; none known
   bool cursor_shown_ = false;
   Grid drawn_{0, 0};  // what the terminal shows, as drawn last
   bool repaint_ = false;  // Redraw asked for the whole screen on the next Draw
