@@ -317,10 +317,15 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
 
 void Render(const WindowSnapshot& snapshot, int columns, int rows, const View& view,
             const RenderOptions& options, Grid& grid) {
-  grid.Reset(columns, rows);
-  if (snapshot.hidden) return;
   const int width = ColumnOf(snapshot.rect.width);
   const int height = ShownHeight(snapshot, rows);
+  // A window whose frame covers the grid has every cell filled below: none is cleared first.
+  if (!snapshot.hidden && width + 2 >= columns && height + 2 >= rows) {
+    grid.Reuse(columns, rows);
+  } else {
+    grid.Reset(columns, rows);
+  }
+  if (snapshot.hidden) return;
 
   Style window{Colour::kBlack, Colour::kDefault, attribute::kNone};
   if (snapshot.definition != nullptr && snapshot.definition->background != runtime::kNoColour) {

@@ -396,6 +396,7 @@ void Screen::Draw(const Grid& grid) {
       if (!caps_.last_cell && row == rows_ - 1 && column == columns_ - 1) continue;
       DrawCell(column, row, cell);
     }
+    if (!whole) std::memcpy(&drawn_.At(0, row), &grid.At(0, row), sizeof(Cell) * static_cast<std::size_t>(width));
   }
   const bool moved = grid.Cursor() != drawn_.Cursor();
   // A frame like the last one costs nothing.
@@ -413,7 +414,13 @@ void Screen::Draw(const Grid& grid) {
   }
   WriteNow(out_.data(), out_.size());
   repaint_ = false;
-  drawn_ = grid;
+  // What the terminal shows now: the whole grid, or its rows that changed (copied above).
+  if (whole) {
+    drawn_ = grid;
+  } else {
+    drawn_.Reuse(drawn_.Columns(), drawn_.Rows());
+    if (const auto& cursor = grid.Cursor()) drawn_.SetCursor(cursor->first, cursor->second);
+  }
 }
 
 void Screen::Redraw() { repaint_ = true; }
