@@ -10,7 +10,8 @@ install(FILES
         platform/runtime/include/qx/runtime/definition.h
         platform/runtime/include/qx/runtime/symbol.h
         DESTINATION ${QX_INSTALL_INCLUDEDIR}/qx/runtime)
-install(FILES module/qxdrm/module/exports.h DESTINATION ${QX_INSTALL_INCLUDEDIR}/qxdrm/module)
+install(FILES module/qxdrm/module/exports.h module/interface/qxdrm/module/shared_names.h
+        DESTINATION ${QX_INSTALL_INCLUDEDIR}/qxdrm/module)
 
 set(qx_cmake_dir ${QX_INSTALL_ARCHDIR}/cmake/Qxdrm)
 file(RELATIVE_PATH QX_CMAKE_TO_PREFIX /prefix/${qx_cmake_dir} /prefix)

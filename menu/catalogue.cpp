@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
-#include <limits>
 #include <span>
 
 #include "qx/cp1252.h"
+#include "qx/decimal.h"
 #include "qxdrm/menu/groups.h"
 
 namespace qxdrm::menu {
@@ -27,40 +27,6 @@ constexpr auto kFacturacionEntries =
 constexpr auto kAyudaEntries = StoredEntries(kAyuda, kAyudaKeys, kAyudaProceso, kAyudaModulo);
 
 }  // namespace
-
-// Blanks around the number are allowed, then an optional sign, digits and an optional
-// fraction: "1", " 1", "01", "1.0" and "+1" all read as 1, and a fraction is dropped
-// ("1.9" reads as 1). An exponent ("1e0") is not decimal notation: the text is no number.
-// A value that does not fit 32 bits is no number either, so it can never wrap round to 1.
-std::optional<std::int32_t> ReadDecimalInteger(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::nullopt;
-  text = qx::TrimRight(text.substr(first));
-  bool negative = false;
-  if (text.front() == '+' || text.front() == '-') {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  const std::string_view whole = text.substr(0, text.find('.'));
-  const std::string_view fraction =
-      whole.size() < text.size() ? text.substr(whole.size() + 1) : std::string_view{};
-  const auto all_digits = [](std::string_view s) {
-    return s.find_first_not_of("0123456789") == std::string_view::npos;
-  };
-  if (!all_digits(whole) || !all_digits(fraction) || (whole.empty() && fraction.empty())) {
-    return std::nullopt;
-  }
-  std::int64_t magnitude = 0;
-  for (char c : whole) {
-    magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) {
-      return std::nullopt;
-    }
-  }
-  const std::int64_t value = negative ? -magnitude : magnitude;
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-  return static_cast<std::int32_t>(value);
-}
 
 void Catalogue::CargarMenu() {
   const std::string boton = host_.GLO.BOTON();
@@ -151,12 +117,12 @@ bool Catalogue::Allowed(std::string_view key) {
 }
 
 // Only a value that reads as the integer 1 adds the entry: "1.0" does, "1e0" does not (see
-// ReadDecimalInteger).
+// qx::ReadDecimalInteger).
 bool Catalogue::SuministrosEnabled() {
   const std::string value =
       host_.QXRB.LEERVSV(kSuministrosVariable, std::uint8_t{0}, kSuministrosDescripcion,
                          kSuministrosTipo, kSuministrosDefecto, std::nullopt, std::nullopt);
-  return ReadDecimalInteger(value) == 1;
+  return qx::ReadDecimalInteger(value) == 1;
 }
 
 }  // namespace qxdrm::menu

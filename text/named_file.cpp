@@ -12,51 +12,23 @@
 #ifdef _WIN32
 #include <io.h>
 
-#include "qx/utf8.h"
+#include "qx/utf16.h"
 #endif
 
 namespace qx {
-namespace {
 
 #ifdef _WIN32
-// UTF-16, as the wide calls take it; nullopt for a name that is not UTF-8.
-std::optional<std::wstring> Wide(std::string_view utf8) {
-  std::wstring wide;
-  wide.reserve(utf8.size());
-  for (std::size_t at = 0; at < utf8.size();) {
-    const Utf8Step step = DecodeUtf8(utf8, at);
-    if (!step.ok) return std::nullopt;
-    char32_t cp = step.code_point;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      wide += static_cast<wchar_t>(0xD800 + (cp >> 10));
-      wide += static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-      wide += static_cast<wchar_t>(cp);
-    }
-    at += step.length;
-  }
-  return wide;
-}
+namespace {
 
-// UTF-16 as UTF-8; a lone surrogate becomes U+FFFD, which names no file.
-std::string Utf8(std::wstring_view wide) {
-  std::string out;
-  for (std::size_t at = 0; at < wide.size(); ++at) {
-    char32_t cp = static_cast<char16_t>(wide[at]);
-    if (cp >= 0xD800 && cp <= 0xDBFF && at + 1 < wide.size() &&
-        static_cast<char16_t>(wide[at + 1]) >= 0xDC00 && static_cast<char16_t>(wide[at + 1]) <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<char16_t>(wide[++at]) - 0xDC00);
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;
-    }
-    out += EncodeUtf8(cp);
-  }
-  return out;
+// The wide calls' form of a name; nullopt for one that is not UTF-8.
+std::optional<std::wstring> Wide(std::string_view utf8) {
+  const std::optional<std::u16string> utf16 = Utf16FromUtf8Exactly(utf8);
+  if (!utf16) return std::nullopt;
+  return std::wstring(utf16->begin(), utf16->end());
 }
-#endif
 
 }  // namespace
+#endif
 
 std::FILE* OpenNamedFile(const std::string& utf8_path, const char* mode) {
 #ifdef _WIN32
@@ -90,7 +62,7 @@ std::optional<std::string> NamedInEnvironment(const char* variable) {
   const std::optional<std::wstring> name = Wide(variable);
   const wchar_t* value = name ? _wgetenv(name->c_str()) : nullptr;
   if (value == nullptr) return std::nullopt;
-  return Utf8(value);
+  return Utf8FromWide(value);
 #else
   const char* value = std::getenv(variable);
   if (value == nullptr) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "qxdrm/window/bindings.h"
 
 #include <algorithm>
+#include <string>
 
 namespace qxdrm::window {
 namespace {
@@ -20,7 +21,28 @@ namespace {
   out.level = e.LEVEL;
 }
 
+// QPRC's fields in the record's order; FillFields gives them in the same.
+constexpr std::string_view kFieldNames[] = {
+    "QPRC:TEXTO", "QPRC:NORMALFG", "QPRC:NORMALBG", "QPRC:SELECTEDFG", "QPRC:SELECTEDBG",
+    "QPRC:ICONO", "QPRC:LEVEL",    "QPRC:BOTON",    "QPRC:ORDEN",      "QPRC:PROCEDIMIENTO",
+    "QPRC:PROCESO", "QPRC:MODULO"};
+
 }  // namespace
+
+std::span<const std::string_view> MenuRows::FieldNames() const { return kFieldNames; }
+
+void MenuRows::FillFields(std::int32_t row, std::vector<std::string>& out) const {
+  out.clear();
+  if (row < 1 || row > list_.Count()) return;
+  const menu::ListEntry& e = list_.Entries()[static_cast<std::size_t>(row - 1)];
+  const auto number = [](std::int32_t n) { return std::to_string(n); };
+  out = {std::string(e.TEXTO.View()),    number(e.NORMALFG),
+         number(e.NORMALBG),             number(e.SELECTEDFG),
+         number(e.SELECTEDBG),           number(e.ICONO),
+         number(e.LEVEL),                number(e.BOTON),
+         std::string(e.ORDEN.View()),    std::string(e.PROCEDIMIENTO.View()),
+         std::string(e.PROCESO.View()),  std::string(e.MODULO.View())};
+}
 
 qx::runtime::RowSnapshot MenuRows::Row(std::int32_t row) const {
   qx::runtime::RowSnapshot out;

@@ -7,6 +7,7 @@
 #include "module_library.h"
 #include "qx/runtime/activity_text.h"
 #include "qx/runtime/constants.h"
+#include "qx/runtime/hot_key.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/window.h"
 #include "qx/text.h"
@@ -30,7 +31,34 @@ void KeepNewest(Map& map, std::size_t most) {
   while (map.size() > most) map.erase(map.begin());
 }
 
+// What the person has chosen in a menu, in their words (UTF-8): the tree's selected entry, the
+// entry a focused drop-down list's box shows, or a focused button's text; "" elsewhere.
+std::string ChosenIn(const qx::runtime::WindowSnapshot& snapshot) {
+  const qx::runtime::ControlSnapshot* focused = snapshot.Control(snapshot.focus);
+  if (focused == nullptr) return "";
+  const auto row = [focused](std::int32_t number) {
+    if (number < 1 || static_cast<std::size_t>(number) > focused->rows.size()) return std::string();
+    return qx::ToUtf8(qx::TrimRight(focused->rows[static_cast<std::size_t>(number - 1)].text));
+  };
+  if (focused->tree) return row(focused->selected_row);
+  if (focused->kind == qx::runtime::ControlKind::kDropList) return row(focused->box_row);
+  if (focused->kind == qx::runtime::ControlKind::kButton) {
+    return qx::ToUtf8(qx::TrimRight(qx::runtime::StripHotKey(focused->text).text));
+  }
+  return "";
+}
+
 }  // namespace
+
+HostCore::HostCore(Procedure tree_app, std::function<void()> changed)
+    : tree_app_(tree_app), changed_(std::move(changed)) {
+  // The front end takes thread 1's notifications when it wakes: a notification wakes it.
+  if (changed_) qx::runtime::WakeOnNotification(changed_);
+}
+
+HostCore::~HostCore() {
+  if (changed_) qx::runtime::WakeOnNotification({});
+}
 
 std::int32_t HostCore::OpenMenu() {
   const std::int32_t thread = qx::runtime::Start(tree_app_, kMenuStack);
@@ -80,14 +108,16 @@ void HostCore::Take(const qx::runtime::Notification& notification) {
   Changed();
 }
 
-void HostCore::Published(const qx::runtime::WindowSnapshot& snapshot) {
+std::string HostCore::Published(const qx::runtime::WindowSnapshot& snapshot) {
+  std::string title;
   {
     std::lock_guard lock(mutex_);
     if (!windows_.contains(snapshot.window_id)) ++windows_opened_;
     WindowInfo& info = windows_[snapshot.window_id];
     info.thread = snapshot.thread;
     info.hidden = snapshot.hidden;
-    info.title = snapshot.title;
+    info.title = TitleLocked(snapshot);
+    title = info.title;
     if (first_window_.emplace(snapshot.thread, snapshot.window_id).second) {
       KeepNewest(first_window_, kRememberedEnds);
     }
@@ -96,19 +126,25 @@ void HostCore::Published(const qx::runtime::WindowSnapshot& snapshot) {
       menu->second.window = snapshot.window_id;
       any_menu_opened_ = true;
     }
-    // What the person chose in the menu, for the procedure it starts: the tree's selected
-    // entry, when the tree has the focus (a button's procedure is no entry's).
+    // What the person chose in the menu, for the procedure it starts.
     if (menu != menus_.end() && menu->second.window == snapshot.window_id) {
-      const qx::runtime::ControlSnapshot* focused = snapshot.Control(snapshot.focus);
-      const bool on_tree = focused != nullptr && focused->tree && focused->selected_row >= 1 &&
-                           static_cast<std::size_t>(focused->selected_row) <= focused->rows.size();
-      menu->second.chosen =
-          on_tree ? qx::ToUtf8(qx::TrimRight(focused->rows[static_cast<std::size_t>(focused->selected_row - 1)].text)) : "";
+      menu->second.chosen = ChosenIn(snapshot);
       menu->second.published = ++publications_;
     }
   }
   // No wake-up of its own: the front end, told of the snapshot next, wakes the same loop, and
   // a second wake-up would draw the window a second time.
+  return title;
+}
+
+std::string HostCore::TitleLocked(const qx::runtime::WindowSnapshot& snapshot) const {
+  const auto chosen = chosen_.find(snapshot.thread);
+  const auto running = running_.find(snapshot.thread);
+  if (chosen == chosen_.end() || running == running_.end() ||
+      qx::TrimRight(snapshot.title) != qx::FromUtf8(running->second)) {
+    return snapshot.title;
+  }
+  return qx::FromUtf8(chosen->second) + " (" + std::string(qx::TrimRight(snapshot.title)) + ")";
 }
 
 void HostCore::Closed(std::int32_t window_id) {
@@ -142,7 +178,7 @@ void HostCore::Report(const qx::runtime::Activity& activity) {
         break;
       }
       case Kind::kThreadEnded:
-        ended_[activity.thread] = activity.name;
+        ended_[activity.thread] = NamedLocked(activity.thread, activity.name);
         running_.erase(activity.thread);
         if (const auto menu = menus_.find(activity.thread); menu != menus_.end()) {
           menu->second.thread_ended = true;
@@ -331,17 +367,17 @@ std::string HostCore::StatusLocked() const {
   for (const auto& [thread, menu] : menus_) {
     const auto window = windows_.find(menu.window);
     if (menu.closed || window == windows_.end() || !window->second.hidden) continue;
+    // The procedure it waits for, or waited for, as the line named it when it started.
     std::string status = "Menú oculto";
     if (menu.hidden_for != 0) {
-      status += " hasta que termine el hilo " + std::to_string(menu.hidden_for);
-      if (const auto name = running_.find(menu.hidden_for); name != running_.end()) {
-        status += " (" + name->second + ")";
-      }
+      const auto name = running_.find(menu.hidden_for);
+      status += " hasta que termine " + (name != running_.end() ? NamedLocked(menu.hidden_for, name->second)
+                                                               : "el hilo " + std::to_string(menu.hidden_for));
       return status + "; F5 lo muestra";
     }
     if (menu.hidden_after != 0) {
-      status += "; el hilo " + std::to_string(menu.hidden_after);
-      if (!menu.hidden_after_name.empty()) status += " (" + menu.hidden_after_name + ")";
+      status += "; " + (menu.hidden_after_name.empty() ? "el hilo " + std::to_string(menu.hidden_after)
+                                                        : menu.hidden_after_name);
       status += " ya terminó";
     } else {
       status += "; no espera a ningún procedimiento";
@@ -350,11 +386,20 @@ std::string HostCore::StatusLocked() const {
   }
   // A window the menu's own thread opened ("Generar Ayuda sobre...", the security tools) holds
   // the menu until it closes: said first, since the menu takes no key meanwhile.
+  // With more than one menu shown, the one held is named by the number its frame shows.
+  std::vector<std::int32_t> shown;
+  for (const std::int32_t window : MenuWindowsLocked()) {
+    if (const auto info = windows_.find(window); info != windows_.end() && !info->second.hidden) shown.push_back(window);
+  }
+  std::sort(shown.begin(), shown.end());
   for (const auto& [thread, menu] : menus_) {
     if (menu.closed || menu.window == 0) continue;
     for (const auto& [id, info] : windows_) {
       if (info.thread == thread && id != menu.window) {
-        return qx::ToUtf8(info.title) + " retiene el menú hasta que se cierre";
+        const auto at = std::find(shown.begin(), shown.end(), menu.window);
+        const std::string which =
+            shown.size() > 1 && at != shown.end() ? "el menú " + std::to_string(at - shown.begin() + 1) : "el menú";
+        return qx::ToUtf8(info.title) + " retiene " + which + " hasta que se cierre";
       }
     }
   }
@@ -385,7 +430,7 @@ std::string HostCore::StatusLine() const {
   // With nothing of the host's to say, what the runtime reported last: a menu's own start.
   if (status.empty()) status = NewestMenuLocked() == 0 ? "Abriendo el menú..." : last_report_;
   const std::size_t menus = MenuWindowsLocked().size();
-  if (menus > 1) status += (status.empty() ? "" : "  ") + std::to_string(menus) + " menús";
+  if (menus > 1) status += (status.empty() ? "" : "; ") + std::to_string(menus) + " menús abiertos";
   return status;
 }
 

@@ -5,7 +5,8 @@
 // names no running thread (0, or one whose end was already reported) stays until F5.
 //
 // Thread-safe: notifications are taken on thread 1, reports and publications arrive on any
-// thread, and `changed` runs (without the lock) after anything that changed.
+// thread, and `changed` runs (without the lock) after anything that changed, a notification
+// to thread 1 as well.
 #pragma once
 
 #include <chrono>
@@ -26,8 +27,11 @@ class HostCore {
  public:
   using Procedure = qx::runtime::Procedure;
 
-  HostCore(Procedure tree_app, std::function<void()> changed)
-      : tree_app_(tree_app), changed_(std::move(changed)) {}
+  // Made on thread 1, whose notifications run `changed` as they arrive.
+  HostCore(Procedure tree_app, std::function<void()> changed);
+  ~HostCore();
+  HostCore(const HostCore&) = delete;
+  HostCore& operator=(const HostCore&) = delete;
 
   // Starts another menu on a new thread; its number, 0 when no thread could be started.
   std::int32_t OpenMenu();
@@ -36,8 +40,11 @@ class HostCore {
   void TakeNotifications();
   void Take(const qx::runtime::Notification& notification);
   // What the front end's presenter is told, passed on by ReportingPresenter (Published just
-  // before the front end is, which wakes its own loop).
-  void Published(const qx::runtime::WindowSnapshot& snapshot);
+  // before the front end is, which wakes its own loop). Published
+  // returns the title the window is shown with (Windows-1252): a started procedure's window
+  // named by the procedure gets the entry the person chose before it, "Liquidación
+  // (PUDR:LIQCNV)"; any other keeps its own.
+  std::string Published(const qx::runtime::WindowSnapshot& snapshot);
   void Closed(std::int32_t window_id);
   void Report(const qx::runtime::Activity& activity);
 
@@ -93,7 +100,7 @@ class HostCore {
     bool thread_ended = false;
     std::int32_t hidden_for = 0;  // the running thread named by its last notification 2
     std::int32_t hidden_after = 0;  // or the thread it named that had already ended
-    std::string hidden_after_name;  // that thread's procedure
+    std::string hidden_after_name;  // that thread's procedure, as NamedLocked names it
     // The entry its tree last showed selected while it had the focus (UTF-8), "" when the
     // focus was elsewhere (a button), and when its window published last, by the host's count.
     std::string chosen;
@@ -102,6 +109,8 @@ class HostCore {
   // A procedure in the person's words: the entry they chose, with the procedure after it
   // ("Liquidación (PUDR:LIQCNV)"); the procedure and its thread when no entry is known.
   std::string NamedLocked(std::int32_t thread, const std::string& procedure) const;
+  // The title Published returns.
+  std::string TitleLocked(const qx::runtime::WindowSnapshot& snapshot) const;
   std::uint64_t publications_ = 0;
   std::map<std::int32_t, std::string> chosen_;  // running thread -> the entry that started it
   // A menu goes once its window has closed and its thread ended; what the host keeps of
@@ -115,14 +124,14 @@ class HostCore {
   struct WindowInfo {
     std::int32_t thread = 0;
     bool hidden = false;
-    std::string title;
+    std::string title;  // as shown (Windows-1252)
   };
   std::map<std::int32_t, WindowInfo> windows_;       // open windows
   // Of the threads that ended lately (thread numbers only grow, so the lowest go first), for
   // a menu whose thread ends before OpenMenu has it, and a hide that names a thread that has
   // already ended.
   std::map<std::int32_t, std::int32_t> first_window_;  // thread -> the first window it opened
-  std::map<std::int32_t, std::string> ended_;        // threads that ended -> their procedure
+  std::map<std::int32_t, std::string> ended_;        // threads that ended -> NamedLocked's name
   std::map<std::int32_t, std::string> running_;      // thread -> procedure, still running
   std::string last_activity_;                        // the last report not of a menu's thread
   std::string last_report_;                          // the last report of any thread

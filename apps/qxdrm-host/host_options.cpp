@@ -23,9 +23,9 @@ constexpr std::string_view kDefaultProgramLog =
 constexpr std::string_view kSeeHelp = "Run with --help for more information.\n";
 
 constexpr std::string_view kFooter =
-    "Exit codes: 0 done, 1 the menu was refused or failed (or lines of --journal were lost),\n"
-    "2 bad input, 128 + N ended by signal N (130 SIGINT, 143 SIGTERM, 129 SIGHUP or the\n"
-    "terminal gone, 131 SIGQUIT).\n"
+    "Exit codes: 0 done, 1 the menu was refused or failed (or lines of --journal or steps of\n"
+    "--record were lost), 2 bad input, 128 + N ended by signal N (130 SIGINT, 143 SIGTERM,\n"
+    "129 SIGHUP or the terminal gone, 131 SIGQUIT).\n"
     "In the menu: Tab moves between controls, arrows and Enter work the lists, Esc closes,\n"
     "F1 or ? lists every key, F6 moves between windows.\n"
     "Host keys: F5 shows a hidden menu, F7 / F8 post user event 400h with / without its\n"

@@ -2,6 +2,8 @@
 // host_platform_win32.cpp), picked by CMake.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,6 +37,30 @@ void GuardSecrets();
 int HeldSignal();
 // The interrupt held, 0 for none; taken, so that it is seen once.
 int TakeSignal();
+
+// What one thread waits for while others change what it looks at: woken from any thread, and by
+// an interrupt, so that the thread sees either as soon as it comes.
+class Wakeup {
+ public:
+  Wakeup();
+  ~Wakeup();
+  Wakeup(const Wakeup&) = delete;
+  Wakeup& operator=(const Wakeup&) = delete;
+
+  // From any thread; never blocks. Wakes the next wait when none is under way.
+  void Wake();
+  // Until a Wake since the last wait returned, an interrupt, or the deadline.
+  void WaitUntil(std::chrono::steady_clock::time_point deadline);
+
+ private:
+  int pipe_[2] = {-1, -1};    // elsewhere: written by Wake, polled by the wait
+  void* event_ = nullptr;     // on Windows: set by Wake and by an interrupt
+};
+
+// On Windows an interrupt comes on a thread of its own: `wake` runs there for each one, until
+// called again with nothing, so that a wait of the system's own (a window's messages) sees it.
+// Elsewhere an interrupt ends a wait itself (its signal), and nothing is called.
+void WakeOnInterrupt(std::function<void()> wake);
 
 // Ends the process with `code` at once, whatever its other threads hold: no exit handlers,
 // and no library is told of the end (on Windows ExitProcess would first stop the other

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -6,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +134,43 @@ int TakeSignal() {
   const int s = sigtimedwait(&signals, nullptr, &zero);
   return s > 0 ? s : 0;
 }
+
+Wakeup::Wakeup() {
+  if (pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) pipe_[0] = pipe_[1] = -1;
+}
+
+Wakeup::~Wakeup() {
+  for (const int fd : pipe_) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+void Wakeup::Wake() {
+  if (pipe_[1] < 0) return;
+  const char byte = 1;
+  // A full pipe already holds a wake-up: nothing is lost when this write fails.
+  [[maybe_unused]] const ssize_t written = write(pipe_[1], &byte, 1);
+}
+
+void Wakeup::WaitUntil(std::chrono::steady_clock::time_point deadline) {
+  using namespace std::chrono;
+  // The interrupts, held everywhere else, come in while this waits: the wait ends on one.
+  sigset_t mask;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  for (const int s : kInterrupts) sigdelset(&mask, s);
+  const auto left = std::max(deadline - steady_clock::now(), steady_clock::duration::zero());
+  const auto whole = duration_cast<seconds>(left);
+  const timespec timeout{static_cast<time_t>(whole.count()),
+                         static_cast<long>(duration_cast<nanoseconds>(left - whole).count())};
+  pollfd woken{pipe_[0], POLLIN, 0};
+  if (ppoll(&woken, pipe_[0] >= 0 ? 1 : 0, &timeout, &mask) > 0) {
+    char drained[64];
+    while (read(pipe_[0], drained, sizeof drained) > 0) {
+    }
+  }
+}
+
+void WakeOnInterrupt(std::function<void()> /*wake*/) {}
 
 void EndAtOnce(int code) {
   std::fflush(nullptr);

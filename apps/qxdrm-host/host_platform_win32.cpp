@@ -2,8 +2,12 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 
 #include "host_platform.h"
 #include "host_run.h"
@@ -12,9 +16,15 @@
 namespace qxdrm::apps {
 namespace {
 
+// What an interrupt wakes: the wait of the host's front end (see WakeOnInterrupt).
+std::mutex interrupt_wake_mutex;
+std::function<void()> interrupt_wake;
+
 // Ctrl+C is SIGINT; Ctrl+Break, the console closing, logging off and shutting down SIGTERM.
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   interrupted = event == CTRL_C_EVENT ? SIGINT : SIGTERM;
+  std::lock_guard lock(interrupt_wake_mutex);
+  if (interrupt_wake) interrupt_wake();
   return TRUE;
 }
 
@@ -100,6 +110,36 @@ void GuardSecrets() {}
 int HeldSignal() { return interrupted; }
 
 int TakeSignal() { return interrupted; }
+
+void WakeOnInterrupt(std::function<void()> wake) {
+  std::lock_guard lock(interrupt_wake_mutex);
+  interrupt_wake = std::move(wake);
+}
+
+Wakeup::Wakeup() : event_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+  WakeOnInterrupt([this] { Wake(); });
+}
+
+Wakeup::~Wakeup() {
+  WakeOnInterrupt({});
+  if (event_ != nullptr) CloseHandle(event_);
+}
+
+void Wakeup::Wake() {
+  if (event_ != nullptr) SetEvent(event_);
+}
+
+void Wakeup::WaitUntil(std::chrono::steady_clock::time_point deadline) {
+  using namespace std::chrono;
+  if (interrupted != 0) return;
+  const auto left = duration_cast<milliseconds>(deadline - steady_clock::now() + milliseconds(1));
+  const DWORD wait = left.count() <= 0 ? 0 : static_cast<DWORD>(std::min<long long>(left.count(), INFINITE - 1));
+  if (event_ != nullptr) {
+    WaitForSingleObject(event_, wait);
+  } else {
+    Sleep(wait);
+  }
+}
 
 void EndAtOnce(int code) {
   std::fflush(nullptr);

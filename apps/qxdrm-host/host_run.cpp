@@ -24,19 +24,30 @@ void Complain(const std::string& message) {
   std::fprintf(stderr, "qxdrm-host: %s\n", message.c_str());
 }
 
+bool PrintAnswer(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return true;
+  Complain(std::string("cannot write to standard output: ") + std::strerror(errno));
+  return false;
+}
+
 std::unique_ptr<HostLifetime> HostLifetime::Start(const HostOptions& options,
                                                   const HostConfig& config, int& exit_code,
-                                                  const std::function<std::string()>& check) {
+                                                  const std::function<std::string()>& check,
+                                                  Purpose purpose) {
   std::string error;
+  const bool listing = purpose == Purpose::kListing;
+  const bool secret = !listing && (config.password_variable || config.ask_password);
   // Before the password is in memory: a core or another process's look would show it.
-  if (config.password_variable || config.ask_password) GuardSecrets();
-  const std::optional<std::string> password = ResolvePassword(config, error);
+  if (secret) GuardSecrets();
+  const std::optional<std::string> password =
+      listing ? std::optional<std::string>("") : ResolvePassword(config, error);
   if (!password) {
     Complain(error);
     exit_code = kExitBadInput;
     return nullptr;
   }
-  const std::optional<std::string> program_log = ProgramLog(options, error);
+  const std::optional<std::string> program_log =
+      listing ? std::optional<std::string>("") : ProgramLog(options, error);
   if (!program_log) {
     Complain(options.program_log ? "--program-log: " + error : error);
     exit_code = kExitBadInput;

@@ -37,12 +37,16 @@ extern volatile std::sig_atomic_t interrupted;
 // unloaded. Messages go to stderr.
 class HostLifetime {
  public:
+  // What the run is for: the menus a person works, or a listing of what the menu shows, which
+  // starts no procedure and so needs neither the password nor the programs' log.
+  enum class Purpose { kRun, kListing };
   // nullptr, with the message already given and `exit_code` set, when something is wrong.
   // `check` names what keeps the run from starting, "" for nothing; it is asked once the files
   // are known to be good and before anything is loaded.
   static std::unique_ptr<HostLifetime> Start(const HostOptions& options,
                                              const HostConfig& config, int& exit_code,
-                                             const std::function<std::string()>& check = {});
+                                             const std::function<std::string()>& check = {},
+                                             Purpose purpose = Purpose::kRun);
   ~HostLifetime();
   HostLifetime(const HostLifetime&) = delete;
   HostLifetime& operator=(const HostLifetime&) = delete;
@@ -67,6 +71,9 @@ class HostLifetime {
 };
 
 void Complain(const std::string& message);
+// Writes an answer (--list-menu's, --keys', --help's) to standard output, flushed: one lost to
+// a full disk or a closed pipe is a failure, said so, not the run's success.
+bool PrintAnswer(const std::string& text);
 
 class HostCore;
 // Asks every window to close until every thread started has ended; false after 10 seconds.

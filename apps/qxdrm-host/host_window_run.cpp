@@ -5,6 +5,7 @@
 
 #include "host_core.h"
 #include "host_keys.h"
+#include "host_platform.h"
 #include "host_run.h"
 #include "qx/win32/native_presenter.h"
 #include "reporting_presenter.h"
@@ -69,7 +70,9 @@ int RunHost(const HostOptions& options, const HostConfig& config) {
       return kExitFailed;
     }
     WindowSession session(native, core);
+    WakeOnInterrupt([&native] { native.Wake(); });  // Ctrl+C ends the run as it comes
     native.Run(session);
+    WakeOnInterrupt({});
     opened = core.AnyMenuOpened();
     if (!CloseAndJoin(core)) Complain("some windows did not close within 10 seconds");
   }

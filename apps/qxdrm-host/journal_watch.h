@@ -4,6 +4,7 @@
 // and the module journals nothing.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -16,7 +17,9 @@ namespace qxdrm::apps {
 
 class JournalWatch : public qx::journal::Sink {
  public:
-  explicit JournalWatch(std::vector<std::string> texts) {
+  // `seen` runs (under the watch's lock) when a line first holds one of the texts.
+  JournalWatch(std::vector<std::string> texts, std::function<void()> seen)
+      : seen_(std::move(seen)) {
     for (std::string& text : texts) texts_.push_back({std::move(text), false});
     if (!texts_.empty()) qx::journal::Attach(*this);
   }
@@ -28,7 +31,12 @@ class JournalWatch : public qx::journal::Sink {
 
   void Write(std::string_view line) override {
     std::lock_guard lock(mutex_);
-    for (Text& t : texts_) t.seen = t.seen || line.find(t.text) != std::string_view::npos;
+    bool first = false;
+    for (Text& t : texts_) {
+      if (t.seen || line.find(t.text) == std::string_view::npos) continue;
+      t.seen = first = true;
+    }
+    if (first && seen_) seen_();
   }
   // Whether a line has held `text`, one of those the watch was made with.
   bool Seen(std::string_view text) const {
@@ -44,6 +52,7 @@ class JournalWatch : public qx::journal::Sink {
     std::string text;
     bool seen = false;
   };
+  const std::function<void()> seen_;
   mutable std::mutex mutex_;
   std::vector<Text> texts_;
 };

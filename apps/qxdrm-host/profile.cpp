@@ -15,13 +15,13 @@
 #include "qx/unseen.h"
 #include "qx/utf8.h"
 #include "qx/siblings/kpz71.h"
-#include "qxdrm/menu/menu_procedure.h"
+#include "qxdrm/module/shared_names.h"
 
 namespace qxdrm::apps {
 namespace {
 
 // The procedure whose switch carries the two verification flags.
-using qxdrm::menu::kMenuProcedure;
+using qxdrm::module::kMenuProcedure;
 
 // A fault found while reading: where, and why.
 struct Fault {

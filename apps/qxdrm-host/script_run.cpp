@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
-#include <thread>
 
 #include "host_core.h"
 #include "host_keys.h"
@@ -41,9 +40,6 @@ using qx::runtime::WindowSnapshot;
 using Kind = ScriptStep::Kind;
 using What = ScriptStep::What;
 
-// How long a wait for a condition sleeps between looks at thread 1's notifications.
-constexpr auto kSlice = std::chrono::milliseconds(10);
-
 // A step's input the window did not take.
 constexpr const char* kNoInput = "the window takes no input: it is not open, or a window of its thread holds it";
 
@@ -55,10 +51,12 @@ std::string Quoted(std::string_view cp1252) { return "'" + qx::Echo(qx::ToUtf8(T
 
 class ScriptRunner {
  public:
-  // `journal_texts`: what the script's journal conditions look for.
+  // `journal_texts`: what the script's journal conditions look for. `wakeup` is woken by
+  // whatever a condition reads: the windows, thread 1's notifications, the host's reports.
   ScriptRunner(const std::string& source, qx::headless::HeadlessPresenter& headless,
-               HostCore& core, std::vector<std::string> journal_texts)
-      : source_(source), headless_(headless), core_(core), journal_(std::move(journal_texts)) {}
+               HostCore& core, Wakeup& wakeup, std::vector<std::string> journal_texts)
+      : source_(source), headless_(headless), core_(core), wakeup_(wakeup),
+        journal_(std::move(journal_texts), [&wakeup] { wakeup.Wake(); }) {}
 
   // False, with the message given, at the first step that failed.
   bool Run(const std::vector<ScriptStep>& steps) {
@@ -77,21 +75,18 @@ class ScriptRunner {
     return false;
   }
 
-  // Takes thread 1's notifications and a pending signal; then sleeps a slice.
-  void Breathe() {
-    core_.TakeNotifications();
-    if (const int s = TakeSignal(); s != 0) interrupted_ = s;
-    if (const auto n = qx::runtime::WaitNotification(kSlice)) core_.Take(*n);
-  }
-
+  // Until `ready` holds, looked at again whenever something it may read changed; false once
+  // the step's own time is up or the run was interrupted.
   template <typename Ready>
   bool WaitUntil(std::chrono::milliseconds within, Ready ready) {
     const auto deadline = Clock::now() + within;
     while (true) {
       core_.TakeNotifications();
+      if (const int s = TakeSignal(); s != 0) interrupted_ = s;
+      if (interrupted != 0) interrupted_ = interrupted;  // came in while waiting
       if (ready()) return true;
       if (interrupted_ || Clock::now() >= deadline) return false;
-      Breathe();
+      wakeup_.WaitUntil(deadline);
     }
   }
 
@@ -107,13 +102,22 @@ class ScriptRunner {
     return target_;
   }
 
-  // The Nth open window whose title is `title`, 0 for none.
+  // Whether a window shown as `shown` goes by `wanted`: its title, or the procedure its title
+  // names in parentheses at its end ("PUDR:LIQCNV" for "Liquidación (PUDR:LIQCNV)"), as
+  // scripts named a procedure's window before it was titled in the person's words.
+  static bool Titled(std::string_view shown, std::string_view wanted) {
+    if (shown == wanted) return true;
+    return shown.size() > wanted.size() + 3 && shown.ends_with(")") &&
+           shown.substr(shown.size() - wanted.size() - 3) == " (" + std::string(wanted) + ")";
+  }
+
+  // The Nth open window whose title is `title` (as Titled has it), 0 for none.
   std::int32_t FindWindow(const std::string& title, int n, bool shown_only) const {
     const std::string wanted = qx::FromUtf8(title);
     int seen = 0;
     for (const std::int32_t id : core_.OpenWindows()) {
       const auto s = Latest(id);
-      if (s == nullptr || Trim(s->title) != wanted || (shown_only && s->hidden)) continue;
+      if (s == nullptr || !Titled(Trim(s->title), wanted) || (shown_only && s->hidden)) continue;
       if (++seen == n) return id;
     }
     return 0;
@@ -187,6 +191,9 @@ class ScriptRunner {
     // against the window as the script's input so far left it.
     const std::optional<qx::terminal::KeyPress> key = ScriptKeyPress(name);
     if (!key) return Fail(step, "'" + name + "' is no key of the window's");
+    // The views of windows that have closed go, so that a script opening windows all day
+    // does not grow.
+    std::erase_if(views_, [&](const auto& kept) { return kept.first != window && Latest(kept.first) == nullptr; });
     qx::terminal::View& view = views_[window];
     qx::terminal::FollowSnapshot(view, s);
     const qx::terminal::Decoded decoded = qx::terminal::DecodeKey(*key, s, view);
@@ -546,6 +553,7 @@ class ScriptRunner {
   std::map<std::int32_t, qx::terminal::View> views_;
   qx::headless::HeadlessPresenter& headless_;
   HostCore& core_;
+  Wakeup& wakeup_;
   JournalWatch journal_;
   std::int32_t target_ = 0;
   int interrupted_ = 0;
@@ -574,8 +582,10 @@ int RunScript(const HostOptions& options, const HostConfig& config) {
   bool passed = false;
   int signal_number = 0;
   {
-    qx::headless::HeadlessPresenter headless;
-    HostCore core(lifetime->Module().tree_app, {});
+    Wakeup wakeup;
+    const auto wake = [&wakeup] { wakeup.Wake(); };
+    qx::headless::HeadlessPresenter headless(std::chrono::seconds(5), wake);
+    HostCore core(lifetime->Module().tree_app, wake);
     ReportingPresenter presenter(headless, core);
     std::vector<std::string> journal_texts;
     for (const ScriptStep& step : *steps) {
@@ -583,7 +593,7 @@ int RunScript(const HostOptions& options, const HostConfig& config) {
         journal_texts.push_back(step.arguments[0]);
       }
     }
-    ScriptRunner runner(path, headless, core, std::move(journal_texts));
+    ScriptRunner runner(path, headless, core, wakeup, std::move(journal_texts));
     if (core.OpenMenu() == 0) {
       Complain("the menu's thread could not be started");
       return kExitFailed;

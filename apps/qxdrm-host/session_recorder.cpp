@@ -118,7 +118,7 @@ void SessionRecorder::Write(const std::string& lines) {
 
 void SessionRecorder::Announce(const WindowSnapshot& window, const Open& open) {
   Write(WindowWords("wait", "window", window, Nth(open, window, true)));
-  announced_.insert(window.window_id);
+  announced_[window.window_id] = true;
   target_ = window.window_id;
 }
 
@@ -132,9 +132,14 @@ void SessionRecorder::Aim(const WindowSnapshot& window, const Open& open) {
 }
 
 void SessionRecorder::Look(const Open& open) {
-  std::erase_if(announced_, [&](std::int32_t id) { return !open.contains(id); });
+  std::erase_if(announced_, [&](const auto& kept) { return !open.contains(kept.first); });
   for (const auto& [id, window] : open) {
-    if (!window->hidden && !announced_.contains(id)) Announce(*window, open);
+    const auto seen = announced_.find(id);
+    if (!window->hidden && (seen == announced_.end() || !seen->second)) {
+      Announce(*window, open);
+    } else if (window->hidden && seen != announced_.end()) {
+      seen->second = false;
+    }
   }
 }
 

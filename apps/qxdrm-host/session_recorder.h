@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -50,7 +49,9 @@ class SessionRecorder {
                          const qx::terminal::Decoded& decoded) const;
 
   RecordFile& file_;
-  std::set<std::int32_t> announced_;  // open windows the replay has waited for
+  // Open windows the replay has waited for, and whether each was shown at the last look: one
+  // that comes back from hidden is waited for again, as the person waited to see it.
+  std::map<std::int32_t, bool> announced_;
   std::int32_t target_ = 0;           // the window the replay's steps go to; 0: not known
   std::string tail_;                  // written since the last step began
 };

@@ -20,6 +20,7 @@
 
 #include "admin_line.h"
 #include "qx/named_file.h"
+#include "qx/utf16.h"
 #include "qx/utf8.h"
 
 #ifndef _WIN32
@@ -35,11 +36,7 @@ using qxdrm::rvjel::kFieldCount;
 // in the fields for its own. On posix the runtime hands it over whole as the one argument.
 std::string Line([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
 #ifdef _WIN32
-  const wchar_t* wide = GetCommandLineW();
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return "";
-  std::string utf8(static_cast<std::size_t>(size - 1), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
+  const std::string utf8 = qx::Utf8FromWide(GetCommandLineW());
   return std::string(qxdrm::rvjel::AfterProgramName(qx::FromUtf8(utf8)));
 #else
   return argc >= 2 ? argv[1] : "";

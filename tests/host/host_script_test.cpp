@@ -126,7 +126,7 @@ TEST(HostScript, AFailedStepNamesTheLineAndStillEndsCleanly) {
       {"expect hidden within 200ms", "expectation failed after 200 ms: hidden (the window is shown)"},
       {"expect no window QXHNT:BRWBAT",
        "expectation failed: it holds, and should not: window 'QXHNT:BRWBAT' (open windows: 'Facturacion' "
-       "'QXHNT:BRWBAT')"},
+       "'Definidos por Usuario (QXHNT:BRWBAT)')"},
       {"click ?NOPE", "the window has no control '?NOPE'"},
       {"select ?LIST1 39", "no row '39' in ?LIST1"},
       {"select ?LIST1 -1", "no row '-1' in ?LIST1"},
@@ -236,8 +236,11 @@ TEST(HostScript, AStepOnAHeldMenuFailsAndTheMenuTakesInputOnceFree) {
        ":6: ?BUTTON4 is in a window another window of its thread holds: a person could not work it"},
       {"key Enter\nwindow Facturacion\nclick ?BUTTON4\nexpect hidden\n", ""},
       // The status line tells why the menu takes nothing, until the window closes.
-      {"expect status \"DYV:GENAYUDA retiene el menú hasta que se cierre\"\nkey Enter\n"
+      {"expect status \"Generar Ayuda (DYV:GENAYUDA) retiene el menú hasta que se cierre\"\nkey Enter\n"
        "expect no status \"retiene el menú\"\n", ""},
+      // With two menus shown, the one held is named by the number in its frame.
+      {"open menu\nexpect status \"Generar Ayuda (DYV:GENAYUDA) retiene el menú 1 hasta que se cierre; "
+       "2 menús abiertos\"\n", ""},
   };
   for (const Case& c : cases) {
     const TempFile script("held.qxs", std::string("wait window Facturacion\n"
@@ -322,7 +325,7 @@ TEST(HostScript, KeysAndRowsFollowWhatTheTerminalShows) {
        "Tab from the last control goes round to the first"},
       {"select ?LIST1 1\nkey Shift+Tab\nkey Enter\nexpect window QXHNT:BRWBAT\n",
        "Shift+Tab from the tree goes back to the button"},
-      {"expect status \"Menú de Facturación abierto (hilo \"\nopen menu\nexpect status \"  2 menús\"\n",
+      {"expect status \"Menú de Facturación abierto (hilo \"\nopen menu\nexpect status \"; 2 menús abiertos\"\n",
        "the status line the terminal shows: the menu's own start, how many menus"},
       {"open menu\nexpect windows 2\nclose\nexpect windows 1\nexpect status \"Menú de Facturación cerrado (hilo 3)\"\n"
        "expect no status \"QXDRM:TREEAPP\"\n",

@@ -1,7 +1,7 @@
 // Nothing grows: a host that opens and closes menus all day keeps its resident memory and its
-// open descriptors flat once warmed up, headless from a script (5000 menus) and in a
-// pseudo-terminal driven by a person's keys (1000 menus: F9, then Alt+F4). The process is looked
-// at while it is stopped, at points its journal marks.
+// open descriptors flat once warmed up, headless from a script (5000 menus, each asking a
+// question) and in a pseudo-terminal driven by a person's keys (1000 menus: F9, then Alt+F4).
+// The process is looked at while it is stopped, at points its journal marks.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -155,9 +155,13 @@ void ExpectFlat(const char* where, int warm_up, int menus, const Usage& warm, co
               menus, warm_up, warm.rss_kb, after.rss_kb, warm.descriptors, after.descriptors);
 }
 
+// Each menu also asks Alt+F12's question, answered Cancel, so that what the host keeps of
+// message boxes is held to the bound too.
 std::string Cycles(int count) {
   std::string steps;
-  for (int i = 0; i < count; ++i) steps += "open menu\nclose\nexpect windows 1\n";
+  for (int i = 0; i < count; ++i) {
+    steps += "open menu\nanswer cancel\nkey Alt+F12\nexpect message \"Define Seguridad\"\nclose\nexpect windows 1\n";
+  }
   return steps;
 }
 

@@ -223,14 +223,6 @@ TEST(Catalogue, SystemVariableReadsAsADecimalNumber) {
   }
 }
 
-TEST(Catalogue, ReadDecimalIntegerKeepsTheWholePartWithinThirtyTwoBits) {
-  EXPECT_EQ(menu::ReadDecimalInteger("1.9"), 1);
-  EXPECT_EQ(menu::ReadDecimalInteger("-2147483648"), -2147483648LL);
-  EXPECT_EQ(menu::ReadDecimalInteger("2147483647"), 2147483647);
-  EXPECT_EQ(menu::ReadDecimalInteger("2147483648"), std::nullopt);
-  EXPECT_EQ(menu::ReadDecimalInteger("-2147483649"), std::nullopt);
-}
-
 TEST(Catalogue, ConditionalEntrySitsAfterActualizarEmpv) {
   Fixture f(Boton16('S'), Answers::kAllowAll, ' ', "1");
   f.Build();

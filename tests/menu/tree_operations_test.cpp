@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -258,6 +259,32 @@ TEST(ExpandirTodo, LeavesNoNegativeLevelAndTheDepthsAsTheyWere) {
     }
     EXPECT_EQ(m.fila, 7);
     EXPECT_EQ(m.Sequence(), before);
+  }
+}
+
+// A level of the 32-bit minimum, which has no opposite, reads as the deepest depth, as the
+// window reads it: collapsing and expanding give it a sign without overflowing.
+TEST(ContraerTodo, TheThirtyTwoBitMinimumReadsAsTheDeepestLevel) {
+  struct Case {
+    bool collapse;
+    std::vector<std::int32_t> levels;
+    std::vector<std::int32_t> after;
+  };
+  const Case cases[] = {
+      {true, {1, INT32_MIN}, {-1, INT32_MAX}},
+      {true, {INT32_MIN, 1}, {INT32_MAX, 1}},
+      {true, {INT32_MIN, INT32_MIN, 2}, {INT32_MAX, INT32_MAX, 2}},
+      {false, {INT32_MIN, -2}, {INT32_MAX, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.levels));
+    Menu m(WithLevels(c.levels));
+    if (c.collapse) {
+      m.tree.ContraerTodo();
+    } else {
+      m.tree.ExpandirTodo();
+    }
+    EXPECT_EQ(m.Levels(), c.after);
   }
 }
 

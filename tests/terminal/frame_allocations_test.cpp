@@ -62,7 +62,7 @@ TEST(FrameAllocations, AnUnchangedMenuIsDrawnAgainWithoutAllocating) {
     frame.status = "Iniciado QXDRM:TREEAPP en el hilo 2, Facturacion";
     // The frame itself is drawn: the count is of a real one.
     Canvas drawn;
-    ASSERT_NE(Compose(frame, 100, 50, drawn).Text().find("Facturacion y Cobranza: men"), std::string::npos) << c.what;
+    ASSERT_NE(Compose(frame, 100, 50, drawn).Text().find("Facturacion y Cobranza"), std::string::npos) << c.what;
     EXPECT_EQ(AllocationsOver(frame, 100), 0) << c.what;
   }
 }

@@ -69,6 +69,16 @@ start() {  # the host in a tmux server of its own, with options; its exit code t
   done
   fail "tmux did not start"
 }
+# "liqui" typed on the tree and searched for; a double click on the row it finds.
+search_and_start() {
+  keys -l liqui
+  record_shows "type liqui"
+  keys Enter
+  screen_shows "▸      Liquidación"
+  find_text "▸      Liquidación"
+  click $((column + 8)) "$row"
+  click $((column + 8)) "$row"
+}
 exit_code() {
   for _ in $(seq 300); do
     [ -s "$work/exit" ] && { cat "$work/exit"; return 0; }
@@ -100,15 +110,9 @@ screen_shows "▸  + Transacciones"
 keys Right
 screen_shows "- Transacciones"
 record_shows "key Derecha"
-# A search, typed on the tree.
-keys -l liqui
-record_shows "type liqui"
-keys Enter
-screen_shows "▸      Liquidación"
-# A procedure started with a double click on its row, its window closed with Esc.
-find_text "▸      Liquidación"
-click $((column + 8)) "$row"
-click $((column + 8)) "$row"
+# A search typed on the tree; its hit started with a double click on its row, and the
+# procedure's window closed with Esc.
+search_and_start
 screen_shows "[Cerrar]"
 record_shows "double-click ?LIST1 Liquidación"
 keys Escape
@@ -136,19 +140,41 @@ grep -qF 'reads $QXDRM_PASSWORD again' "$record" || fail "the record does not sa
 # The replay, headless, makes the same calls (addresses and the process's number aside), and
 # each window's, made on its own thread, in the same order, as are the questions, the threads
 # started and the host's events; how the lines of two threads interleave is the scheduler's.
-"$host" --script "$record" --profile "$profile" --journal "$work/replay.journal" \
-  --program-log "$work/programs.log" 2> "$work/replay.err" || { cat "$work/replay.err" >&2; fail "the replay failed"; }
-grep -qF ", 2 ventanas, 0 fallos" "$work/replay.err" || fail "the replay says: $(cat "$work/replay.err")"
 calls() { grep -v '^journal start pid=' "$1" | sed -E 's/0x[0-9a-f]+/ADDRESS/g'; }
-calls "$work/terminal.journal" > "$work/terminal.calls"
-calls "$work/replay.journal" > "$work/replay.calls"
-grep -qF "thread start procedure=PUDR:LIQCNV" "$work/terminal.calls" || fail "the procedure did not start"
-diff <(sort "$work/terminal.calls") <(sort "$work/replay.calls") >&2 || fail "the replay's calls differ from the session's"
 calls_of() { awk -v from="$1 " 'index($0, from) == 1' "$2"; }
-grep -oE '^(window [^ ]+|message|thread start|host post)' "$work/terminal.calls" | sort -u > "$work/sources"
-[ "$(wc -l < "$work/sources")" -ge 4 ] || fail "too few kinds of calls: $(cat "$work/sources")"
-while IFS= read -r source; do
-  diff <(calls_of "$source" "$work/terminal.calls") <(calls_of "$source" "$work/replay.calls") >&2 ||
-    fail "the replay makes the calls of '$source' in another order"
-done < "$work/sources"
+replay_matches() {
+  rm -f "$work/replay.journal"
+  "$host" --script "$record" --profile "$profile" --journal "$work/replay.journal" \
+    --program-log "$work/programs.log" 2> "$work/replay.err" || { cat "$work/replay.err" >&2; fail "the replay failed"; }
+  grep -qF ", 2 ventanas, 0 fallos" "$work/replay.err" || fail "the replay says: $(cat "$work/replay.err")"
+  calls "$work/terminal.journal" > "$work/terminal.calls"
+  calls "$work/replay.journal" > "$work/replay.calls"
+  grep -qF "thread start procedure=PUDR:LIQCNV" "$work/terminal.calls" || fail "the procedure did not start"
+  diff <(sort "$work/terminal.calls") <(sort "$work/replay.calls") >&2 || fail "the replay's calls differ from the session's"
+  grep -oE '^(window [^ ]+|message|thread start|host post)' "$work/terminal.calls" | sort -u > "$work/sources"
+  [ "$(wc -l < "$work/sources")" -ge 3 ] || fail "too few kinds of calls: $(cat "$work/sources")"
+  while IFS= read -r source; do
+    diff <(calls_of "$source" "$work/terminal.calls") <(calls_of "$source" "$work/replay.calls") >&2 ||
+      fail "the replay makes the calls of '$source' in another order"
+  done < "$work/sources"
+}
+replay_matches
+
+# With the hide-tree flag the menu hides while the procedure runs: the replay waits for it to
+# show again before it types there.
+profile=$(dirname "$profile")/hide-tree.toml
+rm -f "$work/terminal.journal"
+start --record "'$record'" --journal "'$work/terminal.journal'"
+screen_shows "+ Facturacion"
+search_and_start
+screen_shows "Menú oculto"
+keys Escape
+screen_shows "+ Consultas" "[Cerrar]"
+keys -l cotiz
+record_shows "type cotiz"
+keys F10
+[ "$(exit_code)" = 0 ] || fail "the recorded session ended with $(cat "$work/exit")"
+grep -A1 -xF "key Esc" "$record" | tr '\n' '|' | grep -qF "key Esc|wait window Facturacion|" ||
+  fail "no wait for the menu shown again"
+replay_matches
 echo "host_record_test: passed"

@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -440,6 +439,64 @@ TEST(HostInTerminal, AltF11AndItsFallbacksShowTheSecurityTool) {
   }
 }
 
+// The last line of a screen: the key bar.
+std::string KeyBarOf(const std::string& screen) {
+  std::string s = screen;
+  while (!s.empty() && s.back() == '\n') s.pop_back();
+  return s.substr(s.rfind('\n') + 1);
+}
+
+// The key bar offers only what acts on the window on top. Over the security service's tool
+// (Alt+F11's, or Alt+F12's after its question), the tool's own keys; over the menu it holds,
+// which F6 brings up, only F6 back to the tool, the help and the way out: the held menu takes
+// no Escape, Tab, Enter, search or Alt. Once the tool is closed the menu offers its keys again.
+TEST(HostInTerminal, TheKeyBarOverAHeldMenuOffersOnlyWhatActs) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case { const char* name; std::vector<std::vector<std::string>> keys; const char* title; };
+  const Case cases[] = {
+      {"alt-f11", {{"M-F11"}}, "─ Herramienta de seguridad (KPZ71:O_TRAERTF) ─"},
+      {"alt-f12", {{"M-F12"}, {"Left", "Enter"}}, "─ Seguridad de los controles (KPZ71:KPZ045) ─"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TmuxHost host(std::string("held-bar-") + c.name, 120, 40);
+    ASSERT_TRUE(host.Started());
+    std::string screen;
+    ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+    for (const auto& keys : c.keys) {
+      host.Keys(keys);
+      if (&keys != &c.keys.back()) {
+        ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "[Sí] [Cancelar]"); }, screen))
+            << screen;
+      }
+    }
+    const std::string tool_bar = "Tab Control  Enter Pulsar  F1 Ayuda  Esc Cerrar  F10 Salir  F6 Ventana  Alt+C Cerrar";
+    ASSERT_TRUE(host.WaitForScreen(
+        [&](const std::string& s) { return Contains(s, c.title) && KeyBarOf(s).rfind(tool_bar, 0) == 0; }, screen))
+        << screen;
+    EXPECT_TRUE(Contains(screen, "retiene el menú hasta que se cierre")) << screen;
+    host.Keys({"F6"});  // the held menu on top
+    const std::string held_bar = "F6 Ventana  F1 Ayuda  F10 Salir";
+    ASSERT_TRUE(host.WaitForScreen(
+        [&](const std::string& s) { return Contains(s, "─ Facturacion ─") && !Contains(s, c.title); }, screen))
+        << screen;
+    std::string bar = KeyBarOf(screen);
+    while (!bar.empty() && bar.back() == ' ') bar.pop_back();
+    EXPECT_EQ(bar, held_bar) << screen;
+    host.Keys({"F6"});  // the tool again; its Cerrar frees the menu
+    ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return Contains(s, c.title); }, screen)) << screen;
+    host.Keys({"Enter"});
+    ASSERT_TRUE(host.WaitForScreen(
+        [&](const std::string& s) {
+          return MenuShown(s) && !Contains(s, c.title) && Contains(KeyBarOf(s), "Esc Cerrar");
+        },
+        screen))
+        << screen;
+    host.Keys({"Escape"});
+    EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+  }
+}
+
 // One Escape closes what is on top and nothing under it: the help, a question, a dropped list,
 // a procedure's window. Each next step shows over the menu, which is still there. Closing the
 // menu over a procedure's window leaves that window working, and the program ends with it.
@@ -451,14 +508,14 @@ TEST(HostInTerminal, OneEscapeClosesWhatIsOnTopAndTheProgramEndsWithItsLastWindo
   ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
   const auto menu_alone = [](const std::string& s) {
     return Contains(s, "─ Facturacion ─") && !Contains(s, "Ayuda: teclas") && !Contains(s, "Define Seguridad") &&
-           !Contains(s, "Cerrar la lista") && !Contains(s, "PUDR:LIQCNV ─");
+           !Contains(s, "Cerrar la lista") && !Contains(s, "(PUDR:LIQCNV) ─");
   };
   struct Step { const char* what; std::vector<std::string> keys; const char* shown; };
   const Step steps[] = {
       {"the help", {"F1"}, "Ayuda: teclas"},
       {"a question", {"F12"}, "Define Seguridad en Qxdrm"},
       {"a dropped list", {"Tab", "Tab", "Tab", "Tab", "F4"}, "Esc Cerrar la lista"},
-      {"a procedure's window", {"/", "liqui", "Enter", "Enter"}, "─ PUDR:LIQCNV ─"},
+      {"a procedure's window", {"/", "liqui", "Enter", "Enter"}, "─ Liquidación (PUDR:LIQCNV) ─"},
   };
   for (const Step& step : steps) {
     for (const std::string& key : step.keys) host.Keys({key});
@@ -469,7 +526,7 @@ TEST(HostInTerminal, OneEscapeClosesWhatIsOnTopAndTheProgramEndsWithItsLastWindo
   }
   // The procedure's window again, then the menu over it (F6), closed.
   host.Keys({"Enter"});
-  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "─ PUDR:LIQCNV ─"); }, screen))
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "─ Liquidación (PUDR:LIQCNV) ─"); }, screen))
       << screen;
   host.Keys({"F6"});
   // The menu on top: its keys on the bar (a procedure's window has no search).
@@ -479,7 +536,7 @@ TEST(HostInTerminal, OneEscapeClosesWhatIsOnTopAndTheProgramEndsWithItsLastWindo
   host.Keys({"Escape"});
   ASSERT_TRUE(host.WaitForScreen(
       [](const std::string& s) {
-        return Contains(s, "─ PUDR:LIQCNV ─") && !Contains(s, "Facturacion ─") &&
+        return Contains(s, "─ Liquidación (PUDR:LIQCNV) ─") && !Contains(s, "Facturacion ─") &&
                Contains(s, "Menú cerrado; sigue abierta 1 ventana");
       },
       screen))
@@ -532,20 +589,34 @@ TEST(HostInTerminal, TheHelpTakesThePagerKeysAndOpensAtAnySize) {
   EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
 }
 
-// Too small a terminal shows the size it needs and takes no key but Escape: nothing works on a
-// window nobody sees. Grown, the window shows as the keys left it, and takes the new size.
+// The line without the blanks that pad it to the screen's width.
+std::string TrimmedEnd(std::string line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+// The text with every run of digits written as one '#', to compare counts that vary.
+std::string DigitsAsHash(std::string_view text) {
+  std::string out;
+  for (const char ch : text) {
+    if (ch < '0' || ch > '9') out += ch;
+    else if (out.empty() || out.back() != '#') out += '#';
+  }
+  return out;
+}
+
 // The help's title and its keys are whole at every width, down to the window's smallest: what
 // does not fit goes, or goes on to the next line, never cut in the middle of a word.
 TEST(HostInTerminal, TheHelpCutsNoWordAtAnyWidth) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   // `title_ends`: how the title ends, the lines it shows of how many, and at the widest the keys
-  // that scroll them too.
+  // that scroll them too; every run of digits written as one #.
   struct Case { int columns; const char* title_ends; };
   const Case cases[] = {
-      {120, R"(.* 1-13 de [0-9]+, Arriba, Abajo, Espacio y b desplazan)"},
-      {100, R"(Ayuda: teclas \(Esc, q, F1 o \? la cierran; / busca\)  1-13 de [0-9]+)"},
-      {55, R"(Ayuda: teclas \(Esc la cierra\)  1-13 de [0-9]+)"},
-      {40, R"(Ayuda: teclas  1-13 de [0-9]+)"},
+      {120, " #-# de #, Arriba, Abajo, Espacio y b desplazan"},
+      {100, " Ayuda: teclas (Esc, q, F# o ? la cierran; / busca)  #-# de #"},
+      {55, " Ayuda: teclas (Esc la cierra)  #-# de #"},
+      {40, " Ayuda: teclas  #-# de #"},
   };
   for (const Case& c : cases) {
     const TmuxHost host("help-width-" + std::to_string(c.columns), c.columns, 17);
@@ -554,9 +625,10 @@ TEST(HostInTerminal, TheHelpCutsNoWordAtAnyWidth) {
     host.Keys({"F1"});
     ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Ayuda: teclas"); }, screen))
         << screen;
-    std::string title = LineWith(screen, "Ayuda: teclas");
-    while (!title.empty() && title.back() == ' ') title.pop_back();
-    EXPECT_TRUE(std::regex_match(title, std::regex(" " + std::string(c.title_ends)))) << c.columns << " columns: " << title;
+    const std::string title = TrimmedEnd(LineWith(screen, "Ayuda: teclas"));
+    const std::string shape = DigitsAsHash(title);
+    EXPECT_TRUE(c.columns == 120 ? shape.ends_with(c.title_ends) : shape == c.title_ends)
+        << c.columns << " columns: " << title;
     // The longest keys of the table, found with the help's own search, are shown whole, on
     // as many lines as they need.
     host.Keys({"/"});
@@ -564,8 +636,8 @@ TEST(HostInTerminal, TheHelpCutsNoWordAtAnyWidth) {
     host.Keys({"Enter"});
     EXPECT_TRUE(host.WaitForScreen(
         [](const std::string& s) {
-          const std::string line = std::regex_replace(LineWith(s, "Retroceso"), std::regex(" +$"), "");
-          return Contains(s, "Ctrl+U") && std::regex_search(line, std::regex("(Supr,|Ctrl\\+U)$"));
+          const std::string line = TrimmedEnd(LineWith(s, "Retroceso"));
+          return Contains(s, "Ctrl+U") && (line.ends_with("Supr,") || line.ends_with("Ctrl+U"));
         },
         screen))
         << c.columns << " columns\n" << screen;
@@ -597,6 +669,8 @@ TEST(HostInTerminal, CtrlLWritesTheWholeScreenAgain) {
   std::remove(output.c_str());
 }
 
+// Too small a terminal shows the size it needs and takes no key but Escape: nothing works on a
+// window nobody sees. Grown, the window shows as the keys left it, and takes the new size.
 TEST(HostInTerminal, ATerminalTooSmallTakesNoKeysUntilItGrows) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
   const TmuxHost host("small", 30, 10, "", "TERM=vt100 NO_COLOR=1 LANG=C");
@@ -975,14 +1049,14 @@ TEST(HostInTerminal, AProcedureWindowThenTheMenuBackThenTwoMenusThenF10) {
   host.Keys({"Enter"});
   ASSERT_TRUE(host.WaitForScreen(
       [](const std::string& s) {
-        return Contains(s, "─ PUDR:LIQCNV ─") && Contains(s, "Hilo: ") &&
-               Contains(s, "Menú oculto hasta que termine el hilo");
+        return Contains(s, "─ Liquidación (PUDR:LIQCNV) ─") && Contains(s, "Hilo: ") &&
+               Contains(s, "Menú oculto hasta que termine Liquidación (PUDR:LIQCNV); F5 lo muestra");
       },
       screen))
       << screen;
   host.Keys({"Enter"});  // "Cerrar" has the focus
   ASSERT_TRUE(host.WaitForScreen(
-      [](const std::string& s) { return Contains(s, "─ Facturacion ─") && !Contains(s, "PUDR:LIQCNV ─"); },
+      [](const std::string& s) { return Contains(s, "─ Facturacion ─") && !Contains(s, "(PUDR:LIQCNV) ─"); },
       screen))
       << screen;
   host.Keys({"F9"});
@@ -998,7 +1072,7 @@ TEST(HostInTerminal, AProcedureWindowThenTheMenuBackThenTwoMenusThenF10) {
   ASSERT_TRUE(host.WaitForScreen(
       [](const std::string& s) {
         return Contains(s, "abre otro menú de Facturación") && Contains(s, "cierra todas las ventanas") &&
-               Contains(s, "2. Facturacion (hilo ");
+               Contains(s, "2. Facturacion, hilo ");
       },
       screen))
       << screen;
@@ -1267,7 +1341,7 @@ TEST(HostInTerminal, APopupLeavesTheTreeWhereItWasScrolled) {
       {"the search entry", {{"/"}}, "", "Enter Buscar"},
       {"the dropped list", {{"-l", Click(30, 4)}}, "", "Cerrar la lista"},
       {"a question", {{"/"}, {"zzz"}, {"Enter"}}, "", "not found"},
-      {"a procedure's window over the menu", {}, "Liquidación", "─ PUDR:LIQCNV ─"},
+      {"a procedure's window over the menu", {}, "Liquidación", "─ Liquidación (PUDR:LIQCNV) ─"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1382,8 +1456,9 @@ TEST(HostInTerminal, TheRowShownSelectedIsTheRowEnterRuns) {
     EXPECT_EQ(started, 1u) << after.substr(before.size());
     EXPECT_TRUE(Contains(after.substr(before.size()), std::string("thread start procedure=") + step.runs))
         << after.substr(before.size());
-    // Its window's "Cerrar" has the keys: Enter closes it, and the menu has them again.
-    const std::string title = std::string("─ ") + step.runs + " ─";
+    // Its window, titled by the entry, the procedure after it: its "Cerrar" has the keys,
+    // Enter closes it, and the menu has them again.
+    const std::string title = std::string("─ ") + step.marked + " (" + step.runs + ") ─";
     ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return Contains(s, title); }, screen)) << screen;
     host.Keys({"Enter"});
     ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return !Contains(s, title); }, screen)) << screen;

@@ -96,11 +96,11 @@ screen_shows "      Liquidación"
 find_text "      Liquidación"
 mouse_at $((column + 8)) "$row" click --repeat 2 --delay 80 1
 journal_shows "thread start procedure=PUDR:LIQCNV"
-screen_shows "─ PUDR:LIQCNV ─"
+screen_shows "─ Liquidación (PUDR:LIQCNV) ─"
 shot procedure-window
 find_text "[Cerrar]"
 mouse_at $((column + 2)) "$row" click 1
-screen_shows "─ Facturacion ─" "─ PUDR:LIQCNV ─"
+screen_shows "─ Facturacion ─" "─ Liquidación (PUDR:LIQCNV) ─"
 
 # "[Expandir Todo]" opens every branch; more rows than fit, the wheel scrolls to the last.
 find_text "[Expandir Todo]"

@@ -84,19 +84,27 @@ TEST(Compose, TheKeyBarShortensToTheWidthAndFollowsTheFocus) {
   ControlOf(searchless, kEntry).hidden = true;
   qx::runtime::WindowSnapshot holding = plain;
   holding.thread = s.thread;
+  // The menu under it, as F6 brings it up: held, it takes nothing but the way to the window
+  // that holds it, the help and the way out.
+  qx::runtime::WindowSnapshot held = s;
+  held.held = true;
   frame.view = View{kButton, std::nullopt};
   struct Stack { const char* what; std::vector<const qx::runtime::WindowSnapshot*> windows; const char* bar; };
   const Stack stacks[] = {
-      {"a procedure's window", {&s, &plain}, "Tab Control  Enter Activar  F1 Ayuda  Esc Cerrar  F10 Salir  F6 Ventana"},
-      {"the menu over a procedure's window", {&plain, &s}, "Tab Control  Enter Activar  / Buscar  F1 Ayuda  Esc Cerrar  F10 Salir"},
-      {"one of two menus", {&s, &second_menu}, "Tab Control  Enter Activar  / Buscar  F1 Ayuda  Esc Cerrar  F10 Salir"},
-      {"a window holding the menu, which F6 still brings up", {&s, &holding}, "Tab Control  Enter Activar  F1 Ayuda  Esc Cerrar  F10 Salir  F6 Ventana"},
-      {"the last menu without its search entry", {&searchless}, "Tab Control  Enter Activar  F1 Ayuda  Esc Cerrar  F10 Salir"},
+      {"a procedure's window", {&s, &plain}, "Tab Control  Enter Pulsar  F1 Ayuda  Esc Cerrar  F10 Salir  F6 Ventana"},
+      {"the menu over a procedure's window", {&plain, &s}, "Tab Control  Enter Pulsar  / Buscar  F1 Ayuda  Esc Cerrar  F10 Salir"},
+      {"one of two menus", {&s, &second_menu}, "Tab Control  Enter Pulsar  / Buscar  F1 Ayuda  Esc Cerrar  F10 Salir"},
+      {"a window holding the menu, which F6 still brings up", {&s, &holding}, "Tab Control  Enter Pulsar  F1 Ayuda  Esc Cerrar  F10 Salir  F6 Ventana"},
+      {"the held menu over the window holding it", {&holding, &held}, "F6 Ventana  F1 Ayuda  F10 Salir"},
+      {"the last menu without its search entry", {&searchless}, "Tab Control  Enter Pulsar  F1 Ayuda  Esc Cerrar  F10 Salir"},
   };
   for (const Stack& c : stacks) {
     frame.windows = c.windows;
     EXPECT_EQ(Compose(frame, 80, 24).Line(23).rfind(c.bar, 0), 0u) << c.what << "\n" << Compose(frame, 80, 24).Line(23);
   }
+  // Nothing after the way out: a held window takes no Escape, Tab, Enter, "/" nor Alt.
+  frame.windows = {&holding, &held};
+  EXPECT_EQ(KeyBar(frame).back().keys, "F10") << Compose(frame, 80, 24).Line(23);
 }
 
 // The bar offers Alt and a control's marked letter only where Alt and the letter reach it.
@@ -208,7 +216,8 @@ TEST(Compose, ATerminalTooSmallShowsTheSizeNeededInsteadOfTheWindow) {
 }
 
 TEST(Compose, TheHelpListsEveryKeyAndTheOpenWindows) {
-  const qx::runtime::WindowSnapshot menu = TestWindow(MixedTree());
+  qx::runtime::WindowSnapshot menu = TestWindow(MixedTree());
+  menu.held = true;
   qx::runtime::WindowSnapshot other = TestWindow({});
   other.window_id = 8;
   other.title = "Pudr:LiqCNV";
@@ -217,6 +226,7 @@ TEST(Compose, TheHelpListsEveryKeyAndTheOpenWindows) {
   frame.windows = {&menu, &other};
   frame.help = true;
   frame.program_keys = {{"F9", "abre otro menú"}};
+  frame.hidden_windows = {"Facturacion, hilo 3"};
   const Grid grid = Compose(frame, 100, 60);
   EXPECT_TRUE(Has(grid, "F9")) << grid.Text();
   EXPECT_TRUE(Has(grid, "abre otro menú")) << grid.Text();
@@ -226,8 +236,17 @@ TEST(Compose, TheHelpListsEveryKeyAndTheOpenWindows) {
   for (const char* fallback : {"F11", "F12", "Ctrl+L", "F6"}) {
     EXPECT_TRUE(Has(grid, fallback)) << fallback;
   }
-  EXPECT_TRUE(Has(grid, "1. Pudr:LiqCNV (hilo 5) *")) << grid.Text();
-  EXPECT_TRUE(Has(grid, "2. Prueba (hilo 2)")) << grid.Text();
+  // Top first, each as its frame names it (two menus: numbered in the order they opened).
+  const std::string text = grid.Text();
+  const std::size_t top = text.find("  2. Pudr:LiqCNV, hilo 5"), below = text.find("  1. Prueba, hilo 2 (retenida por una ventana que abrió)");
+  EXPECT_FALSE(Has(grid, "hilo 5 (retenida")) << text;  // only the held one says so
+  EXPECT_NE(top, std::string::npos) << text;
+  EXPECT_NE(below, std::string::npos) << text;
+  EXPECT_LT(top, below) << text;
+  // A hidden one after them, and how to get it back.
+  const std::size_t hidden = text.find("  Facturacion, hilo 3 (oculta; F5 la muestra)");
+  EXPECT_NE(hidden, std::string::npos) << text;
+  EXPECT_LT(below, hidden) << text;
 }
 
 // A terminal without UTF-8: frames, branch glyphs, the drop list's arrow and the texts'

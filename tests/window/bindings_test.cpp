@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "qxdrm/menu/menu_list.h"
@@ -84,6 +86,44 @@ TEST(Bindings, RowsFilledOverOtherRowsAreTheRows) {
     EXPECT_EQ(got.level, expected.level) << row;
   }
   EXPECT_EQ(kept[2].text, "Transacciones de facturacion");
+}
+
+// A reader of the records gets each of QPRC's twelve fields under its name, as the entry
+// holds it; a row past the list has none.
+TEST(Bindings, RowsGiveTheRecordsFieldsByName) {
+  qxdrm::menu::MenuList list;
+  qxdrm::menu::MenuEntry& e = list.Current();
+  e.TEXTO = "Liquidación";
+  e.NORMALFG = 1;
+  e.NORMALBG = -1;
+  e.SELECTEDFG = 16777215;
+  e.SELECTEDBG = 3123963;
+  e.ICONO = 7;
+  e.LEVEL = -3;
+  e.BOTON = 4;
+  e.ORDEN = "007";
+  e.PROCEDIMIENTO = "PUDR:LIQCNV";
+  e.PROCESO = "RVDR";
+  e.MODULO = "Facturacion";
+  list.Add();
+  const MenuRows rows(list);
+  const std::pair<std::string_view, std::string> expected[] = {
+      {"QPRC:TEXTO", "Liquidación"}, {"QPRC:NORMALFG", "1"},     {"QPRC:NORMALBG", "-1"},
+      {"QPRC:SELECTEDFG", "16777215"}, {"QPRC:SELECTEDBG", "3123963"}, {"QPRC:ICONO", "7"},
+      {"QPRC:LEVEL", "-3"},           {"QPRC:BOTON", "4"},       {"QPRC:ORDEN", "007"},
+      {"QPRC:PROCEDIMIENTO", "PUDR:LIQCNV"}, {"QPRC:PROCESO", "RVDR"},
+      {"QPRC:MODULO", "Facturacion"}};
+  const std::span<const std::string_view> names = rows.FieldNames();
+  std::vector<std::string> fields = {"left from before"};
+  rows.FillFields(1, fields);
+  ASSERT_EQ(names.size(), std::size(expected));
+  ASSERT_EQ(fields.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(names[i], expected[i].first) << i;
+    EXPECT_EQ(qx::TrimRight(fields[i]), expected[i].second) << expected[i].first;
+  }
+  rows.FillFields(2, fields);
+  EXPECT_TRUE(fields.empty());
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 # The host of the Windows build under Wine, on an X server of its own, driven with xdotool as a
 # person drives it, without a click to give the keys somewhere: the focus is on a control when
 # the menu opens, after a procedure's window closes, after F5 and in F9's menu (Enter presses
-# "Definidos por Usuario", the first control); a pick in the drop-down list leaves the focus on
-# the tree, so Enter runs the entry picked; and a menu held by Alt+F11's tool takes nothing
-# given to it meanwhile, nor replays it once the tool closes.
+# "Definidos por Usuario", the first control); a pick in the drop-down list, by key or with the
+# mouse, leaves the focus on the tree, so Enter runs the entry picked; and a menu held by
+# Alt+F11's tool takes nothing given to it meanwhile, nor replays it once the tool closes.
 #   host_focus_test.sh BIN_FOLDER SCREENSHOT_FOLDER
 set -euo pipefail
 bin=$1
@@ -22,9 +22,9 @@ enter_runs_the_first_control() {
   before=$(count "$batch")
   xdotool key Return
   journal_shows "$batch" $((before + 1)) || fail "$1: Enter reached no control"
-  window_appears 'QXHNT:BRWBAT' || fail "$1: no window for QXHNT:BRWBAT"
+  window_appears 'Definidos por Usuario \(QXHNT:BRWBAT\)' || fail "$1: no window for QXHNT:BRWBAT"
   xdotool key Return
-  window_gone 'QXHNT:BRWBAT'
+  window_gone 'Definidos por Usuario \(QXHNT:BRWBAT\)'
 }
 
 QX_WINE_DESKTOP=Qxdrm,640x800 QX_WINE_TIMEOUT=120 "$root/scripts/wine-run" "$bin/qxdrm-host.exe" \
@@ -43,6 +43,21 @@ xdotool key F9
 journal_shows "notify thread=1 code=1 parameter=0" 2
 sleep 1
 enter_runs_the_first_control "F9's menu"
+# A pick with the mouse in its drop-down list (the arrow at the box's right end; "Liquidación",
+# the seventh row, from the top of a list nothing has scrolled) leaves the focus on the tree
+# too: the first Enter runs the entry picked.
+second=$(xdotool search --name '^Facturacion$' | grep -v "^$menu\$" | head -1)
+geometry "$second"
+liquidacion=$(count "thread start procedure=PUDR:LIQCNV")
+xdotool mousemove $((X + 283)) $((Y + 64)) click 1
+sleep 1
+xdotool mousemove $((X + 67)) $((Y + 161)) click 1
+sleep 1
+xdotool key Return
+journal_shows "thread start procedure=PUDR:LIQCNV" $((liquidacion + 1)) || fail "Enter after a pick with the mouse"
+window_appears 'PUDR:LIQCNV' || fail "Liquidación showed no window"
+xdotool key Return
+window_gone 'PUDR:LIQCNV'
 xdotool key Escape
 for _ in $(seq 50); do [ "$(xdotool search --name '^Facturacion$' | wc -l)" -eq 1 ] && break; sleep 0.2; done
 
@@ -64,15 +79,15 @@ xdotool key Return
 sleep 1
 xdotool key Return
 journal_shows "thread start procedure=PUDR:LIQCNV"
-window_appears 'PUDR:LIQCNV' || fail "Liquidación showed no window"
+window_appears 'Liquidación \(PUDR:LIQCNV\)' || fail "Liquidación showed no window"
 xdotool key Return
-window_gone 'PUDR:LIQCNV'
+window_gone 'Liquidación \(PUDR:LIQCNV\)'
 
 # Alt+F11's tool holds the menu: a double click on its tree and a click on [^] given to it meanwhile
 # are refused; once the tool is closed nothing of them is replayed, and the menu's keys go to
 # its tree again, where Enter runs the entry still selected.
 xdotool key alt+F11
-window_appears 'KPZ71:O_TRAERTF' || fail "the field tool showed no window"
+window_appears 'Herramienta de seguridad \(KPZ71:O_TRAERTF\)' || fail "the field tool showed no window"
 tool=$found
 started=$(count "thread start procedure=")
 geometry "$menu"
@@ -80,7 +95,7 @@ xdotool mousemove $((X + WIDTH / 2)) $((Y + 150)) click --repeat 2 --delay 80 1
 xdotool mousemove $((X + 265)) $((Y + 90)) click 1  # [^], which would hide the menu
 xdotool windowactivate "$tool" 2>/dev/null || true
 xdotool key Escape
-window_gone 'KPZ71:O_TRAERTF'
+window_gone 'Herramienta de seguridad \(KPZ71:O_TRAERTF\)'
 sleep 1  # the menu active again
 liquidacion=$(count "thread start procedure=PUDR:LIQCNV")
 xdotool key Return
@@ -89,9 +104,9 @@ journal_shows "thread start procedure=PUDR:LIQCNV" $((liquidacion + 1))
 [ "$(count "notify thread=1 code=2")" -eq 1 ] || fail "the held menu replayed a click on [^]"
 [ "$(count "thread start procedure=")" -eq $((started + 1)) ] ||
   fail "the held menu replayed a double click: $(grep 'thread start' "$journal" | tail -3)"
-window_appears 'PUDR:LIQCNV' || fail "Liquidación showed no window"
+window_appears 'Liquidación \(PUDR:LIQCNV\)' || fail "Liquidación showed no window"
 xdotool key Return
-window_gone 'PUDR:LIQCNV'
+window_gone 'Liquidación \(PUDR:LIQCNV\)'
 import -window root "$shots/focus-after-tool.png"
 
 xdotool key Escape

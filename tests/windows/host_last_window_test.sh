@@ -20,6 +20,8 @@ activate() {
   sleep 0.5
 }
 count_of() { { xdotool search --name "^$1\$" 2>/dev/null || true; } | wc -l; }
+# A procedure's window is titled by the entry it was started from.
+liquidacion='Liquidación \(PUDR:LIQCNV\)'
 # Waits up to 10 seconds for COUNT windows of that title.
 await_count() {
   for _ in $(seq 50); do [ "$(count_of "$1")" -eq "$2" ] && return 0; sleep 0.2; done
@@ -33,27 +35,27 @@ xdotool mousemove 5 5
 shot menu-opened  # drawn, and taking the keys
 geometry "$menu"
 find_and_run liqui
-await_count PUDR:LIQCNV 1
+await_count "$liquidacion" 1
 # Back to the menu, whose tree still has "Liquidación" selected: Enter runs it again.
 activate "$menu"
 xdotool key Return
-await_count PUDR:LIQCNV 2
+await_count "$liquidacion" 2
 
 # The menu closed with Escape: the two windows stay, and so does the host.
 activate "$menu"
 xdotool key Escape
 await_count Facturacion 0
 sleep 1
-[ "$(count_of PUDR:LIQCNV)" -eq 2 ] || fail "the procedures' windows went with the menu"
+[ "$(count_of "$liquidacion")" -eq 2 ] || fail "the procedures' windows went with the menu"
 kill -0 "$host" 2>/dev/null || fail "the host ended with two windows open"
 shot menu-closed-procedures-open
 
 # Each closed with its "Cerrar" (it has the focus): the host ends after the second.
 for left in 1 0; do
-  procedure=$(xdotool search --name '^PUDR:LIQCNV$' | head -1) || fail "no procedure window left"
+  procedure=$(xdotool search --name "^$liquidacion\$" | head -1) || fail "no procedure window left"
   activate "$procedure"
   xdotool key Return
-  await_count PUDR:LIQCNV "$left"
+  await_count "$liquidacion" "$left"
   if [ "$left" -eq 1 ]; then
     sleep 1
     kill -0 "$host" 2>/dev/null || fail "the host ended with a window open"

@@ -99,7 +99,7 @@ click_tree
 xdotool key Home
 find_and_run liqui
 journal_shows "thread start procedure=PUDR:LIQCNV"
-window_appears 'PUDR:LIQCNV' || fail "Liquidación showed no window"
+window_appears 'Liquidación \(PUDR:LIQCNV\)' || fail "Liquidación showed no window"
 # Its window opens centred on the menu it was started from.
 geometry "$found"
 procedure_x=$((X + WIDTH / 2)) procedure_y=$((Y + HEIGHT / 2))
@@ -131,11 +131,11 @@ click_tree
 # on its "Cerrar" closes it.
 xdotool key alt+d
 journal_shows "thread start procedure=QXHNT:BRWBAT"
-window_appears 'QXHNT:BRWBAT' || fail "Alt+D showed no window"
+window_appears 'Definidos por Usuario \(QXHNT:BRWBAT\)' || fail "Alt+D showed no window"
 shot user-defined
 xdotool key Return
-for _ in $(seq 50); do window_appears 'QXHNT:BRWBAT' 1 || break; sleep 0.2; done
-window_appears 'QXHNT:BRWBAT' 1 && fail "Cerrar left QXHNT:BRWBAT open"
+for _ in $(seq 50); do window_appears 'Definidos por Usuario \(QXHNT:BRWBAT\)' 1 || break; sleep 0.2; done
+window_appears 'Definidos por Usuario \(QXHNT:BRWBAT\)' 1 && fail "Cerrar left QXHNT:BRWBAT open"
 click_tree
 
 # The billing branch closed from the keyboard, the administration one left open.
@@ -147,10 +147,10 @@ shot menu-branch-closed
 # first.
 xdotool key alt+F11
 journal_shows "KPZ71 O_TRAERTF nombre=Qxdrm_TreeApp"
-window_appears 'KPZ71:O_TRAERTF' || fail "the field tool showed no window"
+window_appears 'Herramienta de seguridad \(KPZ71:O_TRAERTF\)' || fail "the field tool showed no window"
 shot field-tool
 xdotool key Escape
-for _ in $(seq 50); do window_appears 'KPZ71:O_TRAERTF' 1 || break; sleep 0.2; done
+for _ in $(seq 50); do window_appears 'Herramienta de seguridad \(KPZ71:O_TRAERTF\)' 1 || break; sleep 0.2; done
 click_tree
 xdotool key alt+F12
 sleep 2

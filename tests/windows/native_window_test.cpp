@@ -7,9 +7,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "../GH71/watchdog.h"
 
 #include "native_window.h"
 #include "qx/win32/native_presenter.h"
@@ -386,13 +390,24 @@ TEST_F(NativeMenu, WhatAPersonDoesBecomesTheRuntimesInput) {
   EXPECT_THAT(Acting(), ElementsAre(is(Kind::kOpenBranch, kList1, 1), is(Kind::kCloseBranch, kList1, 1),
                                     is(Kind::kSelect, kList1, 3), is(Kind::kAccept, kList1)));
 
-  // A row picked from the dropped list is chosen and accepted.
+  // A row picked from the dropped list is chosen and accepted; the box's own change the system
+  // tells once the list has closed is no second choice.
   posted_.clear();
   HWND drop = Child(kList2);
+  const auto tell = [&](int code) {
+    SendMessageW(window_->Handle(), WM_COMMAND, MAKEWPARAM(1000 + kList2, code), reinterpret_cast<LPARAM>(drop));
+  };
+  SendMessageW(drop, CB_SHOWDROPDOWN, TRUE, 0);
   SendMessageW(drop, CB_SETCURSEL, 3, 0);
-  SendMessageW(window_->Handle(), WM_COMMAND, MAKEWPARAM(1000 + kList2, CBN_SELENDOK),
-               reinterpret_cast<LPARAM>(drop));
+  tell(CBN_SELENDOK);
+  SendMessageW(drop, CB_SHOWDROPDOWN, FALSE, 0);
+  tell(CBN_SELCHANGE);
   EXPECT_THAT(Acting(), ElementsAre(is(Kind::kSelect, kList2, 4), is(Kind::kAccept, kList2)));
+  // On the closed box a key only moves the row, whatever the system calls it.
+  posted_.clear();
+  SendMessageW(drop, CB_SETCURSEL, 5, 0);
+  tell(CBN_SELENDOK);
+  EXPECT_THAT(Acting(), ElementsAre(is(Kind::kSelect, kList2, 6)));
 
   // The close box and Escape ask; the window stays until the runtime closes it.
   posted_.clear();
@@ -492,6 +507,71 @@ TEST(NativePresenterPlacement, ANewWindowCascadesFromTheOneMadeLastNotTheHighest
   ASSERT_NE(second.left, first.left) << "the second did not cascade from the first";
   EXPECT_EQ(third.left - second.left, second.left - first.left);
   EXPECT_EQ(third.top - second.top, second.top - first.top);
+}
+
+// The run looks for snapshots only when woken: a burst of them, published from another thread as
+// the runtime does, posts one wake-up, and the run's looks (its first, and that one's) draw the
+// last of them.
+TEST(NativePresenterWakeUp, ABurstOfSnapshotsPostsOneWakeUp) {
+  gh71::testing_support::Watchdog watchdog("the run taking a burst's wake-up", std::chrono::seconds(30));
+  class Counting : public qx::win32::Session {
+   public:
+    void Update() override { ++looks; }
+    // Once every wake-up posted has been taken.
+    bool Finished() const override {
+      return looks > 1 && (HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) == 0;
+    }
+    bool TakeFunctionKey(int) override { return false; }
+    int looks = 0;
+  } session;
+  qx::win32::NativePresenter presenter(".");
+  constexpr int kBurst = 50;
+  std::thread([&] {
+    for (int i = 1; i <= kBurst; ++i) {
+      auto s = MenuSnapshot();
+      s->title = i == kBurst ? "Ultima" : "Borrador " + std::to_string(i);
+      presenter.Publish(s);
+    }
+  }).join();
+  presenter.Run(session);
+  EXPECT_NE(FindWindowW(nullptr, L"Ultima"), nullptr);
+  EXPECT_EQ(session.looks, 2) << "the burst's wake-ups were not one";
+}
+
+// Nothing but the wake-up brings the run to a snapshot published while it waits: were it lost,
+// the run would wait for ever (the watchdog ends it).
+TEST(NativePresenterWakeUp, ASnapshotPublishedWhileTheRunWaitsIsDrawn) {
+  gh71::testing_support::Watchdog watchdog("the run drawing a snapshot published while it waits",
+                                           std::chrono::seconds(30));
+  qx::win32::NativePresenter presenter(".");
+  class Waiting : public qx::win32::Session {
+   public:
+    explicit Waiting(qx::win32::NativePresenter& presenter) : presenter_(presenter) {}
+    ~Waiting() override {
+      if (publisher_.joinable()) publisher_.join();
+    }
+    void Update() override {}
+    // Asked first once the run has looked: from then on the run waits for messages.
+    bool Finished() const override {
+      if (!publisher_.joinable()) {
+        publisher_ = std::thread([this] {
+          for (int round = 1; round <= 20; ++round) {
+            auto s = MenuSnapshot();
+            s->title = round == 20 ? "Desde otro hilo" : "Ronda " + std::to_string(round);
+            presenter_.Publish(s);
+          }
+        });
+      }
+      return FindWindowW(nullptr, L"Desde otro hilo") != nullptr;
+    }
+    bool TakeFunctionKey(int) override { return false; }
+
+   private:
+    qx::win32::NativePresenter& presenter_;
+    mutable std::thread publisher_;
+  } session(presenter);
+  presenter.Run(session);
+  EXPECT_NE(FindWindowW(nullptr, L"Desde otro hilo"), nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ namespace {
 
 using qx::win32::NativePresenter;
 
-// What the status window held each time the run looked at the session.
+// What the status window held each time the run looked at the session. Each line, once
+// shown, is followed by the next, which wakes the run as the host's news does.
 class WatchingSession : public qx::win32::Session {
  public:
   explicit WatchingSession(std::vector<std::string> lines) : lines_(std::move(lines)) {}
@@ -34,6 +36,11 @@ class WatchingSession : public qx::win32::Session {
     SendMessageW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text));
     seen_.push_back(qx::win32::CodePage1252From(text));
     foreground_ = foreground_ || GetForegroundWindow() == window;
+    const bool current = text == qx::win32::WideFromUtf8(lines_[updates_]);
+    if (current && updates_ + 1 < lines_.size() && woken_after_ != updates_) {
+      woken_after_ = updates_;
+      presenter_->Wake();
+    }
     if (!closing_ && text == qx::win32::WideFromUtf8(lines_.back())) {
       closing_ = true;
       PostMessageW(window, WM_CLOSE, 0, 0);
@@ -44,8 +51,10 @@ class WatchingSession : public qx::win32::Session {
   std::string Status() const override { return lines_[updates_]; }
   void Quit() override { quit_ = true; }
 
+  NativePresenter* presenter_ = nullptr;
   std::vector<std::string> lines_;
   std::size_t looks_ = 0;
+  mutable std::size_t woken_after_ = SIZE_MAX;  // the line after which the run was woken
   std::size_t updates_ = 0;
   mutable bool closing_ = false;
   mutable std::vector<std::string> seen_;
@@ -58,7 +67,7 @@ TEST(StatusWindow, ShowsEachStatusLineTakesTheKeysWithNoWindowShownAndClosingItE
   WatchingSession session({"Abriendo el menú...", "RvJEL.exe terminó con 0",
                            "Menú oculto; no espera a ningún procedimiento; F5 lo muestra"});
   NativePresenter presenter(".", "Qxdrm");
-  for (int wakes = 0; wakes < 3; ++wakes) presenter.Wake();
+  session.presenter_ = &presenter;
   presenter.Run(session);
   ASSERT_GE(session.seen_.size(), 3u);
   EXPECT_EQ(session.seen_[0], "Abriendo el men\xFA...");

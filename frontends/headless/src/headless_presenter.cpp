@@ -7,7 +7,8 @@ namespace qx::headless {
 
 using runtime::Input;
 
-HeadlessPresenter::HeadlessPresenter(std::chrono::milliseconds timeout) : timeout_(timeout) {
+HeadlessPresenter::HeadlessPresenter(std::chrono::milliseconds timeout, std::function<void()> changed)
+    : timeout_(timeout), on_change_(std::move(changed)) {
   runtime::SetPresenter(this);
 }
 
@@ -20,6 +21,15 @@ HeadlessPresenter::~HeadlessPresenter() {
   runtime::SetPresenter(nullptr);  // returns once no call into us is in flight
 }
 
+namespace {
+
+void Remember(std::deque<runtime::MessageRequest>& kept, const runtime::MessageRequest& request) {
+  kept.push_back(request);
+  if (kept.size() > HeadlessPresenter::kRememberedMessages) kept.pop_front();
+}
+
+}  // namespace
+
 template <typename Ready>
 bool HeadlessPresenter::WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready) const {
   return changed_.wait_for(lock, timeout_, ready);
@@ -31,6 +41,7 @@ void HeadlessPresenter::Publish(Snapshot snapshot) {
     if (keep_all_) all_.push_back(snapshot);
     if (closed_.Contains(snapshot->window_id)) return;
     latest_[snapshot->window_id] = std::move(snapshot);
+    if (on_change_) on_change_();
   }
   changed_.notify_all();
 }
@@ -40,19 +51,22 @@ void HeadlessPresenter::Closed(std::int32_t window_id) {
     std::lock_guard lock(mutex_);
     latest_.erase(window_id);
     closed_.Add(window_id);
+    if (on_change_) on_change_();
   }
   changed_.notify_all();
 }
 
 std::int32_t HeadlessPresenter::Ask(const runtime::MessageRequest& request) {
   std::unique_lock lock(mutex_);
-  messages_.push_back(request);
+  Remember(messages_, request);
+  ++asked_;
   asking_.insert(request.window_id);
+  if (on_change_) on_change_();
   changed_.notify_all();
   const bool answered = WaitUntil(lock, [this] { return !answers_.empty() || closing_; });
   asking_.erase(asking_.find(request.window_id));
   if (!answered || answers_.empty()) {
-    unanswered_.push_back(request);
+    Remember(unanswered_, request);
     return 0;
   }
   const std::int32_t answer = answers_.front();
@@ -78,17 +92,17 @@ void HeadlessPresenter::AnswerNext(std::int32_t button) {
 
 std::vector<runtime::MessageRequest> HeadlessPresenter::Messages() const {
   std::lock_guard lock(mutex_);
-  return messages_;
+  return {messages_.begin(), messages_.end()};
 }
 
 std::vector<runtime::MessageRequest> HeadlessPresenter::UnansweredMessages() const {
   std::lock_guard lock(mutex_);
-  return unanswered_;
+  return {unanswered_.begin(), unanswered_.end()};
 }
 
 bool HeadlessPresenter::WaitForMessages(std::size_t count) const {
   std::unique_lock lock(mutex_);
-  return WaitUntil(lock, [&] { return messages_.size() >= count; });
+  return WaitUntil(lock, [&] { return asked_ >= count; });
 }
 
 void HeadlessPresenter::KeepAllSnapshots(bool keep) {

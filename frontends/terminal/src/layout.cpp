@@ -96,6 +96,27 @@ void DrawCentredLines(Grid& grid, const std::vector<std::string>& text) {
   }
 }
 
+// Menus look alike: with more than one shown, each is numbered in its frame, in the order
+// they opened (0 for a window that is no menu, or the only one). A menu is told by its tree.
+int MenuNumber(const std::vector<const runtime::WindowSnapshot*>& windows, std::int32_t window_id) {
+  int menus = 0, before = 0;
+  bool menu = false;
+  for (const runtime::WindowSnapshot* w : windows) {
+    if (std::none_of(w->controls.begin(), w->controls.end(), [](const runtime::ControlSnapshot& c) { return c.tree; })) {
+      continue;
+    }
+    ++menus;
+    before += w->window_id < window_id ? 1 : 0;
+    menu = menu || w->window_id == window_id;
+  }
+  return menus > 1 && menu ? before + 1 : 0;
+}
+
+// A window as its frame names it: "2. Facturacion", "Liquidación (PUDR:LIQCNV)" (UTF-8).
+std::string FrameTitle(const runtime::WindowSnapshot& w, int number) {
+  return (number > 0 ? std::to_string(number) + ". " : "") + ToUtf8(w.title.empty() ? w.label : w.title);
+}
+
 // The help's lines for a terminal that many columns wide, wrapped.
 std::vector<std::string> MakeHelpLines(const Frame& frame, int columns) {
   std::vector<std::string> lines;
@@ -120,15 +141,16 @@ std::vector<std::string> MakeHelpLines(const Frame& frame, int columns) {
   };
   for (const HelpLine& h : HelpKeys()) add(h);
   for (const HelpLine& h : frame.program_keys) add(h);
-  if (!frame.windows.empty()) {
+  if (!frame.windows.empty() || !frame.hidden_windows.empty()) {
     lines.emplace_back();
-    lines.emplace_back("Ventanas abiertas (F6 pasa a la siguiente):");
+    // Each as its frame names it, so that the list and the screen agree; the hidden last.
+    lines.emplace_back("Ventanas abiertas, la de encima primero (F6 pasa a la siguiente):");
     for (std::size_t i = frame.windows.size(); i-- > 0;) {
       const runtime::WindowSnapshot& w = *frame.windows[i];
-      lines.push_back("  " + std::to_string(frame.windows.size() - i) + ". " +
-                      ToUtf8(w.title.empty() ? w.label : w.title) + " (hilo " +
-                      std::to_string(w.thread) + ")" + (i + 1 == frame.windows.size() ? " *" : ""));
+      lines.push_back("  " + FrameTitle(w, MenuNumber(frame.windows, w.window_id)) + ", hilo " +
+                      std::to_string(w.thread) + (w.held ? " (retenida por una ventana que abrió)" : ""));
     }
+    for (const std::string& hidden : frame.hidden_windows) lines.push_back("  " + hidden + " (oculta; F5 la muestra)");
   }
   lines.emplace_back();
   lines.emplace_back("Controles de la ventana del menú:");
@@ -413,15 +435,17 @@ void KeyBar(const Frame& frame, std::vector<BarKey>& into) {
     keys.push_back(kQuit);
     return;
   }
-  // A held window refuses every key of its own: the bar offers the way to the one that holds it.
+  // A held window refuses every key of its own (the status line says what holds it): the bar
+  // offers the way to the one that holds it.
   if (top->held) {
     if (OtherWindowTakesKeys(frame.windows)) keys.push_back({"F6", "Ventana"});
     keys.push_back({"F1", "Ayuda"});
     keys.push_back(kQuit);
     return;
   }
+  const bool on_button = focused != nullptr && focused->kind == runtime::ControlKind::kButton;
   keys.push_back({"Tab", "Control"});
-  keys.push_back({"Enter", in_entry ? "Buscar" : "Activar"});
+  keys.push_back({"Enter", in_entry ? "Buscar" : on_button ? "Pulsar" : "Activar"});
   // What the focused control takes besides Enter, where nothing else on screen tells it.
   if (in_drop) keys.push_back({"F4", "Desplegar"});
   if (focused != nullptr && focused->kind == runtime::ControlKind::kCheck) keys.push_back({"Espacio", "Marcar"});
@@ -482,23 +506,6 @@ const Grid& Compose(const Frame& frame, int columns, int rows, Canvas& canvas) {
     return grid;
   }
   CellRect top_area{0, 0, columns, window_rows};
-  // Menus look alike: with more than one shown, each is numbered in its frame, in the order
-  // they opened. A menu is told by its tree.
-  const auto is_menu = [](const runtime::WindowSnapshot& w) {
-    return std::any_of(w.controls.begin(), w.controls.end(), [](const runtime::ControlSnapshot& c) { return c.tree; });
-  };
-  // A menu's number: how many menus shown opened up to it (by their window numbers).
-  const auto number_of = [&](const runtime::WindowSnapshot& menu) {
-    if (!is_menu(menu)) return 0;
-    int menus = 0;
-    int number = 0;
-    for (const runtime::WindowSnapshot* w : frame.windows) {
-      if (!is_menu(*w)) continue;
-      ++menus;
-      if (w->window_id <= menu.window_id) ++number;
-    }
-    return menus > 1 ? number : 0;
-  };
   for (std::size_t i = 0; i < frame.windows.size(); ++i) {
     const runtime::WindowSnapshot& w = *frame.windows[i];
     const CellRect area = Placement(w, columns, window_rows);
@@ -516,7 +523,7 @@ const Grid& Compose(const Frame& frame, int columns, int rows, Canvas& canvas) {
         if (kept->second.focus == w.focus && !kept->second.dropped) view.scroll = kept->second.scroll;
       }
     }
-    view.number = number_of(w);
+    view.number = MenuNumber(frame.windows, w.window_id);
     Render(w, area.columns, area.rows, view, frame.options, canvas.window);
     Blit(grid, canvas.window, area.column, area.row, area.columns, area.rows);
     if (!is_top) continue;

@@ -340,7 +340,13 @@ void Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
     title.assign(1, ' ');
     if (view.number > 0) title.append(std::to_string(view.number)).append(". ");
     title.append(snapshot.title).append(1, ' ');
-    screen.Text(2, 0, title, width - 2, With(window, attribute::kBold));
+    // Cut where the frame ends, it ends in "…", so that it does not read as whole.
+    const int room = width - 2;
+    if (static_cast<int>(title.size()) > room && room > 3) {
+      title.resize(static_cast<std::size_t>(room - 2));
+      title += "\x85 ";
+    }
+    screen.Text(2, 0, title, room, With(window, attribute::kBold));
   }
 
   const Painter client(grid, 1, 1, width, height);

@@ -103,6 +103,15 @@ bool TerminalPresenter::AnyHidden() const {
   return std::any_of(latest_.begin(), latest_.end(), [](const auto& w) { return w.second->hidden; });
 }
 
+std::vector<std::string> TerminalPresenter::HiddenWindows() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> hidden;
+  for (const auto& [id, w] : latest_) {
+    if (w->hidden) hidden.push_back(ToUtf8(w->title.empty() ? w->label : w->title) + ", hilo " + std::to_string(w->thread));
+  }
+  return hidden;
+}
+
 void TerminalPresenter::Rotate(bool forward) {
   std::vector<Stacked> shown;
   for (const Snapshot& w : Stack()) shown.push_back({w->window_id, w->thread});
@@ -281,6 +290,7 @@ Frame TerminalPresenter::MakeFrame(const std::vector<Snapshot>& stack, const Loc
   frame.help_scroll = help_scroll_;
   if (help_search_) frame.help_search = ToUtf8(*help_search_);
   if (help_) frame.program_keys = session.Keys();
+  if (help_) frame.hidden_windows = HiddenWindows();
   // What the terminal can show decides as much as what the person asked for.
   frame.options.colour = settings_.colour && screen.Colours() > 0;
   frame.options.few_colours = screen.Colours() > 0 && screen.Colours() < 256;
@@ -404,6 +414,7 @@ TerminalPresenter::After TerminalPresenter::HelpKey(const KeyPress& key, const S
   Frame help;
   for (const Snapshot& w : stack) help.windows.push_back(w.get());
   help.program_keys = session.Keys();
+  help.hidden_windows = HiddenWindows();
   const int limit = HelpScrollLimit(help, screen.Columns(), screen.Rows());
   const auto scroll = [&](int by) { help_scroll_ = std::clamp(help_scroll_ + by, 0, limit); };
   const bool escape = !key.function_key && key.code == kEscapeKey && !key.alt;

@@ -15,8 +15,6 @@ namespace {
 
 constexpr wchar_t kWakeClass[] = L"QxFrontEndWake";
 constexpr UINT kWakeMessage = WM_APP + 1;
-constexpr UINT_PTR kTimer = 1;
-constexpr UINT kTimerMs = 200;  // a session's own state (an interrupt) is looked at this often
 
 // The default button when it is one of the set, else the first of the set.
 std::int32_t FirstChoice(const runtime::MessageRequest& request) {
@@ -63,7 +61,9 @@ NativePresenter::~NativePresenter() {
 }
 
 void NativePresenter::Wake() {
-  if (wake_ != nullptr) PostMessageW(wake_, kWakeMessage, 0, 0);
+  // One wake-up waits in the queue at a time: a burst of snapshots is taken in one Sync.
+  if (wake_ == nullptr || wake_posted_.exchange(true)) return;
+  if (PostMessageW(wake_, kWakeMessage, 0, 0) == FALSE) wake_posted_ = false;
 }
 
 void NativePresenter::Publish(Snapshot snapshot) {
@@ -98,7 +98,9 @@ std::map<std::int32_t, NativePresenter::Snapshot> NativePresenter::OpenWindows()
 
 LRESULT CALLBACK NativePresenter::WakeProcedure(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   auto* self = reinterpret_cast<NativePresenter*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self != nullptr && (message == kWakeMessage || message == WM_TIMER)) {
+  if (self != nullptr && message == kWakeMessage) {
+    // Before Sync looks: what arrives meanwhile posts the next wake-up.
+    self->wake_posted_ = false;
     self->Sync();
     return 0;
   }
@@ -191,7 +193,6 @@ void NativePresenter::Run(Session& session) {
       Wake();
     });
   }
-  SetTimer(wake_, kTimer, kTimerMs, nullptr);
   Sync();
   MSG message{};
   while (!session.Finished() && GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -204,7 +205,6 @@ void NativePresenter::Run(Session& session) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  KillTimer(wake_, kTimer);
   questions_.Stop();
   session_ = nullptr;
   status_.reset();  // nothing more to report once the run is over

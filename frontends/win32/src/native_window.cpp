@@ -652,12 +652,20 @@ LRESULT NativeWindow::Handle(UINT message, WPARAM w, LPARAM l) {
           break;
         case ControlKind::kDropList: {
           const auto row = static_cast<std::int32_t>(SendMessageW(from, CB_GETCURSEL, 0, 0)) + 1;
-          // A row picked from the dropped list is accepted; arrows on the closed box only move.
-          if (code == CBN_SELENDOK) {
+          // A row picked from the dropped list is accepted; a key on the closed box only moves
+          // (the system may call that a pick too), as at the terminal, where Enter chooses.
+          // The system may also tell a pick's change once the list has closed: posted, it
+          // would take the focus back from the tree the pick gave it to.
+          const bool dropped = SendMessageW(from, CB_GETDROPPEDSTATE, 0, 0) != 0;
+          if (code == CBN_SELENDOK && dropped) {
+            picked_list_ = c->number;
+            picked_row_ = row;
             Post(Make(Input::Kind::kSelect, c->number, row));
             Post(Make(Input::Kind::kAccept, c->number));
-          } else if (code == CBN_SELCHANGE && SendMessageW(from, CB_GETDROPPEDSTATE, 0, 0) == 0) {
-            Post(Make(Input::Kind::kSelect, c->number, row));
+          } else if ((code == CBN_SELCHANGE || code == CBN_SELENDOK) && !dropped) {
+            const bool echo = picked_list_ == c->number && picked_row_ == row;
+            picked_list_ = picked_row_ = 0;
+            if (!echo) Post(Make(Input::Kind::kSelect, c->number, row));
           }
           break;
         }

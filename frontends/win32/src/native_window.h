@@ -94,6 +94,10 @@ class NativeWindow {
   std::map<std::int32_t, Control> controls_;
   bool applying_ = false;  // our own changes raise no input
   std::uint64_t focus_posted_ = 0;  // the number of the last focus the person gave
+  // The row last picked from a dropped list, and its list: the box's own change to that row,
+  // which the system may send once the list has closed, is no choice of the person's.
+  std::int32_t picked_list_ = 0;
+  std::int32_t picked_row_ = 0;
   bool shown_ = false;
 };
 

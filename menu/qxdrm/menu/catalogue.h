@@ -15,10 +15,6 @@
 
 namespace qxdrm::menu {
 
-// A system variable's text read as a decimal number and converted to a 32-bit integer; see
-// the definition for what counts as a number.
-std::optional<std::int32_t> ReadDecimalInteger(std::string_view text);
-
 class Catalogue {
  public:
   // `verifica` is LOC:VERIFICA of the call: "1" puts each help and administration entry to the

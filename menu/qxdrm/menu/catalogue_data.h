@@ -12,6 +12,7 @@
 #include "qx/literal.h"
 #include "qx/text_ref.h"
 #include "qxdrm/menu/list_entry.h"
+#include "qxdrm/module/shared_names.h"
 
 namespace qxdrm::menu {
 
@@ -79,7 +80,7 @@ inline constexpr CatalogueRow kAyuda[] = {
 };
 
 // The system variable that governs entry 10, and what LEERVSV is told about it.
-inline constexpr std::string_view kSuministrosVariable = "MCH:MNJ_Convenio";
+inline constexpr std::string_view kSuministrosVariable = module::kSuministrosVariable;
 inline constexpr std::string_view kSuministrosDescripcion = "Manejo de Suministros por Convenio";
 inline constexpr std::string_view kSuministrosTipo = "Numerica";
 inline constexpr std::string_view kSuministrosDefecto = "0";

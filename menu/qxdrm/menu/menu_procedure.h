@@ -2,8 +2,10 @@
 // and its controls), in KPZ:PROCESO, to the error handler and to the help it calls.
 #pragma once
 
+#include "qxdrm/module/shared_names.h"
+
 namespace qxdrm::menu {
 
-inline constexpr const char* kMenuProcedure = "Qxdrm:TreeApp";
+using module::kMenuProcedure;
 
 }  // namespace qxdrm::menu

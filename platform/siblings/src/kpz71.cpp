@@ -130,7 +130,7 @@ void O_TRAERTF(std::string_view nombre, std::string_view aplicacion, std::string
   }
   // The tool holds the calling window, as the service's own would, until it is closed.
   qx::siblings::detail::ShowToolWindow(
-      "KPZ71:O_TRAERTF",
+      "Herramienta de seguridad (KPZ71:O_TRAERTF)",
       {"Herramienta de seguridad de " + std::string(procedimiento),
        "Nombre: " + std::string(nombre), "Aplicaci\xF3n: " + std::string(aplicacion),
        "M\xF3" "dulo: " + std::string(modulo)});
@@ -152,7 +152,7 @@ void KPZ045(qx::siblings::kpz71::ControlsList& controls,
   }
   // The service's own tool, holding the menu until it is closed.
   qx::siblings::detail::ShowToolWindow(
-      "KPZ71:KPZ045", {"Seguridad de los controles de la ventana",
+      "Seguridad de los controles (KPZ71:KPZ045)", {"Seguridad de los controles de la ventana",
                        "Controles: " + std::to_string(controls.size()), names,
                        "Campos: " + std::to_string(fields.size())});
 }

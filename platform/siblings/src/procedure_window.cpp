@@ -97,7 +97,7 @@ void ShowHelpSummary(std::int32_t count, const std::string& first, const std::st
     lines.push_back("Primera: " + first);
     lines.push_back("\xDAltima: " + last);
   }
-  ShowUntilClosed("DYV:GENAYUDA", std::move(lines));
+  ShowUntilClosed("Generar Ayuda (DYV:GENAYUDA)", std::move(lines));
 }
 
 void ShowToolWindow(std::string_view title, std::vector<std::string> lines) {

@@ -29,7 +29,9 @@ void ShowProcedureWindow(std::string_view exported_name, const char* parameter);
 // GenAyuda's window: the number of entries it received, the first and the last texts.
 void ShowHelpSummary(std::int32_t count, const std::string& first, const std::string& last);
 // A tool of a sibling that runs on its caller's thread: a window titled `title` with `lines`
-// (Windows-1252), when procedure windows are on, until it is closed.
+// (Windows-1252), when procedure windows are on, until it is closed. Such a window is titled
+// in words with its procedure after it, "Generar Ayuda (DYV:GENAYUDA)", as the host titles the
+// window of a procedure started from an entry: nobody else knows what opened it.
 void ShowToolWindow(std::string_view title, std::vector<std::string> lines);
 
 // A Windows-1252 text as the journal shows it: UTF-8, without trailing spaces.

@@ -187,6 +187,33 @@ TEST_F(Mailbox, WaitingOnAnEmptyMailboxEndsEmptyHanded) {
   EXPECT_FALSE(qx::runtime::WaitNotification(-5ms).has_value());
 }
 
+// A thread that waits on something of its own is woken by each notification to it, on the
+// sender's thread before Notify returns, until it asks for that no more; mail to another
+// thread does not wake it.
+TEST_F(Mailbox, AWakeUpOfTheOwnersRunsForEachNotificationToItUntilRemoved) {
+  std::atomic<int> wakes{0};
+  qx::runtime::WakeOnNotification([&wakes] { ++wakes; });
+  std::int32_t other_number = 0;
+  const auto from_another_thread = [&](std::int32_t to) {
+    std::thread([&, to] {
+      other_number = qx::runtime::ThreadNumber();
+      qx::runtime::Notify(to == 0 ? other_number : to, 4, 0);
+    }).join();
+  };
+  from_another_thread(1);
+  EXPECT_EQ(wakes.load(), 1);
+  from_another_thread(0);  // to the sender itself
+  EXPECT_EQ(wakes.load(), 1) << "woken by mail to another thread";
+  qx::runtime::Notify(1, 5, 0);
+  EXPECT_EQ(wakes.load(), 2);
+  qx::runtime::WakeOnNotification({});
+  from_another_thread(1);
+  EXPECT_EQ(wakes.load(), 2) << "woken once the wake-up was removed";
+  int taken = 0;
+  while (qx::runtime::TakeNotification()) ++taken;
+  EXPECT_EQ(taken, 3) << "the wake-up took the place of a notification";
+}
+
 TEST_F(Mailbox, ANotificationToNoThreadIsDropped) {
   qx::runtime::Notify(0, 2, 5);
   EXPECT_THAT(journal_.Lines(),

@@ -53,6 +53,20 @@ TEST(HeadlessPresenter, AnswersInTheOrderScripted) {
   EXPECT_EQ(presenter.Messages().size(), 3u);
 }
 
+// A script asking questions all day keeps only the latest: the oldest go first, in order.
+TEST(HeadlessPresenter, RemembersOnlyTheLatestMessages) {
+  HeadlessPresenter presenter(std::chrono::milliseconds(20));
+  presenter.StopAnswering();  // each unanswered at once, without waiting
+  const std::size_t asked = HeadlessPresenter::kRememberedMessages + 5;
+  for (std::size_t i = 1; i <= asked; ++i) Message(std::to_string(i), "", Icon::kNone, button::kOk, 0, 0);
+  EXPECT_TRUE(presenter.WaitForMessages(asked));  // counted whether remembered or not
+  for (const auto& kept : {presenter.Messages(), presenter.UnansweredMessages()}) {
+    ASSERT_EQ(kept.size(), HeadlessPresenter::kRememberedMessages);
+    EXPECT_EQ(kept.front().text, "6");
+    EXPECT_EQ(kept.back().text, std::to_string(asked));
+  }
+}
+
 TEST(HeadlessPresenter, GoneItLeavesTheDefaultAnswers) {
   {
     HeadlessPresenter presenter(std::chrono::milliseconds(20));

@@ -49,6 +49,7 @@ class TestList : public ListSource {
     return true;
   }
   std::vector<RowSnapshot>& Rows() { return rows_; }
+  const std::vector<RowSnapshot>& Rows() const { return rows_; }
   int Reads() const { return reads_; }
 
  private:

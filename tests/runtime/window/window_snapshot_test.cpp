@@ -98,6 +98,44 @@ TEST(WindowSnapshot, DisplayShowsWhatChangedAndEarlierSnapshotsStayAsTheyWere) {
   EXPECT_EQ(before->Control(6)->value, "");
 }
 
+// A list bound to records: each row's fields, by name and position, reach only a presenter
+// that asks for them, as they stand when the snapshot is made.
+class RecordList : public TestList {
+ public:
+  using TestList::TestList;
+  std::span<const std::string_view> FieldNames() const override { return kNames; }
+  void FillFields(std::int32_t row, std::vector<std::string>& out) const override {
+    const RowSnapshot& r = Rows().at(static_cast<std::size_t>(row - 1));
+    out = {r.text, std::to_string(r.level)};
+  }
+
+ private:
+  static constexpr std::string_view kNames[] = {"REC:TEXTO", "REC:LEVEL"};
+};
+
+TEST(WindowSnapshot, AListsRecordFieldsReachOnlyAPresenterThatAsks) {
+  HeadlessPresenter presenter;
+  RecordList records({{.text = "Facturacion", .level = -1}, {.text = "Liquidación", .level = 2}});
+  TestList plain = TestList::WithRows(2);
+  Window window(kDefinition, {{.control = 2, .list = &records}, {.control = 7, .list = &plain}});
+  window.Open();
+  EXPECT_EQ(presenter.Latest(window.Id())->Control(2)->fields, nullptr) << "nobody asked";
+
+  presenter.ReadListFields(true);
+  records.Rows()[0].level = 1;
+  window.Display();
+  const auto s = presenter.Latest(window.Id());
+  EXPECT_EQ(s->Control(7)->fields, nullptr) << "a list with no records behind it";
+  const std::shared_ptr<const ListFields> fields = s->Control(2)->fields;
+  ASSERT_NE(fields, nullptr);
+  EXPECT_THAT(fields->names, ::testing::ElementsAre("REC:TEXTO", "REC:LEVEL"));
+  EXPECT_EQ(fields->Position("REC:LEVEL"), 1u);
+  EXPECT_EQ(fields->Position("REC:ICONO"), std::nullopt);
+  ASSERT_EQ(fields->rows.size(), 2u);
+  EXPECT_THAT(fields->rows[0], ::testing::ElementsAre("Facturacion", "1"));
+  EXPECT_THAT(fields->rows[1], ::testing::ElementsAre("Liquidación", "2"));
+}
+
 // Windows of one definition start out alike and share what they have not changed: a change to
 // one shows in no other, made before it or after.
 TEST(WindowSnapshot, WindowsOfOneDefinitionShowOnlyTheirOwnChanges) {

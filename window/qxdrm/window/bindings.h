@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "qx/runtime/window.h"
 #include "qx/text.h"
@@ -26,6 +27,9 @@ class MenuRows : public qx::runtime::ListSource {
     return list_.SetLevel(row, level);
   }
   std::optional<std::uint64_t> Revision() const override { return list_.Revision(); }
+  // The twelve fields of QPRC, by their names, for a reader of the list's records.
+  std::span<const std::string_view> FieldNames() const override;
+  void FillFields(std::int32_t row, std::vector<std::string>& out) const override;
 
  private:
   menu::MenuList& list_;

@@ -63,9 +63,12 @@ struct KnownArea {
   std::uint64_t generation;
   char* area;
 };
-constexpr std::size_t kKnownAreas = 8;
+constexpr std::size_t kKnownAreas = 16;  // more than a host loads modules
 thread_local constinit std::array<KnownArea, kKnownAreas> t_known{};
 thread_local constinit std::size_t t_next_known = 0;
+// How many areas this thread made of its own and has not ended itself: never fewer than it
+// holds (an unload ends other threads' areas), so a thread that counts none has none to end.
+thread_local constinit std::size_t t_own_areas = 0;
 
 char* KnownAreaOf(const Registry& registry, const ModuleDescriptor* module) {
   const std::uint64_t now = registry.generation.load(std::memory_order_acquire);
@@ -128,15 +131,22 @@ bool MakeArea(ModuleRecord& record, std::int32_t thread) {
   void* area = block->get();
   if (module.thread_area_size > 0) std::memcpy(area, module.thread_area, module.thread_area_size);
   record.areas.emplace(thread, std::move(*block));
+  if (thread == ThreadNumber()) {
+    // Its thread's first look-up of it needs no lock then.
+    Remember(TheRegistry(), record.descriptor, static_cast<char*>(area));
+    ++t_own_areas;
+  }
   if (module.thread_construct != nullptr) module.thread_construct(area);
   return true;
 }
 
 // Taken out of the record before its destructor runs, so that it is destroyed only once.
 void EndArea(ModuleRecord& record, std::int32_t thread) {
-  if (thread == ThreadNumber()) Forget(record.descriptor);
+  const bool own = thread == ThreadNumber();
+  if (own) Forget(record.descriptor);
   auto node = record.areas.extract(thread);
   if (node.empty()) return;
+  if (own && t_own_areas > 0) --t_own_areas;
   if (record.descriptor->thread_destruct != nullptr) {
     record.descriptor->thread_destruct(node.mapped().get());
   }
@@ -342,6 +352,8 @@ void StartThreadAreas() {
 }
 
 bool EndThreadAreas(bool every) {
+  // Every thread's end asks again once its areas have ended: no lock for one that holds none.
+  if (!every && t_own_areas == 0) return false;
   const std::int32_t thread = ThreadNumber();
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);

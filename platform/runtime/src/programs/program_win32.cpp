@@ -16,28 +16,11 @@
 #include "journal/core_journal.h"
 #include "program_start.h"
 #include "qx/runtime/program.h"
+#include "qx/utf16.h"
 #include "qx/utf8.h"
 
 namespace qx::runtime {
 namespace {
-
-std::wstring Wide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                       nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
-
-std::string Narrow(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size, nullptr, nullptr);
-  return utf8;
-}
 
 bool IsAbsolute(const std::wstring& folder) {
   return (folder.size() >= 3 && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/')) ||
@@ -134,16 +117,16 @@ void Watch(HANDLE process, const std::string& name, const std::string& path, std
 
 std::optional<detail::ProgramReason> detail::StartProgram(ProgramStart& start,
                                                           const std::function<void()>& started) {
-  const std::wstring program = Locate(Wide(start.name), Wide(start.folder));
+  const std::wstring program = Locate(qx::WideFromUtf8(start.name), qx::WideFromUtf8(start.folder));
   if (program.empty()) return NotFound(true);
 
   // The line itself, as far as the C string a program gets, less the blanks that pad it.
   std::string_view line = start.command_line.substr(0, start.command_line.find('\0'));
   line = line.substr(0, line.find_last_not_of(' ') + 1);
-  std::wstring mutable_line = Wide(ToUtf8(line));
+  std::wstring mutable_line = qx::WideFromUtf8(ToUtf8(line));
 
   const InheritedHandle input(L"NUL", GENERIC_READ, OPEN_EXISTING);
-  const std::wstring log_path = start.log.empty() ? L"NUL" : Wide(start.log);
+  const std::wstring log_path = start.log.empty() ? L"NUL" : qx::WideFromUtf8(start.log);
   const InheritedHandle output(log_path.c_str(), FILE_APPEND_DATA, OPEN_ALWAYS);
   if (!input.valid() || !output.valid()) {
     return CannotOpenLog(start.log.empty() ? std::string("NUL") : start.log,
@@ -165,7 +148,7 @@ std::optional<detail::ProgramReason> detail::StartProgram(ProgramStart& start,
     return SystemRefused({}, SystemError(GetLastError()));
   }
   CloseHandle(process.hThread);
-  start.path = Narrow(program);
+  start.path = qx::Utf8FromWide(program);
   started();
   try {
     std::thread(Watch, process.hProcess, start.name, start.path, start.starter).detach();

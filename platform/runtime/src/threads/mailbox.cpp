@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -137,9 +138,11 @@ struct Mailbox {
   Lane homeless;
 
   alignas(64) std::atomic<bool> sleeping{false};  // the owner waits: a poster must wake it
+  std::atomic<bool> wakes{false};                 // the owner has a wake-up of its own
   alignas(64) std::mutex mutex;
   std::deque<Notification> waiting;  // taken over from the lanes, oldest first
   std::condition_variable arrived;
+  std::function<void()> wake;  // under `mutex`: the owner's own wake-up
 };
 
 struct alignas(64) PostOffice {
@@ -307,6 +310,18 @@ void Notify(std::int32_t thread, std::uint32_t code, std::int32_t parameter) {
     { std::lock_guard lock(box.mutex); }
     box.arrived.notify_all();
   }
+  // Posted first, then the flag read: an owner that looks after its wake-up sees this one.
+  if (box.wakes.load(std::memory_order_seq_cst)) {
+    std::lock_guard lock(box.mutex);
+    if (box.wake) box.wake();
+  }
+}
+
+void WakeOnNotification(std::function<void()> arrived) {
+  Mailbox& box = ThePostOffice().BoxOf(ThreadNumber());
+  std::lock_guard lock(box.mutex);
+  box.wakes.store(arrived != nullptr, std::memory_order_seq_cst);
+  box.wake = std::move(arrived);
 }
 
 std::optional<Notification> TakeNotification() {

@@ -4,6 +4,8 @@
 #include <climits>
 #include <memory>
 #include <new>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "list_format.h"
@@ -95,6 +97,23 @@ SharedRows Window::State::Rows(const ListSource& list) {
   return shared;
 }
 
+namespace {
+
+// Made afresh for each snapshot that asks: only a reader of the records does.
+std::shared_ptr<const ListFields> FieldsOf(const ListSource& list, std::size_t count) {
+  const std::span<const std::string_view> names = list.FieldNames();
+  if (names.empty()) return nullptr;
+  auto fields = std::make_shared<ListFields>();
+  fields->names.assign(names.begin(), names.end());
+  fields->rows.resize(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    list.FillFields(static_cast<std::int32_t>(i + 1), fields->rows[i]);
+  }
+  return fields;
+}
+
+}  // namespace
+
 const SharedShapes& Window::State::Shapes(ControlState& c, const SharedRows& rows) {
   const std::optional<std::uint64_t> revision = c.list->Revision();
   if (c.shapes_made && revision && c.shapes_revision == *revision && c.shapes_revealed == c.revealed &&
@@ -130,7 +149,7 @@ Window::State::~State() {
   });
 }
 
-std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
+std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot(bool fields) {
   // The snapshot's texts start empty: appended to, with no check for a text that overlaps its
   // own, as an assignment must make.
   auto snapshot = std::make_shared<WindowSnapshot>();
@@ -167,6 +186,7 @@ std::shared_ptr<const WindowSnapshot> Window::State::MakeSnapshot() {
     out.tree = c.IsList() && IsTreeFormat(c.definition->list_format);
     if (c.list != nullptr) {
       out.rows = Rows(*c.list);
+      if (fields) out.fields = FieldsOf(*c.list, out.rows.size());
       // A flat list shows every row as it is: its shapes are left empty (see RowShape).
       if (c.IsList() && out.tree) out.shapes = Shapes(c, out.rows);
     }
@@ -225,7 +245,7 @@ void Window::State::Publish() {
   if (!presenter) return;
   Settle();
   stale = false;
-  std::shared_ptr<const WindowSnapshot> snapshot = MakeSnapshot();
+  std::shared_ptr<const WindowSnapshot> snapshot = MakeSnapshot(presenter->WantsListFields());
   last_published = snapshot;
   presenter->Publish(std::move(snapshot));
 }

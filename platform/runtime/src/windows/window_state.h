@@ -211,7 +211,8 @@ class Window::State final : public Publishable, public Holdable {
   // Turns a queued item into the event it makes; nullopt for input that makes none.
   std::optional<CurrentEvent> Take(const QueueItem& item);
 
-  std::shared_ptr<const WindowSnapshot> MakeSnapshot();
+  // With `fields`, each list's record fields too.
+  std::shared_ptr<const WindowSnapshot> MakeSnapshot(bool fields);
   // To the presenter, if one is set and the window is open.
   void Publish();
   // After an event was taken: publishes when the window or what is bound to it changed since

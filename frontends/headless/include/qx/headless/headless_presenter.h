@@ -6,6 +6,7 @@
 // destructor removes it (one at a time). All members are safe from any thread.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -29,7 +30,10 @@ class HeadlessPresenter : public runtime::Presenter {
   using Snapshot = std::shared_ptr<const runtime::WindowSnapshot>;
   using Predicate = std::function<bool(const runtime::WindowSnapshot&)>;
 
-  explicit HeadlessPresenter(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // `changed` runs after each snapshot, close and message box is kept (on the thread that
+  // gave it, under the presenter's lock): for a caller that waits on something of its own.
+  explicit HeadlessPresenter(std::chrono::milliseconds timeout = std::chrono::seconds(5),
+                             std::function<void()> changed = {});
   ~HeadlessPresenter() override;
   HeadlessPresenter(const HeadlessPresenter&) = delete;
   HeadlessPresenter& operator=(const HeadlessPresenter&) = delete;
@@ -47,15 +51,22 @@ class HeadlessPresenter : public runtime::Presenter {
   void AnswerNext(std::int32_t button);
   // From now on a message box gets 0 at once, unanswered, as when the presenter goes away.
   void StopAnswering();
-  std::vector<runtime::MessageRequest> Messages() const;  // every one asked, in order
+  // What is kept of message boxes is bounded, as of windows, so that a script asking questions
+  // all day does not grow: the last kRememberedMessages asked, in order, and as many of the
+  // unanswered.
+  static constexpr std::size_t kRememberedMessages = 64;
+  std::vector<runtime::MessageRequest> Messages() const;
   std::vector<runtime::MessageRequest> UnansweredMessages() const;
-  // Until `count` message boxes have been asked; false on timeout.
+  // Until `count` message boxes have been asked since the presenter was made; false on timeout.
   bool WaitForMessages(std::size_t count) const;
 
   // Snapshots.
   // Keeps every snapshot published from now on, not only each window's latest.
   void KeepAllSnapshots(bool keep);
   std::vector<Snapshot> AllSnapshots() const;
+  // Snapshots published from now on carry each list's record fields (ControlSnapshot::fields).
+  void ReadListFields(bool read) { list_fields_ = read; }
+  bool WantsListFields() const override { return list_fields_; }
   // nullptr before the window published, and once it has closed: a closed window is
   // forgotten, so that a script opening windows all day does not grow.
   Snapshot Latest(std::int32_t window_id) const;
@@ -91,16 +102,19 @@ class HeadlessPresenter : public runtime::Presenter {
   bool WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready) const;
 
   const std::chrono::milliseconds timeout_;
+  const std::function<void()> on_change_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   bool closing_ = false;
   bool keep_all_ = false;
+  std::atomic<bool> list_fields_ = false;
   std::map<std::int32_t, Snapshot> latest_;  // open windows
   std::vector<Snapshot> all_;
   front_end::RecentlyClosed closed_;
   std::deque<std::int32_t> answers_;
-  std::vector<runtime::MessageRequest> messages_;
-  std::vector<runtime::MessageRequest> unanswered_;
+  std::deque<runtime::MessageRequest> messages_;
+  std::deque<runtime::MessageRequest> unanswered_;
+  std::size_t asked_ = 0;  // every message box asked, remembered or not
   mutable std::map<std::int32_t, std::uint64_t> posted_;  // the last input's number, by window
   std::multiset<std::int32_t> asking_;  // the windows whose thread waits for an answer
 };

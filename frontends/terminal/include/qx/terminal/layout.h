@@ -43,6 +43,9 @@ struct Frame {
   std::map<std::int32_t, View> views;
   std::string status;            // UTF-8: what was last started or ended, or the program's note
   bool some_window_hidden = false;  // F5 can bring a hidden menu back
+  // The hidden windows as the help lists them (UTF-8: title and thread), in the order they
+  // opened: a person who hid a menu finds it there.
+  std::vector<std::string> hidden_windows;
   const runtime::MessageRequest* ask = nullptr;  // the box shown over its window
   std::int32_t chosen = 0;       // the box's chosen button
   bool help = false;

@@ -141,6 +141,8 @@ class TerminalPresenter : public runtime::Presenter {
   // it; the top one takes the keys.
   std::vector<Snapshot> Stack() const;
   bool AnyHidden() const;
+  // The hidden windows as the help lists them, in the order they opened.
+  std::vector<std::string> HiddenWindows() const;
   // Moves the top window to the bottom (F6), or the bottom one to the top (Shift+F6), passing
   // over a window another holds.
   void Rotate(bool forward);

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -61,7 +62,9 @@ class NativePresenter : public runtime::Presenter {
 
   // Runs the windows until the session is finished.
   void Run(Session& session);
-  // Makes Run look at its session again; safe from any thread.
+  // Makes Run look at its session and the windows again; safe from any thread. Run waits for
+  // nothing else: whatever changes what it shows (a snapshot, a notification, an interrupt)
+  // calls this.
   void Wake();
 
   // Every window that has published and not closed, with its latest snapshot.
@@ -78,6 +81,7 @@ class NativePresenter : public runtime::Presenter {
   std::map<std::int32_t, Snapshot> latest_;
   std::set<std::int32_t> changed_;
   std::set<std::int32_t> closed_;
+  std::atomic<bool> wake_posted_{false};  // a wake-up waits in the queue
 
   // Run's thread only.
   std::wstring icons_;

@@ -98,6 +98,9 @@ class Presenter {
   virtual std::int32_t Ask(const MessageRequest& request) = 0;
   // Work started or ended. Called on whichever thread saw it happen; must not block.
   virtual void Report(const Activity& /*activity*/) {}
+  // Whether snapshots carry each list's record fields (ControlSnapshot::fields): a copy of
+  // every field of every row, made only for a presenter that reads them.
+  virtual bool WantsListFields() const { return false; }
 };
 
 // The process's front end; nullptr (the default) leaves windows unseen and answers each

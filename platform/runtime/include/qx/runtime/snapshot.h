@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -206,6 +207,20 @@ struct RowShape {
   friend bool operator==(const RowShape&, const RowShape&) = default;
 };
 
+// A list's records field by field, for a presenter that reads them (see
+// Presenter::WantsListFields): what a list bound to a record set gives of each row, as texts
+// (Windows-1252, numbers in decimal), by position and by name.
+struct ListFields {
+  std::vector<std::string> names;              // in the record's order
+  std::vector<std::vector<std::string>> rows;  // rows[i]: row i + 1's fields, as `names` orders them
+  // Where the field `name` stands in each row; nullopt for a field the record lacks.
+  std::optional<std::size_t> Position(std::string_view name) const {
+    const auto at = std::find(names.begin(), names.end(), name);
+    if (at == names.end()) return std::nullopt;
+    return static_cast<std::size_t>(at - names.begin());
+  }
+};
+
 using SharedRows = Shared<std::vector<RowSnapshot>>;
 using SharedShapes = Shared<std::vector<RowShape>>;
 using SharedProperties = Shared<PropertyList>;
@@ -229,6 +244,8 @@ struct ControlSnapshot {
   // Trees: one for each row, how the tree shows it; a flat list has none, and shows every
   // row as a RowShape{} says.
   SharedShapes shapes;
+  // Lists bound to a record set, for a presenter that asks: the records' fields; else nullptr.
+  std::shared_ptr<const ListFields> fields;
   // Lists: the row the list's keys move from and its marker shows, 0 for none: a tree's or a
   // flat list's selection (a tree's is always a row it shows), a drop-down list's box row.
   std::int32_t cursor_row = 0;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -49,6 +50,12 @@ void Notify(std::int32_t thread, std::uint32_t code, std::int32_t parameter);
 std::optional<Notification> TakeNotification();
 // Blocks until the calling thread has a notification, or the time runs out.
 std::optional<Notification> WaitNotification(std::chrono::milliseconds timeout);
+// For a thread that waits on something of its own (a front end's window messages, its
+// wake-up) and must wake for a notification too: `arrived` runs on the notifying thread after
+// each notification queued for the calling thread from now on, until called again with
+// nothing, which returns once no call of the one before is running. `arrived` must not block
+// nor notify.
+void WakeOnNotification(std::function<void()> arrived);
 
 // Waits for every thread that Start() started to end, including those started meanwhile. For a
 // host's orderly shutdown and for tests. A started thread that calls it does not wait for

@@ -40,6 +40,12 @@ class ListSource {
   // A number that changes whenever any row changes, so that snapshots share the rows of a list
   // that did not; nullopt (the default) for a list that cannot tell, read afresh every time.
   virtual std::optional<std::uint64_t> Revision() const { return std::nullopt; }
+  // A list bound to a record set (a queue) names its record's fields, in the record's order,
+  // and gives a row's fields as texts (numbers in decimal), written over `out`: a presenter
+  // that asks for them sees them beside the rows (Presenter::WantsListFields). A list that only
+  // shows rows names none.
+  virtual std::span<const std::string_view> FieldNames() const { return {}; }
+  virtual void FillFields(std::int32_t /*row*/, std::vector<std::string>& out) const { out.clear(); }
 };
 
 // The variable an entry or a check box edits, read and written on the window's thread.
