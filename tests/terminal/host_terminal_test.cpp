@@ -1351,8 +1351,10 @@ TEST(HostInTerminal, APopupLeavesTheTreeWhereItWasScrolled) {
     const auto [row, column] = CellOf(screen, "Administracion");
     ASSERT_NE(row, 0) << screen;
     host.Keys({"-l", Wheel(65, column, row + 4)});
+    // The frame whole, its scroll mark too: a capture amid its writing has the rows only.
     ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return !Contains(s, "+ Administracion") &&
-                                                                     !Contains(s, "- Administracion"); },
+                                                                     !Contains(s, "- Administracion") &&
+                                                                     ScrolledMark(s) >= 0; },
                                    screen))
         << "the wheel scrolled the tree\n" << screen;
     const int scrolled = ScrolledMark(screen);

@@ -60,6 +60,20 @@ TEST(Render, DrawsTheFrameTitleSheetControlsAndTreeAsText) {
 
 // The messages of the entry and the check box label them from the line above, where that line
 // is free; a tab's text there keeps its place.
+// A title longer than the frame ends in "…" where it is cut; one that fits is drawn whole.
+TEST(Render, ATitleTooLongForTheFrameEndsInAnEllipsis) {
+  struct Case { const char* title; const char* top; };
+  const Case cases[] = {
+      {"Impresi\xF3n de Facturas (PUDR:WINFACIMP)", "┌─ Impresión de Facturas (PU… ─┐"},
+      {"Liquidaci\xF3n (PUDR:LIQCNV)", "┌─ Liquidación (PUDR:LIQCNV) ──┐"},
+  };
+  for (const Case& c : cases) {
+    qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
+    s.title = c.title;
+    EXPECT_EQ(Render(s, 32, 17).Line(0), c.top) << c.title;
+  }
+}
+
 TEST(Render, TheEntryAndTheCheckBoxCarryTheirMessagesWhereThereIsRoom) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   qx::runtime::ControlDefinition entry = *ControlOf(s, kEntry).definition;

@@ -320,7 +320,11 @@ void Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
   screen.Box(frame, window);
   if (!snapshot.title.empty()) {
     const std::string number = view.number > 0 ? std::to_string(view.number) + ". " : "";
-    screen.Text(2, 0, " " + number + snapshot.title + " ", width - 2, With(window, attribute::kBold));
+    std::string title = " " + number + snapshot.title + " ";
+    // Cut where the frame ends, it ends in "…", so that it does not read as whole.
+    const int room = width - 2;
+    if (static_cast<int>(title.size()) > room && room > 3) title = title.substr(0, static_cast<std::size_t>(room - 2)) + "\x85 ";
+    screen.Text(2, 0, title, room, With(window, attribute::kBold));
   }
 
   const Painter client(grid, 1, 1, width, height);
