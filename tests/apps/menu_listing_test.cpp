@@ -15,19 +15,7 @@ namespace {
 
 using qx::testing::Outcome;
 using qx::testing::RunProgram;
-
-class TempFile {
- public:
-  TempFile(const std::string& name, const std::string& content)
-      : path_(::testing::TempDir() + "qxdrm-listing-" + std::to_string(getpid()) + "-" + name) {
-    std::ofstream(path_, std::ios::binary) << content;
-  }
-  ~TempFile() { std::remove(path_.c_str()); }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using qx::testing::TempFile;
 
 Outcome Listing(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), {QXDRM_HOST, "--list-menu"});

@@ -28,6 +28,7 @@ namespace {
 using qx::testing::Outcome;
 using qx::testing::ReadFile;
 using qx::testing::RunProgram;
+using qx::testing::TempFile;
 
 const std::string kExamples = QXDRM_EXAMPLES;
 
@@ -36,19 +37,6 @@ bool Contains(const std::string& text, const std::string& part) {
 }
 
 // A file of the test's own, gone with it.
-class TempFile {
- public:
-  TempFile(const std::string& name, const std::string& content)
-      : path_(::testing::TempDir() + "qxdrm-host-" + std::to_string(getpid()) + "-" + name) {
-    std::ofstream(path_, std::ios::binary) << content;
-  }
-  ~TempFile() { std::remove(path_.c_str()); }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 Outcome Host(std::vector<std::string> arguments, const std::vector<std::string>& environment = {}) {
   arguments.insert(arguments.begin(), QXDRM_HOST);
   return RunProgram(arguments, std::chrono::seconds(60), environment);
