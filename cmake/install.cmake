@@ -1,5 +1,5 @@
 # What `cmake --install` puts where (the layout is cmake/install_layout.cmake's). Every shared
-# library of the platform and the module is installed, none of the tests'.
+# library of the platform, the module and the front ends is installed, none of the tests'.
 function(qx_shared_libraries_below dir out)
   set(found)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -19,7 +19,10 @@ endfunction()
 
 qx_shared_libraries_below(${PROJECT_SOURCE_DIR}/platform qx_platform_libraries)
 qx_shared_libraries_below(${PROJECT_SOURCE_DIR}/module qx_module_libraries)
-set(qx_installed_libraries ${qx_platform_libraries} ${qx_module_libraries})
+# The runtime's own front end (the terminal's, or the native windows'), which it loads from
+# beside itself for a caller that installs none.
+qx_shared_libraries_below(${PROJECT_SOURCE_DIR}/frontends qx_front_end_libraries)
+set(qx_installed_libraries ${qx_platform_libraries} ${qx_module_libraries} ${qx_front_end_libraries})
 
 # Each library finds the others beside itself, the host finds them in the private folder: no
 # absolute path, so the installed tree may be moved or unpacked anywhere.

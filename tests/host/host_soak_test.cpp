@@ -144,6 +144,24 @@ int WaitExit(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Ends the host with the test however the test ends: one whose step failed must not run on,
+// holding ctest's output open, until its script's last wait runs out.
+class EndedWithTheTest {
+ public:
+  explicit EndedWithTheTest(pid_t pid) : pid_(pid) {}
+  ~EndedWithTheTest() {
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  EndedWithTheTest(const EndedWithTheTest&) = delete;
+  EndedWithTheTest& operator=(const EndedWithTheTest&) = delete;
+
+ private:
+  pid_t pid_;
+};
+
 void ExpectFlat(const char* where, int warm_up, int menus, const Usage& warm, const Usage& after) {
   ASSERT_TRUE(warm.rss_kb > 0 && after.rss_kb > 0) << where << ": the host was not there to be looked at";
   if (!kSanitized) {
@@ -185,6 +203,7 @@ TEST(HostSoak, FiveThousandMenusHeadlessKeepMemoryAndDescriptorsFlat) {
   const pid_t pid = Spawn({QXDRM_HOST, "--script", script, "--journal", journal}, actions, nullptr);
   posix_spawn_file_actions_destroy(&actions);
   ASSERT_GT(pid, 0);
+  const EndedWithTheTest ended(pid);
   JournalTail tail(journal);
   Usage warm, after;
   for (int i = 1; i <= kLooks; ++i) {

@@ -2,7 +2,8 @@
 // scratch prefix (then moved, so that nothing in it may point back), and the Debian package
 // CPack makes, unpacked with dpkg-deb -x. From each: the host's version, its listing, the
 // example scripts, the administration program beside the host, a missing module named where
-// it was looked for, and the example host and a C++ caller built against the kit.
+// it was looked for, and the example host (also run in a terminal) and a C++ caller built
+// against the kit.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -196,18 +197,22 @@ TEST_P(InstalledTree, HoldsTheManualPagesAndTheCompletion) {
 }
 
 // The example host, from the installed examples, built against the tree with
-// find_package(Qxdrm): the kit, not the build tree, is what it found.
-TEST_P(InstalledTree, BuildsTheExampleHostWithFindPackage) {
-  const fs::path build = Work("example-host");
+// find_package(Qxdrm) in `build`: the kit, not the build tree, is what it found.
+void BuildExampleHost(const fs::path& examples, const fs::path& root, const fs::path& build) {
   const Outcome configured = qx::testing::RunProgram(
-      {"cmake", "-S", (Examples() / "host").string(), "-B", build.string(), "-G", "Ninja",
-       "-DCMAKE_PREFIX_PATH=" + Root().string()},
+      {"cmake", "-S", (examples / "host").string(), "-B", build.string(), "-G", "Ninja",
+       "-DCMAKE_PREFIX_PATH=" + root.string()},
       120s);
   ASSERT_EQ(configured.exit_code, 0) << configured.output;
   EXPECT_TRUE(Contains(ReadFile((build / "CMakeCache.txt").string()),
-                       "Qxdrm_DIR:PATH=" + Root().string() + "/" QXDRM_ARCHDIR "/cmake/Qxdrm\n"));
+                       "Qxdrm_DIR:PATH=" + root.string() + "/" QXDRM_ARCHDIR "/cmake/Qxdrm\n"));
   const Outcome built = qx::testing::RunProgram({"cmake", "--build", build.string()}, 120s);
   ASSERT_EQ(built.exit_code, 0) << built.output;
+}
+
+TEST_P(InstalledTree, BuildsTheExampleHostWithFindPackage) {
+  const fs::path build = Work("example-host");
+  ASSERT_NO_FATAL_FAILURE(BuildExampleHost(Examples(), Root(), build));
   const std::string host = (build / "minimal_host").string();
   struct Case {
     std::vector<std::string> arguments;
@@ -223,6 +228,21 @@ TEST_P(InstalledTree, BuildsTheExampleHostWithFindPackage) {
     EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
     EXPECT_TRUE(Contains(run.output, c.says)) << run.output;
   }
+}
+
+// The example host, built against the tree, in a terminal (tmux): the runtime's own front end
+// comes with the tree, so the menu is drawn there, a search runs an entry, Esc closes it and
+// TREEAPP returns, as in the build tree.
+TEST_P(InstalledTree, ShowsTheExampleHostsMenuInATerminal) {
+  if (qx::testing::RunProgram({"/bin/sh", "-c", "command -v tmux"}).exit_code != 0) GTEST_SKIP() << "no tmux";
+  const fs::path build = Work("example-host-terminal");
+  ASSERT_NO_FATAL_FAILURE(BuildExampleHost(Examples(), Root(), build));
+  const Outcome run = qx::testing::RunProgram(
+      {QXDRM_FOREIGN_CALLER_TEST, (build / "minimal_host").string(),
+       (Root() / "lib" / "qxdrm" / "libQxdrm.so").string()},
+      120s);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_TRUE(Contains(run.output, "passed: in a terminal")) << run.output;
 }
 
 // A C++ caller of the presenter interface built with find_package(Qxdrm) and Qxdrm::runtime,
@@ -272,6 +292,28 @@ TEST_P(InstalledTree, BuildsACallerOfThePresenterInterfaceWithPkgConfig) {
   const Outcome run = qx::testing::RunProgram({(work / "caller").string()});
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(run.output, "QXDRM:INIT QXDRM:KILL QXDRM:TREEAPP: no window 7 to post to\n");
+}
+
+// A C caller of the module's header, compiled strictly with what pkg-config says and run: the
+// header serves C, and the names and types it gives reach the module's INIT and KILL.
+TEST_P(InstalledTree, BuildsACCallerOfTheEntryPointsWithPkgConfig) {
+  const fs::path work = Work("pkg-config-c");
+  const ScopedVariable pkg_config_path("PKG_CONFIG_PATH", (Root() / QXDRM_ARCHDIR / "pkgconfig").string());
+  const Outcome built = qx::testing::RunProgram(
+      {"/bin/sh", "-c", "cc -std=c11 -Wall -Wextra -pedantic -Werror -o '" + (work / "caller").string() +
+                        "' '" QXDRM_KIT_C_CALLER "' $(pkg-config --cflags qxdrm) -ldl"},
+      120s);
+  ASSERT_EQ(built.exit_code, 0) << built.output;
+  const ScopedVariable journal("QX_JOURNAL", (work / "journal").string());
+  const Outcome run = qx::testing::RunProgram(
+      {"/bin/sh", "-c", "'" + (work / "caller").string() + "' \"$(pkg-config --variable=module qxdrm)\""});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_EQ(run.output, "QXDRM:INIT QXDRM:KILL: called\n");
+  const std::string lines = ReadFile((work / "journal").string());
+  for (const char* line : {"\nGH71:INIT errors=null settings=null\n", "\nQXRB:INIT errors=null settings=null\n",
+                           "\nGH71:KILL\n", "\nQXRB:KILL\n"}) {
+    EXPECT_TRUE(Contains(lines, line)) << line << " is not in the journal:\n" << lines;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, InstalledTree, ::testing::Values("installed", "unpacked"));

@@ -1,5 +1,8 @@
 // The host program end to end: started in a detached tmux session of a fixed size, read back
 // with capture-pane, driven with send-keys. Every wait ends with a failure after its timeout.
+// GCC 12 warns inside its own <regex> at the sanitizers' -O1 (a std::function it believes
+// uninitialised): not this file's fault, so not an error here.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>

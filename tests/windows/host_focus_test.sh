@@ -55,9 +55,9 @@ xdotool mousemove $((X + 67)) $((Y + 161)) click 1
 sleep 1
 xdotool key Return
 journal_shows "thread start procedure=PUDR:LIQCNV" $((liquidacion + 1)) || fail "Enter after a pick with the mouse"
-window_appears 'PUDR:LIQCNV' || fail "Liquidación showed no window"
+window_appears 'Liquidación \(PUDR:LIQCNV\)' || fail "Liquidación showed no window"
 xdotool key Return
-window_gone 'PUDR:LIQCNV'
+window_gone 'Liquidación \(PUDR:LIQCNV\)'
 xdotool key Escape
 for _ in $(seq 50); do [ "$(xdotool search --name '^Facturacion$' | wc -l)" -eq 1 ] && break; sleep 0.2; done
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Windows zip as a user gets it: made by CPack from the build, unpacked into a folder of
 # the test's own, and run from there under Wine: its version, its listing, an example script,
-# and the administration entry's RvJEL.exe found beside the host.
-#   package_test.sh BUILD_FOLDER VERSION
+# the administration entry's RvJEL.exe found beside the host, and, given an example host and
+# run on an X server of its own, the zip's Qxdrm.dll shown by the runtime's own native windows
+# to a caller that installs no front end (foreign_caller_test.sh over the unpacked folder).
+#   package_test.sh BUILD_FOLDER VERSION [EXAMPLE_HOST SCREENSHOT_FOLDER]
 set -euo pipefail
 build=$(cd "$1" && pwd)
 version=$2
@@ -49,3 +51,10 @@ SCRIPT
   --program-log "$(windows_path "$work/admin.log")") || fail "the administration entry ended with $?"
 grep -q '^RvJEL.exe user=demo ' "$work/admin.log" || fail "RvJEL.exe wrote: $(cat "$work/admin.log")"
 echo "passed: RvJEL.exe beside the host ran"
+
+if [ $# -ge 4 ]; then
+  [ -f "$unpacked/qx_presenter.dll" ] || fail "the zip lacks qx_presenter.dll"
+  "$root/tests/windows/foreign_caller_test.sh" "$unpacked" "$3" "$4" ||
+    fail "a caller of the zip's Qxdrm.dll got no menu"
+  echo "passed: a caller of the zip's Qxdrm.dll"
+fi
