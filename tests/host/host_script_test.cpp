@@ -657,6 +657,21 @@ TEST(HostListing, TheDefaultConfigurationShowsThirtyEightEntries) {
       << ReadFile(journal.Path());
 }
 
+// The one system variable is asked for with what describes it to the application's reader, and
+// the journal shows every argument, the two left out as "-".
+TEST(HostListing, TheSystemVariableIsAskedWithItsDescription) {
+  const TempFile journal("variable.journal", "");
+  const TempFile variables("variable.vars", "MCH:MNJ_Convenio=1\n");
+  const Outcome listing =
+      Host({"--list-menu", "--variables", variables.Path(), "--journal", journal.Path()});
+  EXPECT_EQ(listing.exit_code, 0);
+  EXPECT_TRUE(Contains(ReadFile(journal.Path()),
+                       "QXRB LEERVSV MCH:MNJ_Convenio -> 1 (option=0 descripcion=\"Manejo de "
+                       "Suministros por Convenio\" tipo=\"Numerica\" defecto=\"0\" extra1=- "
+                       "extra2=-)\n"))
+      << ReadFile(journal.Path());
+}
+
 }  // namespace
 
 namespace {
