@@ -19,10 +19,9 @@
 #include "qx/runtime/presenter.h"
 #include "qx/runtime/threads.h"
 #include "qx/terminal/layout.h"
+#include "qx/testing/allocation_count.h"
 
 namespace {
-
-std::atomic<long> allocations{0};
 
 class Capture : public qx::runtime::Presenter {
  public:
@@ -82,9 +81,11 @@ qx::terminal::Frame MenuFrame(const qx::runtime::WindowSnapshot& menu) {
   return frame;
 }
 
-void CountAllocations(benchmark::State& state, long before) {
-  state.counters["allocations"] = benchmark::Counter(
-      static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
+long CountAllocations(benchmark::State& state, long before) {
+  const long made = qx::testing::AllocationCount() - before;
+  state.counters["allocations"] =
+      benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
+  return made;
 }
 
 // As the terminal draws it: into the grids kept from the frame before.
@@ -93,19 +94,20 @@ void BM_RenderMenu(benchmark::State& state) {
   const qx::terminal::Frame frame = MenuFrame(*menu);
   qx::terminal::Canvas canvas;
   qx::terminal::Compose(frame, kColumns, kRows, canvas);
-  const long before = allocations.load();
+  const long before = qx::testing::AllocationCount();
   for (auto _ : state) {
     const qx::terminal::Grid& grid = qx::terminal::Compose(frame, kColumns, kRows, canvas);
     benchmark::DoNotOptimize(&grid);
   }
-  CountAllocations(state, before);
+  // Kept grids and texts: a frame like the one before allocates nothing, or the row fails.
+  if (CountAllocations(state, before) != 0) state.SkipWithError("a frame of the unchanged menu allocated");
 }
 
 // Into new grids each time, as every frame was drawn before they were kept.
 void BM_RenderMenuIntoNewGrids(benchmark::State& state) {
   const auto menu = MenuSnapshot();
   const qx::terminal::Frame frame = MenuFrame(*menu);
-  const long before = allocations.load();
+  const long before = qx::testing::AllocationCount();
   for (auto _ : state) {
     qx::terminal::Grid grid = qx::terminal::Compose(frame, kColumns, kRows);
     benchmark::DoNotOptimize(&grid);
@@ -129,17 +131,6 @@ BENCHMARK(BM_RenderMenu)->Apply([](auto* b) { WithSpread(b); });
 BENCHMARK(BM_RenderMenuIntoNewGrids)->Apply([](auto* b) { WithSpread(b); });
 
 }  // namespace
-
-// Counted here: every allocation of the program goes through these. (GCC takes the pair for
-// a mismatch once it inlines them into each other's callers.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
   MenuSnapshot();  // before the benchmarks' own threads

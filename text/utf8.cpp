@@ -27,11 +27,15 @@ std::string EncodeUtf8(char32_t cp) {
 std::string ToUtf8(std::string_view cp1252_text) {
   std::string out;
   out.reserve(cp1252_text.size() * 2);
+  AppendUtf8(cp1252_text, out);
+  return out;
+}
+
+void AppendUtf8(std::string_view cp1252_text, std::string& out) {
   for (char c : cp1252_text) {
     const char32_t cp = cp1252::ToCodePoint(static_cast<unsigned char>(c));
     out += cp == cp1252::kNoCodePoint ? std::string("?") : EncodeUtf8(cp);
   }
-  return out;
 }
 
 std::string FromUtf8(std::string_view utf8_text) {

@@ -132,7 +132,8 @@ std::string HostCore::Published(const qx::runtime::WindowSnapshot& snapshot) {
       menu->second.published = ++publications_;
     }
   }
-  Changed();
+  // No wake-up of its own: the front end, told of the snapshot next, wakes the same loop, and
+  // a second wake-up would draw the window a second time.
   return title;
 }
 

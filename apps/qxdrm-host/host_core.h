@@ -39,7 +39,8 @@ class HostCore {
   // Thread 1's notifications; call on thread 1.
   void TakeNotifications();
   void Take(const qx::runtime::Notification& notification);
-  // What the front end's presenter is told, passed on by ReportingPresenter. Published
+  // What the front end's presenter is told, passed on by ReportingPresenter (Published just
+  // before the front end is, which wakes its own loop). Published
   // returns the title the window is shown with (Windows-1252): a started procedure's window
   // named by the procedure gets the entry the person chose before it, "Liquidación
   // (PUDR:LIQCNV)"; any other keeps its own.

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #ifdef _WIN32
 #include <io.h>
+#include <process.h>
 #include <stdlib.h>
 #else
 #include <unistd.h>
@@ -22,11 +23,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of the test's own, named as a person's might be.
+// A folder of the test's own, named as a person's might be; the test's name and the process id
+// keep the tests run at once, and other builds' runs, out of each other's folders.
 class NamedFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / fs::path(u8"qx-named-file-Begoña");
+#ifdef _WIN32
+    const int process = _getpid();
+#else
+    const int process = static_cast<int>(getpid());
+#endif
+    const std::string own = std::string("-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                            "-" + std::to_string(process);
+    folder_ = fs::temp_directory_path() / fs::path(std::u8string(u8"qx-named-file-Begoña") +
+                                                   std::u8string(own.begin(), own.end()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }

@@ -48,6 +48,8 @@ std::string EncodeUtf8(char32_t code_point);
 
 // Windows-1252 to UTF-8; the five unassigned bytes become "?".
 std::string ToUtf8(std::string_view cp1252_text);
+// The same added to the end of `out`: a text made again each frame keeps its room.
+void AppendUtf8(std::string_view cp1252_text, std::string& out);
 
 // UTF-8 to Windows-1252; each invalid sequence and each character the code page lacks
 // becomes one "?".

@@ -49,8 +49,9 @@ std::vector<std::int32_t> FocusOrder(const WindowSnapshot& s) {
 }
 
 std::int32_t FirstEntry(const WindowSnapshot& s) {
-  for (const std::int32_t n : FocusOrder(s)) {
-    if (s.Control(n)->kind == ControlKind::kEntry) return n;
+  // FocusOrder's controls, in its order, with no list made: the key bar asks at every frame.
+  for (const ControlSnapshot& c : s.controls) {
+    if (c.kind == ControlKind::kEntry && TakesFocus(s, c)) return c.number;
   }
   return 0;
 }

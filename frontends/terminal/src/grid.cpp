@@ -92,6 +92,14 @@ void Grid::Reset(int columns, int rows) {
   cursor_.reset();
 }
 
+void Grid::Reuse(int columns, int rows) {
+  if (std::max(columns, 0) != columns_ || std::max(rows, 0) != rows_) {
+    Reset(columns, rows);
+    return;
+  }
+  cursor_.reset();
+}
+
 std::string Grid::Line(int row) const {
   std::string line;
   if (row < 0 || row >= rows_) return line;

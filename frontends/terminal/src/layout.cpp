@@ -1,11 +1,13 @@
 #include "qx/terminal/layout.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <utility>
 
 #include "qx/cp1252.h"
+#include "qx/front_end/focus.h"
 #include "qx/runtime/hot_key.h"
 #include "qx/runtime/window.h"
 #include "qx/terminal/keys.h"
@@ -42,7 +44,7 @@ void PutUtf8(Grid& grid, int column, int row, std::string_view utf8, std::uint8_
     const int c = column + cell;
     if (grid.Contains(c, row)) {
       const bool control = static_cast<unsigned char>(utf8[i]) < 0x20;
-      grid.At(c, row) = Cell{control ? " " : std::string(utf8.substr(i, n)), Colour::kDefault,
+      grid.At(c, row) = Cell{control ? std::string_view(" ") : utf8.substr(i, n), Colour::kDefault,
                              Colour::kDefault, attributes};
     }
     i += n;
@@ -115,14 +117,13 @@ std::string FrameTitle(const runtime::WindowSnapshot& w, int number) {
   return (number > 0 ? std::to_string(number) + ". " : "") + ToUtf8(w.title.empty() ? w.label : w.title);
 }
 
-// The help's lines for a terminal that many columns wide, wrapped.
-std::vector<std::string> HelpLines(const Frame& frame, int columns) {
-  std::vector<std::string> lines;
-  // Keys in a column of their own; keys too long for it get a line of their own.
+// A key table's lines for a terminal that many columns wide: keys in a column of their own,
+// wrapped; keys too long for it get a line of their own.
+void AddTable(std::vector<std::string>& lines, const std::vector<HelpLine>& table, int columns) {
   const int inner = std::max(columns - 4, 1);
   const int key_width = std::clamp(inner / 3, 4, 30);
   const std::string indent(static_cast<std::size_t>(key_width + 2), ' ');
-  const auto add = [&](const HelpLine& h) {
+  for (const HelpLine& h : table) {
     const std::string keys(h.keys);
     const bool own_line = CellCount(keys) > key_width;
     // Keys too many for their column get lines of their own, as many as they need.
@@ -136,9 +137,40 @@ std::vector<std::string> HelpLines(const Frame& frame, int columns) {
           first ? keys + std::string(static_cast<std::size_t>(key_width + 2 - CellCount(keys)), ' ') : indent;
       lines.push_back(lead + ToUtf8(wrapped[i]));
     }
-  };
-  for (const HelpLine& h : HelpKeys()) add(h);
-  for (const HelpLine& h : frame.program_keys) add(h);
+  }
+}
+
+// The key tables' lines, laid out again only when the width or the program's keys change: the
+// help is drawn again at every key that scrolls it or searches it.
+struct HelpTables {
+  int columns = -1;
+  std::vector<std::pair<std::string, std::string>> program_keys;
+  std::vector<std::string> keys;      // the terminal's and the program's
+  std::vector<std::string> controls;  // the menu window's controls
+};
+const HelpTables& TablesFor(const Frame& frame, int columns) {
+  thread_local HelpTables made;
+  const bool same = made.columns == columns &&
+                    std::equal(made.program_keys.begin(), made.program_keys.end(), frame.program_keys.begin(),
+                               frame.program_keys.end(), [](const auto& kept, const HelpLine& h) {
+                                 return kept.first == h.keys && kept.second == h.does;
+                               });
+  if (same) return made;
+  made.columns = columns;
+  made.program_keys.clear();
+  for (const HelpLine& h : frame.program_keys) made.program_keys.emplace_back(h.keys, h.does);
+  made.keys.clear();
+  AddTable(made.keys, HelpKeys(), columns);
+  AddTable(made.keys, frame.program_keys, columns);
+  made.controls.clear();
+  AddTable(made.controls, HelpControls(), columns);
+  return made;
+}
+
+// The help's lines for a terminal that many columns wide, wrapped.
+std::vector<std::string> HelpLines(const Frame& frame, int columns) {
+  const HelpTables& tables = TablesFor(frame, columns);
+  std::vector<std::string> lines = tables.keys;
   if (!frame.windows.empty() || !frame.hidden_windows.empty()) {
     lines.emplace_back();
     // Each as its frame names it, so that the list and the screen agree; the hidden last.
@@ -152,7 +184,7 @@ std::vector<std::string> HelpLines(const Frame& frame, int columns) {
   }
   lines.emplace_back();
   lines.emplace_back("Controles de la ventana del menú:");
-  for (const HelpLine& h : HelpControls()) add(h);
+  lines.insert(lines.end(), tables.controls.begin(), tables.controls.end());
   return lines;
 }
 
@@ -160,7 +192,7 @@ std::vector<std::string> HelpLines(const Frame& frame, int columns) {
 int HelpShown(int lines, int rows) { return std::max(std::min(lines + 2, rows) - 2, 0); }
 
 void DrawHelp(Grid& grid, const Frame& frame, int rows) {
-  const std::vector<std::string> lines = HelpLines(frame, grid.Columns());
+  const std::vector<std::string>& lines = HelpLines(frame, grid.Columns());
   const int inner = std::max(grid.Columns() - 4, 1);
   const int height = std::min(static_cast<int>(lines.size()) + 2, rows);
   const CellRect box{0, 0, grid.Columns(), height};
@@ -257,7 +289,7 @@ std::string KeyTable(const std::vector<HelpLine>& program_keys) {
 
 std::optional<int> HelpFind(const Frame& frame, int columns, std::string_view text, int from) {
   if (text.empty()) return std::nullopt;
-  const std::vector<std::string> lines = HelpLines(frame, columns);
+  const std::vector<std::string>& lines = HelpLines(frame, columns);
   const std::string wanted = cp1252::Upper(FromUtf8(text));
   const int total = static_cast<int>(lines.size());
   for (int i = 0; i < total; ++i) {
@@ -330,10 +362,10 @@ bool Fits(const runtime::WindowSnapshot& window, int columns, int rows) {
 namespace {
 
 // Whether F6 brings up another window: any other shown, held or not.
+// F6 puts the top window at the bottom (Rotated): the one under it comes up.
 bool OtherWindowTakesKeys(const std::vector<const runtime::WindowSnapshot*>& windows) {
-  std::vector<Stacked> stack;
-  for (const runtime::WindowSnapshot* w : windows) stack.push_back({w->window_id, w->thread});
-  return stack.size() > 1 && Rotated(stack, true).back().window_id != stack.back().window_id;
+  const std::size_t n = windows.size();
+  return n > 1 && windows[n - 2]->window_id != windows[n - 1]->window_id;
 }
 
 }  // namespace
@@ -342,25 +374,64 @@ namespace {
 // The way out, on the bar whatever else it shows: with every menu hidden, in the help or under
 // a question, F10 still ends the program.
 const BarKey kQuit{"F10", "Salir"};
+
+// The bar's entries written over those of the frame before, in the room their texts had.
+class BarFill {
+ public:
+  struct Texts {
+    Texts(std::string_view k, std::string_view d) : keys(k), does(d) {}
+    Texts(const BarKey& k) : keys(k.keys), does(k.does) {}  // NOLINT: as a BarKey converts
+    std::string_view keys;
+    std::string_view does;
+  };
+  explicit BarFill(std::vector<BarKey>& into) : into_(into) {}
+  ~BarFill() { into_.resize(used_); }
+  BarFill(const BarFill&) = delete;
+  BarFill& operator=(const BarFill&) = delete;
+
+  BarKey& Next() {
+    if (used_ == into_.size()) into_.emplace_back();
+    return into_[used_++];
+  }
+  void push_back(const Texts& t) {
+    BarKey& k = Next();
+    k.keys.assign(t.keys);
+    k.does.assign(t.does);
+  }
+  void assign(std::initializer_list<Texts> all) {
+    used_ = 0;
+    for (const Texts& t : all) push_back(t);
+  }
+
+ private:
+  std::vector<BarKey>& into_;
+  std::size_t used_ = 0;
+};
 }  // namespace
 
 std::vector<BarKey> KeyBar(const Frame& frame) {
-  if (frame.ask != nullptr) return {{"Enter", "Responder"}, {"←→", "Elegir"}, {"Esc", "Cancelar"}, kQuit};
-  if (frame.help) return {{"Esc", "Cerrar la ayuda"}, kQuit};
   std::vector<BarKey> keys;
+  KeyBar(frame, keys);
+  return keys;
+}
+
+void KeyBar(const Frame& frame, std::vector<BarKey>& into) {
+  BarFill keys(into);
+  if (frame.ask != nullptr) return keys.assign({{"Enter", "Responder"}, {"←→", "Elegir"}, {"Esc", "Cancelar"}, kQuit});
+  if (frame.help) return keys.assign({{"Esc", "Cerrar la ayuda"}, kQuit});
   const runtime::WindowSnapshot* top = frame.windows.empty() ? nullptr : frame.windows.back();
   const runtime::ControlSnapshot* focused = top != nullptr ? top->Control(frame.view.focus) : nullptr;
   const bool in_entry = focused != nullptr && focused->kind == runtime::ControlKind::kEntry;
   const bool in_tree = focused != nullptr && focused->tree;
   const bool in_drop = focused != nullptr && focused->kind == runtime::ControlKind::kDropList;
   // A dropped list takes Escape for itself: the bar says so rather than "Salir".
-  if (in_drop && frame.view.dropped) return {{"Enter", "Elegir"}, {"↑↓", "Mover"}, {"Esc", "Cerrar la lista"}, kQuit};
+  if (in_drop && frame.view.dropped) return keys.assign({{"Enter", "Elegir"}, {"↑↓", "Mover"}, {"Esc", "Cerrar la lista"}, kQuit});
   if (frame.some_window_hidden) keys.push_back({"F5", "Mostrar menú"});
   // With every window hidden no control takes Tab, Enter or Escape.
   if (top == nullptr) {
     keys.push_back({"F1", "Ayuda"});
     keys.push_back(kQuit);
-    return keys;
+    return;
   }
   // A held window refuses every key of its own (the status line says what holds it): the bar
   // offers the way to the one that holds it.
@@ -368,7 +439,7 @@ std::vector<BarKey> KeyBar(const Frame& frame) {
     if (OtherWindowTakesKeys(frame.windows)) keys.push_back({"F6", "Ventana"});
     keys.push_back({"F1", "Ayuda"});
     keys.push_back(kQuit);
-    return keys;
+    return;
   }
   const bool on_button = focused != nullptr && focused->kind == runtime::ControlKind::kButton;
   keys.push_back({"Tab", "Control"});
@@ -389,17 +460,20 @@ std::vector<BarKey> KeyBar(const Frame& frame) {
   if (top != nullptr) {
     // The buttons' hot letters: "Alt+D Definidos"; only those Alt reaches, the controls that
     // take the focus (not one on a hidden sheet).
-    for (const std::int32_t n : FocusOrder(*top)) {
-      const runtime::ControlSnapshot& c = *top->Control(n);
-      const runtime::HotKeyText shown = runtime::StripHotKey(c.text);
-      if (shown.hot < 0) continue;
-      const char letter = shown.text[static_cast<std::size_t>(shown.hot)];
+    thread_local std::string shown;
+    for (const runtime::ControlSnapshot& c : top->controls) {
+      if (!front_end::TakesFocus(*top, c)) continue;  // the focus order's controls
+      const int hot = runtime::StripHotKey(c.text, shown);
+      if (hot < 0) continue;
+      const char letter = shown[static_cast<std::size_t>(hot)];
       if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'))) continue;
-      const std::string label = shown.text.substr(0, shown.text.find(' '));
-      keys.push_back({std::string("Alt+") + static_cast<char>(letter & ~0x20), ToUtf8(label)});
+      const std::string_view label = std::string_view(shown).substr(0, shown.find(' '));
+      BarKey& k = keys.Next();
+      k.keys.assign("Alt+").push_back(static_cast<char>(letter & ~0x20));
+      k.does.clear();
+      AppendUtf8(label, k.does);
     }
   }
-  return keys;
 }
 
 CellRect WindowArea(const runtime::WindowSnapshot& window, int columns, int rows) {
@@ -434,14 +508,19 @@ const Grid& Compose(const Frame& frame, int columns, int rows, Canvas& canvas) {
     const runtime::WindowSnapshot& w = *frame.windows[i];
     const CellRect area = Placement(w, columns, window_rows);
     const bool is_top = i + 1 == frame.windows.size();
-    View view;
-    view.focus = w.focus;
-    // A window under another keeps its lists where they were scrolled.
-    if (const auto kept = frame.views.find(w.window_id); kept != frame.views.end()) {
-      view.scrolls = kept->second.scrolls;
-      if (kept->second.focus == w.focus && !kept->second.dropped) view.scroll = kept->second.scroll;
+    // Assigned over the frame before's, whose room it keeps.
+    View& view = canvas.view;
+    if (is_top) {
+      view = frame.view;
+    } else {
+      view = View{};
+      view.focus = w.focus;
+      // A window under another keeps its lists where they were scrolled.
+      if (const auto kept = frame.views.find(w.window_id); kept != frame.views.end()) {
+        view.scrolls = kept->second.scrolls;
+        if (kept->second.focus == w.focus && !kept->second.dropped) view.scroll = kept->second.scroll;
+      }
     }
-    if (is_top) view = frame.view;
     view.number = MenuNumber(frame.windows, w.window_id);
     Render(w, area.columns, area.rows, view, frame.options, canvas.window);
     Blit(grid, canvas.window, area.column, area.row, area.columns, area.rows);
@@ -458,11 +537,13 @@ const Grid& Compose(const Frame& frame, int columns, int rows, Canvas& canvas) {
     // The focused control's tip, at the right end where the status leaves room.
     const runtime::ControlSnapshot* focused = top != nullptr ? top->Control(frame.view.focus) : nullptr;
     if (focused != nullptr && focused->definition != nullptr && frame.ask == nullptr) {
-      std::string tip(focused->definition->tip);
+      std::string_view tip = focused->definition->tip;
       if (tip.empty() && focused->definition->icon == "subir1.ico") tip = "Ocultar el men\xFA";  // Windows-1252, as the definitions' tips
       if (tip.empty() && focused->definition->icon == "expandir.ico") tip = "Expandir Todo";
       if (tip.empty() && focused->definition->icon == "contraer.ico") tip = "Contraer Todo";
-      const std::string shown = ToUtf8(tip.substr(0, tip.find('$')));
+      std::string& shown = canvas.tip;
+      shown.clear();
+      AppendUtf8(tip.substr(0, tip.find('$')), shown);
       const int at = columns - CellCount(shown) - 1;
       if (!tip.empty() && at > CellCount(frame.status) + 2) {
         PutUtf8(grid, at, status_row, shown, attribute::kReverse, columns - at);
@@ -473,7 +554,8 @@ const Grid& Compose(const Frame& frame, int columns, int rows, Canvas& canvas) {
     // As many keys as fit, most wanted first.
     const int bar_row = rows - 1;
     int column = 0;
-    std::vector<BarKey> bar = KeyBar(frame);
+    std::vector<BarKey>& bar = canvas.bar;
+    KeyBar(frame, bar);
     // A help taller than the terminal scrolls: the bar says with which keys.
     if (frame.help && HelpScrollLimit(frame, columns, rows) > 0) bar.push_back({"↑↓ RePág AvPág", "Desplazar"});
     const auto width_of = [](const BarKey& k) { return CellCount(k.keys) + 1 + CellCount(k.does); };

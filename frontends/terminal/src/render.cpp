@@ -25,7 +25,6 @@ using runtime::WindowSnapshot;
 
 
 // A control's own text without its hot-key marks, and where the marked letter is.
-using Label = runtime::HotKeyText;
 using runtime::StripHotKey;
 
 // A button that shows only its icon shows a sign of what the icon means.
@@ -57,10 +56,10 @@ Style ControlStyle(const ControlSnapshot& c, const Style& window) {
 
 void DrawButton(const Painter& p, const ControlSnapshot& c, const CellRect& area, Style style,
                 bool focused) {
-  Label label = StripHotKey(c.text);
-  if (label.text.empty()) label.text = std::string(IconSign(c));
-  int hot = label.hot;
-  std::string shown = label.text;
+  // Made again each frame in room kept from the frame before.
+  thread_local std::string shown;
+  int hot = StripHotKey(c.text, shown);
+  if (shown.empty()) shown.assign(IconSign(c));
   int columns = area.columns;
   int column = area.column;
   // A label that fills its button takes a cell on each side for its brackets, so that every
@@ -70,7 +69,8 @@ void DrawButton(const Painter& p, const ControlSnapshot& c, const CellRect& area
     --column;
   }
   if (static_cast<int>(shown.size()) + 2 <= columns) {
-    shown = "[" + shown + "]";
+    shown.insert(shown.begin(), '[');
+    shown += ']';
     if (hot >= 0) ++hot;
   }
   const int width = std::min(static_cast<int>(shown.size()), columns);
@@ -90,9 +90,10 @@ void DrawCheck(const Painter& p, const ControlSnapshot& c, const CellRect& area,
   const bool checked = TrimRight(c.value) == TrimRight(on);
   const Style box = focused ? With(style, attribute::kReverse) : style;
   p.Text(area.column, area.row, checked ? "[X]" : "[ ]", area.columns, box);
-  const Label label = StripHotKey(c.text);
-  if (!label.text.empty()) {
-    p.Text(area.column + 4, area.row, label.text, area.columns - 4, style);
+  thread_local std::string label;
+  StripHotKey(c.text, label);
+  if (!label.empty()) {
+    p.Text(area.column + 4, area.row, label, area.columns - 4, style);
   }
 }
 
@@ -179,10 +180,29 @@ CellRect DroppedArea(const ControlSnapshot& c, const CellRect& area, int window_
   return {area.column + 1, area.row + 2, columns, rows};
 }
 
+// PlaceList into `placed`, its rows' room kept.
+void Place(const ControlSnapshot& list, const CellRect& area, std::int32_t selected,
+           int visible_height, int scroll, ListPlacement& placed) {
+  list.ShownRows(placed.rows);
+  placed.first = 0;
+  placed.height = std::max(std::min(area.rows, visible_height), 1);
+  const int count = static_cast<int>(placed.rows.size());
+  if (scroll >= 0) {
+    placed.first = std::clamp(scroll, 0, std::max(count - placed.height, 0));
+    return;
+  }
+  const auto at = std::find(placed.rows.begin(), placed.rows.end(), selected);
+  const int index = at == placed.rows.end() ? 0 : static_cast<int>(at - placed.rows.begin());
+  placed.first = std::max(index - placed.height + 1, 0);
+}
+
+// `tree`: the rows drawn as a tree's, indented, with their branch signs.
 void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, Style style,
-              bool focused, std::int32_t selected, int visible_height, int scroll, bool colour) {
+              bool focused, std::int32_t selected, int visible_height, int scroll, bool colour,
+              bool tree) {
   p.Fill(area, style);
-  const ListPlacement placed = PlaceList(c, area, selected, visible_height, scroll);
+  thread_local ListPlacement placed;
+  Place(c, area, selected, visible_height, scroll, placed);
   const std::vector<std::int32_t>& rows = placed.rows;
   const int first = placed.first;
   // The lines on screen: a list may reach under the window's frame (the menu's tree does).
@@ -207,10 +227,11 @@ void DrawList(const Painter& p, const ControlSnapshot& c, const CellRect& area, 
       if (focused) row_style.attributes |= attribute::kUnderline;
       p.Fill({area.column, area.row + line, area.columns, 1}, row_style);
     }
-    std::string shown = " ";
-    if (c.tree) {
+    thread_local std::string shown;
+    shown.assign(1, ' ');
+    if (tree) {
       const runtime::RowShape shape = c.Shape(number);
-      shown += std::string(static_cast<std::size_t>(IndentOf(shape, area.columns)), ' ');
+      shown.append(static_cast<std::size_t>(IndentOf(shape, area.columns)), ' ');
       shown += !shape.children ? "  " : shape.open ? "- " : "+ ";
     }
     shown += TrimRight(row.text);
@@ -250,16 +271,7 @@ int DropRows(const runtime::ControlSnapshot& list) {
 ListPlacement PlaceList(const runtime::ControlSnapshot& list, const CellRect& area,
                         std::int32_t selected, int visible_height, int scroll) {
   ListPlacement placed;
-  placed.rows = VisibleRows(list);
-  placed.height = std::max(std::min(area.rows, visible_height), 1);
-  const int count = static_cast<int>(placed.rows.size());
-  if (scroll >= 0) {
-    placed.first = std::clamp(scroll, 0, std::max(count - placed.height, 0));
-    return placed;
-  }
-  const auto at = std::find(placed.rows.begin(), placed.rows.end(), selected);
-  const int index = at == placed.rows.end() ? 0 : static_cast<int>(at - placed.rows.begin());
-  placed.first = std::max(index - placed.height + 1, 0);
+  Place(list, area, selected, visible_height, scroll, placed);
   return placed;
 }
 
@@ -305,10 +317,15 @@ Grid Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
 
 void Render(const WindowSnapshot& snapshot, int columns, int rows, const View& view,
             const RenderOptions& options, Grid& grid) {
-  grid.Reset(columns, rows);
-  if (snapshot.hidden) return;
   const int width = ColumnOf(snapshot.rect.width);
   const int height = ShownHeight(snapshot, rows);
+  // A window whose frame covers the grid has every cell filled below: none is cleared first.
+  if (!snapshot.hidden && width + 2 >= columns && height + 2 >= rows) {
+    grid.Reuse(columns, rows);
+  } else {
+    grid.Reset(columns, rows);
+  }
+  if (snapshot.hidden) return;
 
   Style window{Colour::kBlack, Colour::kDefault, attribute::kNone};
   if (snapshot.definition != nullptr && snapshot.definition->background != runtime::kNoColour) {
@@ -319,24 +336,22 @@ void Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
   screen.Fill(frame, window);
   screen.Box(frame, window);
   if (!snapshot.title.empty()) {
-    const std::string number = view.number > 0 ? std::to_string(view.number) + ". " : "";
-    std::string title = " " + number + snapshot.title + " ";
+    thread_local std::string title;
+    title.assign(1, ' ');
+    if (view.number > 0) title.append(std::to_string(view.number)).append(". ");
+    title.append(snapshot.title).append(1, ' ');
     // Cut where the frame ends, it ends in "…", so that it does not read as whole.
     const int room = width - 2;
-    if (static_cast<int>(title.size()) > room && room > 3) title = title.substr(0, static_cast<std::size_t>(room - 2)) + "\x85 ";
+    if (static_cast<int>(title.size()) > room && room > 3) {
+      title.resize(static_cast<std::size_t>(room - 2));
+      title += "\x85 ";
+    }
     screen.Text(2, 0, title, room, With(window, attribute::kBold));
   }
 
   const Painter client(grid, 1, 1, width, height);
-  // The focused control is drawn last: a dropped list drops over the controls below it.
-  std::vector<const ControlSnapshot*> order;
-  for (const ControlSnapshot& c : snapshot.controls) {
-    if (c.number != view.focus) order.push_back(&c);
-  }
-  if (const ControlSnapshot* focused = snapshot.Control(view.focus)) order.push_back(focused);
-  for (const ControlSnapshot* shown : order) {
-    const ControlSnapshot& c = *shown;
-    if (Hidden(snapshot, c)) continue;
+  const auto draw = [&](const ControlSnapshot& c) {
+    if (Hidden(snapshot, c)) return;
     const CellRect area = CellsOf(c.rect);
     Style style = ControlStyle(c, window);
     if (Disabled(snapshot, c)) style.attributes |= attribute::kDim;
@@ -374,19 +389,22 @@ void Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
           Style frame_style = style;
           frame_style.attributes = attribute::kNone;
           client.Box({dropped.column - 1, dropped.row - 1, dropped.columns + 2, dropped.rows + 2}, frame_style);
-          ControlSnapshot flat = c;
-          flat.tree = false;
-          DrawList(client, flat, dropped, style, true, CurrentRow(c, view), dropped.rows, view.scroll,
-                   row_colours);
+          DrawList(client, c, dropped, style, true, CurrentRow(c, view), dropped.rows, view.scroll,
+                   row_colours, false);
         }
         break;
       case ControlKind::kList:
         // The rows the terminal can show decide how far the list scrolls.
         DrawList(client, c, area, style, focused, c.cursor_row, ListHeight(height, rows, area),
-                 ScrollOf(c, view), row_colours);
+                 ScrollOf(c, view), row_colours, c.tree);
         break;
     }
+  };
+  // The focused control is drawn last: a dropped list drops over the controls below it.
+  for (const ControlSnapshot& c : snapshot.controls) {
+    if (c.number != view.focus) draw(c);
   }
+  if (const ControlSnapshot* focused = snapshot.Control(view.focus)) draw(*focused);
   // The entry's and the check box's messages ("Buscar", "Exactamente") on the line above
   // them, where it holds nothing but a frame's edge or blanks: the entry's from its left,
   // the box's ending at its right.
@@ -394,7 +412,7 @@ void Render(const WindowSnapshot& snapshot, int columns, int rows, const View& v
     if (c.definition == nullptr || c.definition->message.empty() || Hidden(snapshot, c)) continue;
     if (c.kind != ControlKind::kEntry && c.kind != ControlKind::kCheck) continue;
     const CellRect area = CellsOf(c.rect);
-    const std::string message(c.definition->message);
+    const std::string_view message = c.definition->message;
     const int length = static_cast<int>(message.size());
     const int from = c.kind == ControlKind::kCheck ? area.column + 3 - length : area.column;
     const int row = area.row - 1;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -116,6 +117,10 @@ void WriteNow(const char* bytes, std::size_t size) {
 // when it comes back. What ncurses does on a stop (its terminal modes, the redraw) it still
 // does, in between.
 struct sigaction suspend_before {};
+// Set once the program continues: what the terminal shows then is the shell's, or curses'
+// idea of the screen (which draws nothing of ours), so the next frame is drawn whole.
+std::atomic<bool> continued{false};
+std::atomic<int> continued_wake{-1};  // written to once continued, so that the frame comes
 extern "C" void OnSuspend(int signal_number) {
   const int saved = errno;
   WriteNow(kMouseOff, sizeof kMouseOff - 1);
@@ -126,6 +131,11 @@ extern "C" void OnSuspend(int signal_number) {
     kill(getpid(), SIGSTOP);
   }
   WriteNow(kMouseOn, sizeof kMouseOn - 1);
+  continued.store(true);
+  if (const int fd = continued_wake.load(); fd >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
+  }
   errno = saved;
 }
 
@@ -158,6 +168,30 @@ std::string Capability(const char* capability, const char* fallback) {
   const char* own = cur_term != nullptr ? tigetstr(capability) : nullptr;
   return own != nullptr && own != reinterpret_cast<char*>(-1) ? own : fallback;
 }
+
+// A capability's bytes added to `out` as curses would send them, its delays ("$<5>") made
+// what the terminal's speed asks for.
+std::string* padded_into = nullptr;
+extern "C" int AddPadded(int c) {
+  padded_into->push_back(static_cast<char>(c));
+  return c;
+}
+void AddCapability(std::string& out, const char* capability) {
+  padded_into = &out;
+  tputs(capability, 1, AddPadded);
+  padded_into = nullptr;
+}
+std::string Padded(const std::string& capability) {
+  std::string out;
+  AddCapability(out, capability.c_str());
+  return out;
+}
+
+// A capability with its numbers filled in, added to `out`.
+void AddWith(std::string& out, const std::string& capability, long first, long second = 0) {
+  if (capability.empty()) return;
+  if (const char* filled = tiparm(capability.c_str(), first, second)) AddCapability(out, filled);
+}
 }  // namespace
 
 Screen::Screen(bool mouse) : mouse_(mouse) {
@@ -185,6 +219,8 @@ Screen::Screen(bool mouse) : mouse_(mouse) {
   // Keys are read as bytes and decoded here, the same way on every terminal.
   keypad(stdscr, FALSE);
   nodelay(stdscr, TRUE);
+  // The keys are ours to read: curses need not look for typed-ahead ones at every update.
+  typeahead(-1);
   curs_set(0);
   if (has_colors()) {
     start_color();
@@ -194,6 +230,26 @@ Screen::Screen(bool mouse) : mouse_(mouse) {
   }
   columns_ = COLS;
   rows_ = LINES;
+  caps_.cup = Capability("cup", "");
+  caps_.sgr0 = Padded(Capability("sgr0", "\x1b[m"));
+  caps_.bold = Padded(Capability("bold", ""));
+  caps_.dim = Padded(Capability("dim", ""));
+  caps_.rev = Padded(Capability("rev", ""));
+  caps_.smul = Padded(Capability("smul", ""));
+  caps_.setaf = Capability("setaf", "");
+  caps_.setab = Capability("setab", "");
+  caps_.op = Padded(Capability("op", ""));
+  caps_.clear = Padded(Capability("clear", "\x1b[H\x1b[2J"));
+  caps_.civis = Padded(Capability("civis", ""));
+  caps_.cnorm = Padded(Capability("cnorm", ""));
+  caps_.last_cell = tigetflag("am") <= 0 || tigetflag("xenl") > 0;
+  // The description's no_color_video: bit 1 underline, 2 reverse, 4 dim, 5 bold.
+  if (const int ncv = tigetnum("ncv"); ncv > 0) {
+    caps_.not_with_colour = static_cast<std::uint16_t>(((ncv & 2) != 0 ? attribute::kUnderline : 0) |
+                                                       ((ncv & 4) != 0 ? attribute::kReverse : 0) |
+                                                       ((ncv & 16) != 0 ? attribute::kDim : 0) |
+                                                       ((ncv & 32) != 0 ? attribute::kBold : 0));
+  }
   // What ncurses has set up so far reaches the terminal first, then the mouse request, before
   // the first frame: the first click already reports.
   std::fflush(stdout);
@@ -237,32 +293,43 @@ int Screen::ColourIndex(Colour nearest, std::int32_t exact) {
   return Nearest256(exact);
 }
 
-int Screen::PairOf(const Cell& cell) {
-  if (!colours_) return 0;
-  // The exact colours are 24 bits or -1 each, the nearest of the eight 4 bits each.
+const Screen::Style& Screen::StyleOf(const Cell& cell) {
+  // The exact colours are 24 bits or -1 each, the nearest of the eight 4 bits each, then the
+  // four attributes.
   const auto exact = [](std::int32_t bgr) {
     return static_cast<std::uint64_t>(bgr < 0 ? 0x1000000 : bgr & 0xFFFFFF);
   };
   const std::uint64_t key = exact(cell.fg_exact) | exact(cell.bg_exact) << 25 |
                             static_cast<std::uint64_t>(cell.fg) << 50 |
-                            static_cast<std::uint64_t>(cell.bg) << 54;
-  if (const auto found = cell_pairs_.find(key); found != cell_pairs_.end()) return found->second;
-  const int pair = MakePair(cell);
-  cell_pairs_.emplace(key, pair);
-  return pair;
-}
-
-int Screen::MakePair(const Cell& cell) {
-  // Eight colours only: a foreground that came out as its background is made readable.
-  const Colour fg = colour_count_ < 256 ? ReadableOn(cell.fg, cell.bg) : cell.fg;
-  const int f = ColourIndex(fg, colour_count_ < 256 ? -1 : cell.fg_exact);
-  const int b = ColourIndex(cell.bg, colour_count_ < 256 ? -1 : cell.bg_exact);
-  const auto key = std::pair{f, b};
-  if (const auto found = pairs_.find(key); found != pairs_.end()) return found->second;
-  const int pair = 1 + static_cast<int>(pairs_.size());
-  if (pair >= COLOR_PAIRS || init_extended_pair(pair, f, b) != OK) return 0;
-  pairs_[key] = pair;
-  return pair;
+                            static_cast<std::uint64_t>(cell.bg) << 54 |
+                            static_cast<std::uint64_t>(cell.attributes & 0xF) << 58;
+  if (const auto found = styles_.find(key); found != styles_.end()) return found->second;
+  int f = -1;
+  int b = -1;
+  if (colours_) {
+    // Eight colours only: a foreground that came out as its background is made readable.
+    const Colour fg = colour_count_ < 256 ? ReadableOn(cell.fg, cell.bg) : cell.fg;
+    f = ColourIndex(fg, colour_count_ < 256 ? -1 : cell.fg_exact);
+    b = ColourIndex(cell.bg, colour_count_ < 256 ? -1 : cell.bg_exact);
+  }
+  // What the terminal cannot show together with colours (the Linux console's underline) is
+  // left out where the cell has colours of its own, as curses does.
+  std::uint16_t attributes = cell.attributes;
+  if (f >= 0 || b >= 0) attributes &= static_cast<std::uint16_t>(~caps_.not_with_colour);
+  Style style;
+  style.attributes = attributes;
+  if (colours_) {
+    if (f < 0 || b < 0) style.colours += caps_.op;
+    if (f >= 0) AddWith(style.colours, caps_.setaf, f);
+    if (b >= 0) AddWith(style.colours, caps_.setab, b);
+  }
+  style.whole = caps_.sgr0;
+  if ((attributes & attribute::kBold) != 0) style.whole += caps_.bold;
+  if ((attributes & attribute::kDim) != 0) style.whole += caps_.dim;
+  if ((attributes & attribute::kReverse) != 0) style.whole += caps_.rev;
+  if ((attributes & attribute::kUnderline) != 0) style.whole += caps_.smul;
+  style.whole += style.colours;
+  return styles_.emplace(key, std::move(style)).first->second;
 }
 
 std::string Screen::Encoded(std::string_view glyph) const {
@@ -281,57 +348,84 @@ std::string Screen::Encoded(std::string_view glyph) const {
 }
 
 void Screen::DrawCell(int column, int row, const Cell& cell) {
-  attr_t attributes = A_NORMAL;
-  if ((cell.attributes & attribute::kBold) != 0) attributes |= A_BOLD;
-  if ((cell.attributes & attribute::kDim) != 0) attributes |= A_DIM;
-  if ((cell.attributes & attribute::kReverse) != 0) attributes |= A_REVERSE;
-  if ((cell.attributes & attribute::kUnderline) != 0) attributes |= A_UNDERLINE;
-  int pair = PairOf(cell);
-  attr_set(attributes, 0, &pair);
-  if (utf8_) {
-    mvaddnstr(row, column, cell.glyph.data(), static_cast<int>(cell.glyph.size()));
-  } else {
-    mvaddstr(row, column, Encoded(cell.glyph).c_str());
+  if (row != at_row_ || column != at_column_) {
+    AddWith(out_, caps_.cup, row, column);
+    at_row_ = row;
+    at_column_ = column;
   }
+  const Style& style = StyleOf(cell);
+  if (&style != style_) {
+    // The same attributes: the colours alone change.
+    out_ += style_ != nullptr && style_->attributes == style.attributes ? style.colours : style.whole;
+    style_ = &style;
+  }
+  if (utf8_) {
+    out_.append(cell.glyph.data(), cell.glyph.size());
+  } else {
+    out_ += Encoded(cell.glyph);
+  }
+  // Past the last column the terminal's cursor waits to wrap: the next cell is moved to.
+  at_column_ = column + 1 < columns_ ? column + 1 : -1;
 }
 
 void Screen::Draw(const Grid& grid) {
-  // What the terminal shows already is left as it is: curses would find it unchanged too,
-  // but only after every cell had been handed to it again.
-  const bool whole = grid.Columns() != drawn_.Columns() || grid.Rows() != drawn_.Rows();
-  if (whole) erase();
-  bool changed = whole || repaint_ || grid.Cursor() != drawn_.Cursor();
-  const int width = std::min(grid.Columns(), COLS);
-  for (int row = 0; row < grid.Rows() && row < LINES && width > 0; ++row) {
+  // The cells that differ from what the terminal shows, in one write: each with the sequences
+  // the terminal's description gives, its cursor moved only where a cell does not follow the
+  // one before and its colours set only where they change.
+  if (continued.exchange(false)) repaint_ = true;
+  const bool whole = repaint_ || grid.Columns() != drawn_.Columns() || grid.Rows() != drawn_.Rows();
+  out_.clear();
+  style_ = nullptr;
+  if (whole) {
+    out_ += caps_.sgr0;
+    out_ += caps_.clear;
+    at_row_ = at_column_ = 0;
+  }
+  const int width = std::min(grid.Columns(), columns_);
+  const int height = std::min(grid.Rows(), rows_);
+  const Cell blank{};
+  for (int row = 0; row < height && width > 0; ++row) {
     // Most rows of a frame are the last frame's: each is passed over at once.
     if (!whole && std::memcmp(&grid.At(0, row), &drawn_.At(0, row), sizeof(Cell) * static_cast<std::size_t>(width)) == 0) {
       continue;
     }
     for (int column = 0; column < width; ++column) {
       const Cell& cell = grid.At(column, row);
-      if (!whole && cell == drawn_.At(column, row)) continue;
+      if (whole ? cell == blank : cell == drawn_.At(column, row)) continue;
+      // A terminal that scrolls once its last cell is written keeps that one as it is.
+      if (!caps_.last_cell && row == rows_ - 1 && column == columns_ - 1) continue;
       DrawCell(column, row, cell);
-      changed = true;
     }
+    if (!whole) std::memcpy(&drawn_.At(0, row), &grid.At(0, row), sizeof(Cell) * static_cast<std::size_t>(width));
   }
-  // A frame like the last one costs curses nothing either.
-  if (!changed) return;
-  repaint_ = false;
-  drawn_ = grid;
-  attr_set(A_NORMAL, 0, nullptr);
+  const bool moved = grid.Cursor() != drawn_.Cursor();
+  // A frame like the last one costs nothing.
+  if (out_.empty() && !whole && !moved) return;
+  if (style_ != nullptr) out_ += caps_.sgr0;
   if (const auto& cursor = grid.Cursor()) {
-    move(cursor->second, cursor->first);
-    curs_set(1);
-  } else {
-    curs_set(0);
+    AddWith(out_, caps_.cup, cursor->second, cursor->first);
+    at_row_ = cursor->second;
+    at_column_ = cursor->first;
+    if (!cursor_shown_) out_ += caps_.cnorm;
+    cursor_shown_ = true;
+  } else if (cursor_shown_ || whole) {
+    out_ += caps_.civis;
+    cursor_shown_ = false;
   }
-  refresh();
+  WriteNow(out_.data(), out_.size());
+  repaint_ = false;
+  // What the terminal shows now: the whole grid, or its rows that changed (copied above).
+  if (whole) {
+    drawn_ = grid;
+  } else {
+    drawn_.Reuse(drawn_.Columns(), drawn_.Rows());
+    if (const auto& cursor = grid.Cursor()) drawn_.SetCursor(cursor->first, cursor->second);
+  }
 }
 
-void Screen::Redraw() {
-  clearok(curscr, TRUE);
-  repaint_ = true;
-}
+void Screen::Redraw() { repaint_ = true; }
+
+void Screen::WakeOnContinue(int fd) { continued_wake.store(fd); }
 
 void Screen::ReadBytes(int wait_ms) {
   const int fd = input_ >= 0 ? input_ : STDIN_FILENO;

@@ -51,6 +51,8 @@ TerminalPresenter::~TerminalPresenter() {
 
 void TerminalPresenter::Wake() {
   if (wake_[1] < 0) return;
+  // One wake-up a round is enough: a snapshot and the host's note of it come together.
+  if (wake_pending_.exchange(true, std::memory_order_seq_cst)) return;
   const char byte = 1;
   // A full pipe already holds a wake-up; nothing is lost when this write fails.
   [[maybe_unused]] const ssize_t written = write(wake_[1], &byte, 1);
@@ -185,6 +187,7 @@ void TerminalPresenter::Run(Session& session) {
     questions_.Stop();
     return;
   }
+  Screen::WakeOnContinue(wake_[1]);
   while (true) {
     session.Update();
     if (session.Finished()) break;
@@ -197,12 +200,17 @@ void TerminalPresenter::Run(Session& session) {
     const bool awaiting = StillAwaiting(stack);
     const Local* local = shown != nullptr ? &FollowWindow(*shown, screen, session) : nullptr;
     const bool too_small = shown != nullptr && !Fits(*shown, screen.Columns(), screen.Rows());
-    screen.Draw(Compose(MakeFrame(stack, local, session, screen), screen.Columns(), screen.Rows(), canvas_));
+    // One frame per settled state: while the window has not yet taken the key, the frame
+    // would show nothing of it, so it is drawn once the snapshot answering it has come.
+    if (!awaiting) {
+      screen.Draw(Compose(MakeFrame(stack, local, session, screen), screen.Columns(), screen.Rows(), canvas_));
+    }
     if (screen.Gone()) break;  // its input ended or failed: nobody is there to answer
     if (!Wait(screen, waiting_mask, awaiting)) break;
     if (awaiting) continue;
     TakeKeys(screen, session, too_small);
   }
+  Screen::WakeOnContinue(-1);
   questions_.Stop();
 }
 
@@ -318,8 +326,11 @@ bool TerminalPresenter::Wait(const Screen& screen, const sigset_t& waiting_mask,
   }
   if ((fds[1].revents & POLLIN) != 0) {
     char drained[64];
-    while (read(wake_[0], drained, sizeof drained) > 0) {
+    while (read(wake_[0], drained, sizeof drained) == static_cast<ssize_t>(sizeof drained)) {
     }
+    // Cleared once the pipe is empty and before the state is looked at again: a wake-up
+    // from here on writes anew, and one before it is seen in the state.
+    wake_pending_.store(false, std::memory_order_seq_cst);
   }
   return (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;  // false: the terminal is gone
 }

@@ -22,11 +22,18 @@ void EachShown(std::string_view text, Shown&& shown) {
 
 HotKeyText StripHotKey(std::string_view text) {
   HotKeyText out;
-  EachShown(text, [&out](char c, bool hot) {
-    if (hot) out.hot = static_cast<int>(out.text.size());
-    out.text += c;
-  });
+  out.hot = StripHotKey(text, out.text);
   return out;
+}
+
+int StripHotKey(std::string_view text, std::string& shown) {
+  shown.clear();
+  int at = -1;
+  EachShown(text, [&](char c, bool hot) {
+    if (hot) at = static_cast<int>(shown.size());
+    shown += c;
+  });
+  return at;
 }
 
 std::size_t ShownLength(std::string_view text) {

@@ -89,6 +89,9 @@ class Grid {
   // Every cell blank and no cursor, at this size: the cells' room is kept, so that a grid
   // drawn again each frame allocates nothing once it has been drawn at the size.
   void Reset(int columns, int rows);
+  // At this size and without a cursor, its cells left as they were, for a caller that draws
+  // over every one of them (Reset when the size changes).
+  void Reuse(int columns, int rows);
 
   int Columns() const { return columns_; }
   int Rows() const { return rows_; }

@@ -77,10 +77,19 @@ bool Fits(const runtime::WindowSnapshot& window, int columns, int rows);
 CellRect WindowArea(const runtime::WindowSnapshot& window, int columns, int rows);
 
 Grid Compose(const Frame& frame, int columns, int rows);
-// The grids a terminal draws into frame after frame, kept so that a frame allocates no cells.
+// The key bar's entries for the frame, most wanted first; Compose shows as many as fit.
+struct BarKey {
+  std::string keys;  // UTF-8
+  std::string does;
+};
+// The grids a terminal draws into frame after frame, and the texts made for them, kept so
+// that a frame like the one before allocates nothing.
 struct Canvas {
   Grid screen{0, 0};
   Grid window{0, 0};  // each window, before it goes onto the screen
+  View view;          // each window's, as it is rendered
+  std::vector<BarKey> bar;
+  std::string tip;
 };
 // Compose into `canvas.screen`, which it returns.
 const Grid& Compose(const Frame& frame, int columns, int rows, Canvas& canvas);
@@ -90,12 +99,8 @@ std::optional<int> HelpFind(const Frame& frame, int columns, std::string_view te
 // How many of the help's lines a terminal of that size scrolls past to show its last.
 int HelpScrollLimit(const Frame& frame, int columns, int rows);
 
-
-// The key bar's entries for the frame, most wanted first; Compose shows as many as fit.
-struct BarKey {
-  std::string keys;  // UTF-8
-  std::string does;
-};
 std::vector<BarKey> KeyBar(const Frame& frame);
+// The same into `into`, whose entries' room is kept.
+void KeyBar(const Frame& frame, std::vector<BarKey>& into);
 
 }  // namespace qx::terminal

@@ -44,7 +44,8 @@ class Screen {
 
   int Columns() const;
   int Rows() const;
-  // Draws the cells that differ from the grid drawn last (every one after a change of size).
+  // Draws the cells that differ from the grid drawn last (every one after a change of size),
+  // in one write.
   void Draw(const Grid& grid);
   // Draws the whole screen anew on the next Draw, whatever the terminal shows now.
   void Redraw();
@@ -60,12 +61,19 @@ class Screen {
   int Colours() const { return colours_ ? colour_count_ : 0; }
   // Keys decoded and not yet taken: the next ReadKey returns one without reading.
   bool HasKeys() const { return !keys_.empty(); }
+  // A byte is written to `fd` when the program continues after Ctrl+Z, so that whoever waits
+  // on it draws the screen again; -1 for none.
+  static void WakeOnContinue(int fd);
 
  private:
-  // The colour pair of a cell's colours, mapped to the terminal's palette once for each
-  // colours a cell has had: a palette does not change while the terminal is on.
-  int PairOf(const Cell& cell);
-  int MakePair(const Cell& cell);
+  // The sequences that set a cell's attributes and colours, made once for each a cell has
+  // had: a palette does not change while the terminal is on.
+  struct Style {
+    std::string whole;    // attributes reset, then the cell's, then its colours
+    std::string colours;  // its colours alone, from any others
+    std::uint16_t attributes = 0;  // as drawn: those the terminal cannot show with colours left out
+  };
+  const Style& StyleOf(const Cell& cell);
   int ColourIndex(Colour nearest, std::int32_t exact);
   void DrawCell(int column, int row, const Cell& cell);
   // Takes whatever bytes the terminal has sent, waiting up to `wait_ms` for the first.
@@ -75,8 +83,18 @@ class Screen {
   ::screen* screen_ = nullptr;
   bool colours_ = false;
   int colour_count_ = 0;
-  std::map<std::pair<int, int>, int> pairs_;     // foreground and background to their pair
-  std::unordered_map<std::uint64_t, int> cell_pairs_;  // a cell's four colours to their pair
+  // The terminal's own sequences, from its description.
+  struct Capabilities {
+    std::string cup, sgr0, bold, dim, rev, smul, setaf, setab, op, clear, civis, cnorm;
+    bool last_cell = true;  // its last cell can be written without the screen scrolling
+    std::uint16_t not_with_colour = 0;  // the attributes it cannot show with colours
+  } caps_;
+  std::unordered_map<std::uint64_t, Style> styles_;  // by a cell's colours and attributes
+  std::string out_;  // a frame's bytes, its room kept
+  int at_row_ = -1;  // where the terminal's cursor is as drawn; -1: not known
+  int at_column_ = -1;
+  const Style* style_ = nullptr;  // the style the terminal has, in styles_; none known
+  bool cursor_shown_ = false;
   Grid drawn_{0, 0};  // what the terminal shows, as drawn last
   bool repaint_ = false;  // Redraw asked for the whole screen on the next Draw
   bool utf8_ = true;

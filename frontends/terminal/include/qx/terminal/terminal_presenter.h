@@ -7,6 +7,7 @@
 // destructor removes it.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -156,6 +157,7 @@ class TerminalPresenter : public runtime::Presenter {
   // 0 once another window opens or is raised.
   std::int32_t brought_ = 0;
   int wake_[2] = {-1, -1};
+  std::atomic<bool> wake_pending_{false};  // a byte is in the pipe, or about to be
   const TerminalSettings settings_;
 
   // Run's own, on its thread only.

@@ -14,6 +14,9 @@ struct HotKeyText {
 };
 
 HotKeyText StripHotKey(std::string_view text);
+// The same into `shown`, whose room is kept (a frame drawn again allocates nothing); returns
+// where the marked character is, -1 for none.
+int StripHotKey(std::string_view text, std::string& shown);
 // The length of StripHotKey(text).text, without making it: for sizing a control.
 std::size_t ShownLength(std::string_view text);
 

@@ -267,11 +267,16 @@ struct ControlSnapshot {
   // The numbers of the rows the list shows, in order (from 1).
   std::vector<std::int32_t> ShownRows() const {
     std::vector<std::int32_t> out;
+    ShownRows(out);
+    return out;
+  }
+  // The same into `out`, whose room is kept: a list drawn each frame allocates nothing.
+  void ShownRows(std::vector<std::int32_t>& out) const {
+    out.clear();
     out.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       if (i >= shapes.size() || shapes[i].shown) out.push_back(static_cast<std::int32_t>(i + 1));
     }
-    return out;
   }
   // The shape of row `row` (from 1); a shown row at depth 1 for a flat list's, or one the list
   // lacks.
