@@ -161,6 +161,7 @@ TEST(HostScript, AFailedStepNamesTheLineAndStillEndsCleanly) {
       {"select ?LIST1 39", "no row '39' in ?LIST1"},
       {"select ?LIST1 -1", "no row '-1' in ?LIST1"},
       {"expand ?LIST1 \"Modulo de Administracion\"", "row 'Modulo de Administracion' of ?LIST1 is no branch"},
+      {"dump ?BUTTON1", "?BUTTON1 is no list: it has no rows to print"},
   };
   for (const Case& c : cases) {
     const TempFile script("failing.qxs", std::string("wait window Facturacion\n"
@@ -360,6 +361,11 @@ TEST(HostScript, KeysAndRowsFollowWhatTheTerminalShows) {
       {"open menu\nexpect windows 2\nclose\nexpect windows 1\nexpect status \"Menú de Facturación cerrado (hilo 3)\"\n"
        "expect no status \"QXDRM:TREEAPP\"\n",
        "a menu's end in the person's words, as its start"},
+      {"click ?BUTTON7\ndouble-click ?LIST1 Cotizaciones\nwindow Facturacion\n"
+       "double-click ?LIST1 \"Grabacion de Novedades\"\nwindow Facturacion\ndouble-click ?LIST1 \"Liquidación\"\n"
+       "expect window \"Cotizaciones (QX1DR:BRWCNVZO)\"\nexpect window \"Grabacion de Novedades (QXDR:WNDNVNV)\"\n"
+       "expect window \"Liquidación (PUDR:LIQCNV)\"\n",
+       "entries run one after the other: each window titled by the entry that started it"},
   };
   for (const Case& c : cases) {
     const TempFile script("terminal-rules.qxs", std::string("wait window Facturacion\n") + c.steps);
