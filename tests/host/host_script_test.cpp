@@ -119,6 +119,7 @@ TEST(HostScript, AFailedStepNamesTheLineAndStillEndsCleanly) {
       {"select ?LIST1 39", "no row '39' in ?LIST1"},
       {"select ?LIST1 -1", "no row '-1' in ?LIST1"},
       {"expand ?LIST1 \"Modulo de Administracion\"", "row 'Modulo de Administracion' of ?LIST1 is no branch"},
+      {"dump ?BUTTON1", "?BUTTON1 is no list: it has no rows to print"},
   };
   for (const Case& c : cases) {
     const TempFile script("failing.qxs", std::string("wait window Facturacion\n"
@@ -318,6 +319,11 @@ TEST(HostScript, KeysAndRowsFollowWhatTheTerminalShows) {
       {"open menu\nexpect windows 2\nclose\nexpect windows 1\nexpect status \"Menú de Facturación cerrado (hilo 3)\"\n"
        "expect no status \"QXDRM:TREEAPP\"\n",
        "a menu's end in the person's words, as its start"},
+      {"click ?BUTTON7\ndouble-click ?LIST1 Cotizaciones\nwindow Facturacion\n"
+       "double-click ?LIST1 \"Grabacion de Novedades\"\nwindow Facturacion\ndouble-click ?LIST1 \"Liquidación\"\n"
+       "expect window \"Cotizaciones (QX1DR:BRWCNVZO)\"\nexpect window \"Grabacion de Novedades (QXDR:WNDNVNV)\"\n"
+       "expect window \"Liquidación (PUDR:LIQCNV)\"\n",
+       "entries run one after the other: each window titled by the entry that started it"},
   };
   for (const Case& c : cases) {
     const TempFile script("terminal-rules.qxs", std::string("wait window Facturacion\n") + c.steps);
@@ -648,6 +654,21 @@ TEST(HostListing, TheDefaultConfigurationShowsThirtyEightEntries) {
   EXPECT_EQ(ana.output, listing.output);
   EXPECT_TRUE(Contains(ReadFile(journal.Path()),
                        "KPZ71 O_VERIFI usuario=ana aplicacion=FAC key=Qxdrm:TreeApp -> allow"))
+      << ReadFile(journal.Path());
+}
+
+// The one system variable is asked for with what describes it to the application's reader, and
+// the journal shows every argument, the two left out as "-".
+TEST(HostListing, TheSystemVariableIsAskedWithItsDescription) {
+  const TempFile journal("variable.journal", "");
+  const TempFile variables("variable.vars", "MCH:MNJ_Convenio=1\n");
+  const Outcome listing =
+      Host({"--list-menu", "--variables", variables.Path(), "--journal", journal.Path()});
+  EXPECT_EQ(listing.exit_code, 0);
+  EXPECT_TRUE(Contains(ReadFile(journal.Path()),
+                       "QXRB LEERVSV MCH:MNJ_Convenio -> 1 (option=0 descripcion=\"Manejo de "
+                       "Suministros por Convenio\" tipo=\"Numerica\" defecto=\"0\" extra1=- "
+                       "extra2=-)\n"))
       << ReadFile(journal.Path());
 }
 
