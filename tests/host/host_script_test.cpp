@@ -719,7 +719,7 @@ TEST(HostListing, TheSystemVariableIsAskedWithItsDescription) {
 namespace {
 
 // After each of a script's steps (a search, branches closed and opened by key and as their
-// sign does, a pick in the drop-down list), the row the window shows selected is the row Enter
+// sign does, a pick in the drop-down list, a box ticked after a hit), the row the window shows selected is the row Enter
 // runs, as the journal shows; Enter on a branch runs nothing.
 TEST(HostScript, TheRowShownSelectedIsTheRowEnterRuns) {
   struct Case {
@@ -741,6 +741,8 @@ TEST(HostScript, TheRowShownSelectedIsTheRowEnterRuns) {
       {"opened by key", "key Tab\nkey Down\nkey Down\nkey Right\nkey Down\nkey Right\nkey Down\n",
        "Cotizaciones", "QX1DR:BRWCNVZO"},
       {"a pick in the drop-down list", "key Tab\nkey Tab\nkey Tab\nkey Tab\ntype L\nkey Enter\n",
+       "Liquidación", "PUDR:LIQCNV"},
+      {"the hit, then Exactamente ticked", "type liqui\nkey Enter\nclick ?LOC:EXACT\nfocus ?LIST1\n",
        "Liquidación", "PUDR:LIQCNV"},
   };
   for (const Case& c : cases) {
