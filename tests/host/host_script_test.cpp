@@ -100,6 +100,48 @@ TEST(HostScript, EveryExampleScriptPasses) {
   }
 }
 
+// What the menu asks of its window shows in the journal in the order asked: the search's
+// selection between its two settings of the tree's height and the new-selection event it posts;
+// on the question's Yes, row 1 and the search accepted again; an activated row selected again.
+TEST(HostScript, TheJournalShowsTheRowsTheMenuSelectsAndTheEventsItPosts) {
+  struct Case {
+    const char* what;
+    const char* steps;
+    std::vector<std::string> lines;  // the menu window's lines and the questions, in order
+  };
+  const std::string tree_height = "window P1$WINDOW property control=2 7C05h=";
+  const Case cases[] = {
+      {"a hit", "select ?LIST1 1\ntype conv\nclick ?LOC:FIND\n",
+       {tree_height + "1", "window P1$WINDOW select control=2 row=14", tree_height + "315",
+        "window P1$WINDOW post event=2 control=2"}},
+      {"searched again from row 1",
+       "select ?LIST1 38\ntype Administracion\nanswer yes\nclick ?LOC:FIND\n",
+       {"message text=\"'Administracion' not found.\\r\\n\\r\\nContinue search from beginning?\" "
+        "caption=\"Search results\" icon=question buttons=6 default=0 style=0 answer=2",
+        "window P1$WINDOW select control=2 row=1", "window P1$WINDOW post event=1 control=6",
+        tree_height + "1", "window P1$WINDOW select control=2 row=1", tree_height + "315",
+        "window P1$WINDOW post event=2 control=2"}},
+      {"an activated branch", "double-click ?LIST1 Facturacion\n",
+       {"window P1$WINDOW select control=2 row=3", "window P1$WINDOW property control=0 7C86h=10"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string script = std::string("wait window Facturacion\nnote from\n") + c.steps +
+                               "note to\n";
+    const TempFile file("menu-calls.qxs", script);
+    const TempFile journal("menu-calls.journal", "");
+    const Outcome outcome = Host({"--script", file.Path(), "--journal", journal.Path()});
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.output;
+    const std::string text = ReadFile(journal.Path());
+    std::istringstream in(text.substr(text.find("script note from")));
+    std::vector<std::string> seen;
+    for (std::string line; std::getline(in, line) && line != "script note to";) {
+      if (line.starts_with("window P1$WINDOW ") || line.starts_with("message ")) seen.push_back(line);
+    }
+    EXPECT_EQ(seen, c.lines) << text;
+  }
+}
+
 // A step that fails while the host runs (an expectation, a control or a row the window does
 // not have) names the script's file and line, ends the run with 1, and still closes every
 // window and calls KILL.
@@ -677,7 +719,7 @@ TEST(HostListing, TheSystemVariableIsAskedWithItsDescription) {
 namespace {
 
 // After each of a script's steps (a search, branches closed and opened by key and as their
-// sign does, a pick in the drop-down list), the row the window shows selected is the row Enter
+// sign does, a pick in the drop-down list, a box ticked after a hit), the row the window shows selected is the row Enter
 // runs, as the journal shows; Enter on a branch runs nothing.
 TEST(HostScript, TheRowShownSelectedIsTheRowEnterRuns) {
   struct Case {
@@ -699,6 +741,8 @@ TEST(HostScript, TheRowShownSelectedIsTheRowEnterRuns) {
       {"opened by key", "key Tab\nkey Down\nkey Down\nkey Right\nkey Down\nkey Right\nkey Down\n",
        "Cotizaciones", "QX1DR:BRWCNVZO"},
       {"a pick in the drop-down list", "key Tab\nkey Tab\nkey Tab\nkey Tab\ntype L\nkey Enter\n",
+       "Liquidación", "PUDR:LIQCNV"},
+      {"the hit, then Exactamente ticked", "type liqui\nkey Enter\nclick ?LOC:EXACT\nfocus ?LIST1\n",
        "Liquidación", "PUDR:LIQCNV"},
   };
   for (const Case& c : cases) {
