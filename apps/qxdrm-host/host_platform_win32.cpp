@@ -35,9 +35,11 @@ bool Usable(HANDLE handle) {
 // The console's own device for a standard stream the host was not handed; for output, the C
 // runtime's stream on it too. msvcrt (Wine's as well) starts a program with windows with no
 // descriptor under its standard streams and will not reopen such a stream, so the console
-// goes onto the stream's usual descriptor and the stream is pointed at it.
-void OpenConsoleStream(DWORD which, const wchar_t* device, std::FILE* stream, int descriptor) {
-  if (Usable(GetStdHandle(which))) return;
+// goes onto the stream's usual descriptor and the stream is pointed at it. Whether the stream
+// was handed over is known only from before the attach: attaching may set the process's
+// handles to the console's without giving the C runtime a descriptor for them.
+void OpenConsoleStream(bool handed, DWORD which, const wchar_t* device, std::FILE* stream, int descriptor) {
+  if (handed) return;
   const HANDLE console = CreateFileW(device, GENERIC_READ | GENERIC_WRITE,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
                                      nullptr);
@@ -61,17 +63,17 @@ void OpenConsoleStream(DWORD which, const wchar_t* device, std::FILE* stream, in
 }  // namespace
 
 void UseParentConsole() {
-  if (Usable(GetStdHandle(STD_INPUT_HANDLE)) && Usable(GetStdHandle(STD_OUTPUT_HANDLE)) &&
-      Usable(GetStdHandle(STD_ERROR_HANDLE))) {
-    return;  // all three handed over (redirected, or a console program's own)
-  }
+  const bool input = Usable(GetStdHandle(STD_INPUT_HANDLE));
+  const bool output = Usable(GetStdHandle(STD_OUTPUT_HANDLE));
+  const bool errors = Usable(GetStdHandle(STD_ERROR_HANDLE));
+  if (input && output && errors) return;  // all three handed over (redirected, or a console program's own)
   // Denied: attached to one already (as Wine attaches every program it starts from a console).
   if (AttachConsole(ATTACH_PARENT_PROCESS) == FALSE && GetLastError() != ERROR_ACCESS_DENIED) {
     return;  // started from Explorer: no console to print in
   }
-  OpenConsoleStream(STD_INPUT_HANDLE, L"CONIN$", nullptr, 0);
-  OpenConsoleStream(STD_OUTPUT_HANDLE, L"CONOUT$", stdout, 1);
-  OpenConsoleStream(STD_ERROR_HANDLE, L"CONOUT$", stderr, 2);
+  OpenConsoleStream(input, STD_INPUT_HANDLE, L"CONIN$", nullptr, 0);
+  OpenConsoleStream(output, STD_OUTPUT_HANDLE, L"CONOUT$", stdout, 1);
+  OpenConsoleStream(errors, STD_ERROR_HANDLE, L"CONOUT$", stderr, 2);
 }
 
 // The state folder is %LOCALAPPDATA%; the log is made with the folder's own access, which

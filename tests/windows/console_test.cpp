@@ -50,15 +50,20 @@ std::vector<std::wstring> ConsoleLines() {
   return lines;
 }
 
-// The host started as a console's shell starts a program with windows: in that console, with
-// no standard handle handed over.
-DWORD RunInConsole(const std::wstring& arguments) {
+// How a console's shell starts a program with windows: with no standard handle handed over
+// (all three none), or, as `start /wait` does, apart from the console and with no word on the
+// handles at all: the system then gives the console's own to whoever attaches to it.
+enum class Handles { kNone, kUnsaid };
+
+// The host started from this console, its standard handles as `handles` says.
+DWORD RunInConsole(const std::wstring& arguments, Handles handles = Handles::kNone) {
   std::wstring line = L"\"" + kHost + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;  // all three none
+  if (handles == Handles::kNone) startup.dwFlags = STARTF_USESTDHANDLES;  // all three none
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(kHost.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+  const DWORD flags = handles == Handles::kUnsaid ? DETACHED_PROCESS : 0;
+  if (!CreateProcessW(kHost.c_str(), line.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
                       &startup, &process)) {
     return 1000 + GetLastError();
   }
@@ -92,11 +97,17 @@ TEST(HostConsole, StartedFromAConsoleItPrintsThere) {
       // The native windows take their keys from the system: nothing here records them.
       {L"--record r.qxs", 2, L"--record: only the terminal host records"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(RunInConsole(c.arguments), c.exit_code) << c.arguments;
-    const std::vector<std::wstring> lines = ConsoleLines();
-    EXPECT_TRUE(Shows(lines, c.shown)) << "after " << c.arguments << ", "
-                                       << lines.size() << " lines in the console";
+  for (const Handles handles : {Handles::kNone, Handles::kUnsaid}) {
+    for (const Case& c : cases) {
+      const char* how = handles == Handles::kNone ? "no handles" : "handles unsaid";
+      EXPECT_EQ(RunInConsole(c.arguments, handles), c.exit_code) << c.arguments << ", " << how;
+      const std::vector<std::wstring> lines = ConsoleLines();
+      EXPECT_TRUE(Shows(lines, c.shown)) << "after " << c.arguments << ", " << how << ", "
+                                         << lines.size() << " lines in the console";
+      // The next case's text is looked for in a console of its own.
+      FreeConsole();
+      ASSERT_TRUE(AllocConsole()) << GetLastError();
+    }
   }
   FreeConsole();
 }
