@@ -510,6 +510,10 @@ class ScriptRunner {
         const ControlSnapshot* c = FindControl(*s, step.arguments[0]);
         if (c == nullptr) return Fail(step, "the window has no control '" + qx::Echo(step.arguments[0]) + "'");
         if (step.kind == Kind::kDump) {
+          // Nothing printed for a button would look like a list with no rows.
+          if (c->kind != ControlKind::kList && c->kind != ControlKind::kDropList) {
+            return Fail(step, c->name + " is no list: it has no rows to print");
+          }
           for (const auto& row : c->rows) {
             std::printf("%d\t%s\n", row.level, qx::ToUtf8(Trim(row.text)).c_str());
           }

@@ -100,6 +100,48 @@ TEST(HostScript, EveryExampleScriptPasses) {
   }
 }
 
+// What the menu asks of its window shows in the journal in the order asked: the search's
+// selection between its two settings of the tree's height and the new-selection event it posts;
+// on the question's Yes, row 1 and the search accepted again; an activated row selected again.
+TEST(HostScript, TheJournalShowsTheRowsTheMenuSelectsAndTheEventsItPosts) {
+  struct Case {
+    const char* what;
+    const char* steps;
+    std::vector<std::string> lines;  // the menu window's lines and the questions, in order
+  };
+  const std::string tree_height = "window P1$WINDOW property control=2 7C05h=";
+  const Case cases[] = {
+      {"a hit", "select ?LIST1 1\ntype conv\nclick ?LOC:FIND\n",
+       {tree_height + "1", "window P1$WINDOW select control=2 row=14", tree_height + "315",
+        "window P1$WINDOW post event=2 control=2"}},
+      {"searched again from row 1",
+       "select ?LIST1 38\ntype Administracion\nanswer yes\nclick ?LOC:FIND\n",
+       {"message text=\"'Administracion' not found.\\r\\n\\r\\nContinue search from beginning?\" "
+        "caption=\"Search results\" icon=question buttons=6 default=0 style=0 answer=2",
+        "window P1$WINDOW select control=2 row=1", "window P1$WINDOW post event=1 control=6",
+        tree_height + "1", "window P1$WINDOW select control=2 row=1", tree_height + "315",
+        "window P1$WINDOW post event=2 control=2"}},
+      {"an activated branch", "double-click ?LIST1 Facturacion\n",
+       {"window P1$WINDOW select control=2 row=3", "window P1$WINDOW property control=0 7C86h=10"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string script = std::string("wait window Facturacion\nnote from\n") + c.steps +
+                               "note to\n";
+    const TempFile file("menu-calls.qxs", script);
+    const TempFile journal("menu-calls.journal", "");
+    const Outcome outcome = Host({"--script", file.Path(), "--journal", journal.Path()});
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.output;
+    const std::string text = ReadFile(journal.Path());
+    std::istringstream in(text.substr(text.find("script note from")));
+    std::vector<std::string> seen;
+    for (std::string line; std::getline(in, line) && line != "script note to";) {
+      if (line.starts_with("window P1$WINDOW ") || line.starts_with("message ")) seen.push_back(line);
+    }
+    EXPECT_EQ(seen, c.lines) << text;
+  }
+}
+
 // A step that fails while the host runs (an expectation, a control or a row the window does
 // not have) names the script's file and line, ends the run with 1, and still closes every
 // window and calls KILL.
@@ -119,6 +161,7 @@ TEST(HostScript, AFailedStepNamesTheLineAndStillEndsCleanly) {
       {"select ?LIST1 39", "no row '39' in ?LIST1"},
       {"select ?LIST1 -1", "no row '-1' in ?LIST1"},
       {"expand ?LIST1 \"Modulo de Administracion\"", "row 'Modulo de Administracion' of ?LIST1 is no branch"},
+      {"dump ?BUTTON1", "?BUTTON1 is no list: it has no rows to print"},
   };
   for (const Case& c : cases) {
     const TempFile script("failing.qxs", std::string("wait window Facturacion\n"
@@ -347,6 +390,11 @@ TEST(HostScript, KeysAndRowsFollowWhatTheTerminalShows) {
       {"open menu\nexpect windows 2\nclose\nexpect windows 1\nexpect status \"Menú de Facturación cerrado (hilo 3)\"\n"
        "expect no status \"QXDRM:TREEAPP\"\n",
        "a menu's end in the person's words, as its start"},
+      {"click ?BUTTON7\ndouble-click ?LIST1 Cotizaciones\nwindow Facturacion\n"
+       "double-click ?LIST1 \"Grabacion de Novedades\"\nwindow Facturacion\ndouble-click ?LIST1 \"Liquidación\"\n"
+       "expect window \"Cotizaciones (QX1DR:BRWCNVZO)\"\nexpect window \"Grabacion de Novedades (QXDR:WNDNVNV)\"\n"
+       "expect window \"Liquidación (PUDR:LIQCNV)\"\n",
+       "entries run one after the other: each window titled by the entry that started it"},
   };
   for (const Case& c : cases) {
     const TempFile script("terminal-rules.qxs", std::string("wait window Facturacion\n") + c.steps);
@@ -680,12 +728,27 @@ TEST(HostListing, TheDefaultConfigurationShowsThirtyEightEntries) {
       << ReadFile(journal.Path());
 }
 
+// The one system variable is asked for with what describes it to the application's reader, and
+// the journal shows every argument, the two left out as "-".
+TEST(HostListing, TheSystemVariableIsAskedWithItsDescription) {
+  const TempFile journal("variable.journal", "");
+  const TempFile variables("variable.vars", "MCH:MNJ_Convenio=1\n");
+  const Outcome listing =
+      Host({"--list-menu", "--variables", variables.Path(), "--journal", journal.Path()});
+  EXPECT_EQ(listing.exit_code, 0);
+  EXPECT_TRUE(Contains(ReadFile(journal.Path()),
+                       "QXRB LEERVSV MCH:MNJ_Convenio -> 1 (option=0 descripcion=\"Manejo de "
+                       "Suministros por Convenio\" tipo=\"Numerica\" defecto=\"0\" extra1=- "
+                       "extra2=-)\n"))
+      << ReadFile(journal.Path());
+}
+
 }  // namespace
 
 namespace {
 
 // After each of a script's steps (a search, branches closed and opened by key and as their
-// sign does, a pick in the drop-down list), the row the window shows selected is the row Enter
+// sign does, a pick in the drop-down list, a box ticked after a hit), the row the window shows selected is the row Enter
 // runs, as the journal shows; Enter on a branch runs nothing.
 TEST(HostScript, TheRowShownSelectedIsTheRowEnterRuns) {
   struct Case {
@@ -707,6 +770,8 @@ TEST(HostScript, TheRowShownSelectedIsTheRowEnterRuns) {
       {"opened by key", "key Tab\nkey Down\nkey Down\nkey Right\nkey Down\nkey Right\nkey Down\n",
        "Cotizaciones", "QX1DR:BRWCNVZO"},
       {"a pick in the drop-down list", "key Tab\nkey Tab\nkey Tab\nkey Tab\ntype L\nkey Enter\n",
+       "Liquidación", "PUDR:LIQCNV"},
+      {"the hit, then Exactamente ticked", "type liqui\nkey Enter\nclick ?LOC:EXACT\nfocus ?LIST1\n",
        "Liquidación", "PUDR:LIQCNV"},
   };
   for (const Case& c : cases) {

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <cstdlib>
 #include <random>
+#include <set>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -121,7 +122,7 @@ class BackgroundHost {
   }
   void Signal(int signal_number) const { kill(pid_, signal_number); }
   // Reads what the host wrote to its terminal, so that it never waits to write; the last
-  // 64 KB of it are kept.
+  // 64 KB of it are kept, and whether each text Watch names was among what went.
   void Drain() {
     if (master_ < 0) return;
     char buffer[4096];
@@ -131,7 +132,12 @@ class BackgroundHost {
       const ssize_t n = read(master_, buffer, sizeof buffer);
       if (n <= 0) return;
       output_.append(buffer, static_cast<std::size_t>(n));
-      if (output_.size() > 128 * 1024) output_.erase(0, output_.size() - 64 * 1024);
+      if (output_.size() > 128 * 1024) {
+        for (const std::string& text : watched_) {
+          if (Contains(output_, text)) written_.insert(text);
+        }
+        output_.erase(0, output_.size() - 64 * 1024);
+      }
     }
   }
   // Typed at the terminal, as a person's keys arrive.
@@ -146,6 +152,10 @@ class BackgroundHost {
     ioctl(master_, TIOCSWINSZ, &size);
   }
   const std::string& Output() const { return output_; }
+  // From now on whether the host writes `text`, however much it writes after it (a frame of a
+  // large terminal is more than the 64 KB kept).
+  void Watch(const std::string& text) { watched_.push_back(text); }
+  bool Wrote(const std::string& text) const { return written_.count(text) > 0 || Contains(output_, text); }
   // Whether the terminal's modes (echo, canonical input, ...) are what they were before.
   bool ModesRestored() const {
     termios now{};
@@ -174,6 +184,8 @@ class BackgroundHost {
   int slave_ = -1;  // kept open to read the terminal's modes after the host has ended
   termios modes_{};
   std::string output_;
+  std::vector<std::string> watched_;
+  std::set<std::string> written_;
   pid_t pid_ = 0;
   int exit_code_ = kRunning;
 };
@@ -310,8 +322,9 @@ std::string TerminalLeftBehind(const BackgroundHost& host) {
 TEST(HostTerminal, TerminalsTooLargeForNcursesAreDrawnClamped) {
   BackgroundHost host("huge", {}, true, {40000, 40000});
   ASSERT_TRUE(host.Started());
+  host.Watch("Facturacion");
   ASSERT_TRUE(WaitUntil(host, [&] { return host.JournalHas("notify thread=1 code=1"); })) << host.Journal();
-  ASSERT_TRUE(WaitUntil(host, [&] { return Contains(host.Output(), "Facturacion"); }));
+  ASSERT_TRUE(WaitUntil(host, [&] { return host.Wrote("Facturacion"); }));
   for (const auto& [columns, rows] : {std::pair{70, 40}, std::pair{32768, 65535}, std::pair{60, 30}, std::pair{65535, 32768}}) {
     // Measured before the resize: a host quick to take it writes its line before a later look.
     const std::string position = "window P1$WINDOW position control=2";

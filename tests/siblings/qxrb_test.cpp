@@ -37,9 +37,14 @@ TEST_F(Qxrb, AnswersAndJournalsTheValueSet) {
   EXPECT_EQ(AskConvenio(), "1");
   EXPECT_EQ(LEERVSV("mch:mnj_convenio   "), "1");
   EXPECT_EQ(LEERVSV("DESCRIPCI\xD3N", std::nullopt, std::nullopt, std::nullopt, "x"), "s\xED");
-  EXPECT_THAT(journal_.Lines(), ElementsAre("QXRB LEERVSV MCH:MNJ_Convenio -> 1",
-                                            "QXRB LEERVSV mch:mnj_convenio -> 1",
-                                            "QXRB LEERVSV DESCRIPCIÓN -> sí"));
+  EXPECT_THAT(journal_.Lines(),
+              ElementsAre("QXRB LEERVSV MCH:MNJ_Convenio -> 1 (option=0 descripcion=\"Manejo de "
+                          "Suministros por Convenio\" tipo=\"Numerica\" defecto=\"0\" extra1=- "
+                          "extra2=-)",
+                          "QXRB LEERVSV mch:mnj_convenio -> 1 (option=- descripcion=- tipo=- "
+                          "defecto=- extra1=- extra2=-)",
+                          "QXRB LEERVSV DESCRIPCIÓN -> sí (option=- descripcion=- tipo=- "
+                          "defecto=\"x\" extra1=- extra2=-)"));
   qxrb::SetVariable("MCH:MNJ_CONVENIO", "2");
   EXPECT_EQ(AskConvenio(), "2");
   // An identifier past the 64 bytes a question's key is made in without allocating.

@@ -477,12 +477,18 @@ TEST(HostInTerminal, TheKeyBarOverAHeldMenuOffersOnlyWhatActs) {
     EXPECT_TRUE(Contains(screen, "retiene el menú hasta que se cierre")) << screen;
     host.Keys({"F6"});  // the held menu on top
     const std::string held_bar = "F6 Ventana  F1 Ayuda  F10 Salir";
-    ASSERT_TRUE(host.WaitForScreen(
-        [&](const std::string& s) { return Contains(s, "─ Facturacion ─") && !Contains(s, c.title); }, screen))
-        << screen;
-    std::string bar = KeyBarOf(screen);
-    while (!bar.empty() && bar.back() == ' ') bar.pop_back();
-    EXPECT_EQ(bar, held_bar) << screen;
+    // Awaited whole: a capture amid the frame's writing may show the menu over the old bar.
+    const auto bar_of = [](const std::string& s) {
+      std::string bar = KeyBarOf(s);
+      while (!bar.empty() && bar.back() == ' ') bar.pop_back();
+      return bar;
+    };
+    EXPECT_TRUE(host.WaitForScreen(
+        [&](const std::string& s) {
+          return Contains(s, "─ Facturacion ─") && !Contains(s, c.title) && bar_of(s) == held_bar;
+        },
+        screen))
+        << "the bar: " << bar_of(screen) << "\n" << screen;
     host.Keys({"F6"});  // the tool again; its Cerrar frees the menu
     ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return Contains(s, c.title); }, screen)) << screen;
     host.Keys({"Enter"});
@@ -623,12 +629,13 @@ TEST(HostInTerminal, TheHelpCutsNoWordAtAnyWidth) {
     ASSERT_TRUE(host.Started());
     std::string screen;
     host.Keys({"F1"});
-    ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Ayuda: teclas"); }, screen))
-        << screen;
-    const std::string title = TrimmedEnd(LineWith(screen, "Ayuda: teclas"));
-    const std::string shape = DigitsAsHash(title);
-    EXPECT_TRUE(c.columns == 120 ? shape.ends_with(c.title_ends) : shape == c.title_ends)
-        << c.columns << " columns: " << title;
+    // Awaited whole: a capture amid the frame's writing may hold part of the title.
+    const auto whole = [&](const std::string& s) {
+      const std::string shape = DigitsAsHash(TrimmedEnd(LineWith(s, "Ayuda: teclas")));
+      return c.columns == 120 ? shape.ends_with(c.title_ends) : shape == c.title_ends;
+    };
+    EXPECT_TRUE(host.WaitForScreen(whole, screen))
+        << c.columns << " columns: " << TrimmedEnd(LineWith(screen, "Ayuda: teclas"));
     // The longest keys of the table, found with the help's own search, are shown whole, on
     // as many lines as they need.
     host.Keys({"/"});
@@ -1010,12 +1017,14 @@ TEST(HostInTerminal, TheHelpWindowHoldsTheMenuAndF6BringsTheMenuUpHeld) {
   ASSERT_TRUE(host.WaitForScreen([&](const std::string& s) { return !help_shown(s) && Contains(s, "─ Facturacion ─"); },
                                  screen))
       << screen;
-  // The held menu's key bar offers no key it would refuse, only the way back to what holds it.
-  const std::string bar = LineWith(screen, "F10 Salir");
-  EXPECT_TRUE(Contains(bar, "F6 Ventana")) << bar;
-  for (const char* refused : {"Tab", "Enter", "Esc", "/ Buscar", "Alt+"}) {
-    EXPECT_FALSE(Contains(bar, refused)) << refused << " on the held menu's bar: " << bar;
-  }
+  // The held menu's key bar offers no key it would refuse, only the way back to what holds it
+  // (awaited: a capture amid the frame's writing may show the menu over the old bar).
+  const auto held_bar = [](const std::string& s) {
+    const std::string bar = LineWith(s, "F10 Salir");
+    return Contains(bar, "F6 Ventana") && !Contains(bar, "Tab") && !Contains(bar, "Enter") &&
+           !Contains(bar, "Esc") && !Contains(bar, "/ Buscar") && !Contains(bar, "Alt+");
+  };
+  EXPECT_TRUE(host.WaitForScreen(held_bar, screen)) << "the held menu's bar: " << LineWith(screen, "F10 Salir");
   host.Keys({"F6"});
   ASSERT_TRUE(host.WaitForScreen(help_shown, screen)) << screen;
   host.Keys({"Enter"});  // "Cerrar"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 
 #include "qx/runtime/hot_key.h"
 #include "qx/runtime/window.h"
@@ -251,6 +252,46 @@ TEST(Compose, TheHelpListsEveryKeyAndTheOpenWindows) {
 
 // A terminal without UTF-8: frames, branch glyphs, the drop list's arrow and the texts'
 // accents all come out as ASCII, the notice for a small terminal too.
+// The help's key tables are laid out once for a width and kept (on the thread that draws): a
+// frame of another width, with other keys of the program's or other windows open shows what a
+// help laid out afresh (on a thread of its own) shows, never the frame before's.
+TEST(Compose, TheHelpKeptFromFrameToFrameFollowsTheWidthTheKeysAndTheWindows) {
+  const qx::runtime::WindowSnapshot menu = TestWindow(MixedTree());
+  qx::runtime::WindowSnapshot other = TestWindow({});
+  other.window_id = 8;
+  other.title = "Pudr:LiqCNV";
+  other.thread = 5;
+  constexpr const char* kLong = "abre otro menú sobre el que ya está abierto y lo deja delante de todos";
+  struct Case {
+    const char* what;
+    int columns;
+    const char* program_does;
+    bool other_open;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"wide", 120, kLong, false, "delante de todos"},
+      {"narrow: wrapped anew", 40, kLong, false, "todos"},
+      {"the program's keys changed", 120, "cierra todo", false, "cierra todo"},
+      {"another window open", 120, "cierra todo", true, "Pudr:LiqCNV, hilo 5"},
+      {"wide again", 120, kLong, false, "delante de todos"},
+  };
+  Frame frame;
+  frame.help = true;
+  for (const Case& c : cases) {
+    frame.program_keys = {{"F9", c.program_does}};
+    frame.windows = c.other_open ? std::vector<const qx::runtime::WindowSnapshot*>{&menu, &other}
+                                 : std::vector<const qx::runtime::WindowSnapshot*>{&menu};
+    // Tall enough for every line.
+    const Grid kept = Compose(frame, c.columns, 200);
+    Grid fresh(0, 0);
+    std::thread([&] { fresh = Compose(frame, c.columns, 200); }).join();
+    EXPECT_EQ(kept.Text(), fresh.Text()) << c.what;
+    EXPECT_TRUE(Has(kept, c.shown)) << c.what << "\n" << kept.Text();
+    EXPECT_EQ(Has(kept, "Pudr:LiqCNV"), c.other_open) << c.what;
+  }
+}
+
 TEST(Compose, AsciiDrawsEveryCellInAscii) {
   qx::runtime::WindowSnapshot s = TestWindow(MixedTree());
   ControlOf(s, kTree).selected_row = 3;

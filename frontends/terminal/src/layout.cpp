@@ -117,14 +117,13 @@ std::string FrameTitle(const runtime::WindowSnapshot& w, int number) {
   return (number > 0 ? std::to_string(number) + ". " : "") + ToUtf8(w.title.empty() ? w.label : w.title);
 }
 
-// The help's lines for a terminal that many columns wide, wrapped.
-std::vector<std::string> MakeHelpLines(const Frame& frame, int columns) {
-  std::vector<std::string> lines;
-  // Keys in a column of their own; keys too long for it get a line of their own.
+// A key table's lines for a terminal that many columns wide: keys in a column of their own,
+// wrapped; keys too long for it get a line of their own.
+void AddTable(std::vector<std::string>& lines, const std::vector<HelpLine>& table, int columns) {
   const int inner = std::max(columns - 4, 1);
   const int key_width = std::clamp(inner / 3, 4, 30);
   const std::string indent(static_cast<std::size_t>(key_width + 2), ' ');
-  const auto add = [&](const HelpLine& h) {
+  for (const HelpLine& h : table) {
     const std::string keys(h.keys);
     const bool own_line = CellCount(keys) > key_width;
     // Keys too many for their column get lines of their own, as many as they need.
@@ -138,9 +137,40 @@ std::vector<std::string> MakeHelpLines(const Frame& frame, int columns) {
           first ? keys + std::string(static_cast<std::size_t>(key_width + 2 - CellCount(keys)), ' ') : indent;
       lines.push_back(lead + ToUtf8(wrapped[i]));
     }
-  };
-  for (const HelpLine& h : HelpKeys()) add(h);
-  for (const HelpLine& h : frame.program_keys) add(h);
+  }
+}
+
+// The key tables' lines, laid out again only when the width or the program's keys change: the
+// help is drawn again at every key that scrolls it or searches it.
+struct HelpTables {
+  int columns = -1;
+  std::vector<std::pair<std::string, std::string>> program_keys;
+  std::vector<std::string> keys;      // the terminal's and the program's
+  std::vector<std::string> controls;  // the menu window's controls
+};
+const HelpTables& TablesFor(const Frame& frame, int columns) {
+  thread_local HelpTables made;
+  const bool same = made.columns == columns &&
+                    std::equal(made.program_keys.begin(), made.program_keys.end(), frame.program_keys.begin(),
+                               frame.program_keys.end(), [](const auto& kept, const HelpLine& h) {
+                                 return kept.first == h.keys && kept.second == h.does;
+                               });
+  if (same) return made;
+  made.columns = columns;
+  made.program_keys.clear();
+  for (const HelpLine& h : frame.program_keys) made.program_keys.emplace_back(h.keys, h.does);
+  made.keys.clear();
+  AddTable(made.keys, HelpKeys(), columns);
+  AddTable(made.keys, frame.program_keys, columns);
+  made.controls.clear();
+  AddTable(made.controls, HelpControls(), columns);
+  return made;
+}
+
+// The help's lines for a terminal that many columns wide, wrapped.
+std::vector<std::string> HelpLines(const Frame& frame, int columns) {
+  const HelpTables& tables = TablesFor(frame, columns);
+  std::vector<std::string> lines = tables.keys;
   if (!frame.windows.empty() || !frame.hidden_windows.empty()) {
     lines.emplace_back();
     // Each as its frame names it, so that the list and the screen agree; the hidden last.
@@ -154,40 +184,8 @@ std::vector<std::string> MakeHelpLines(const Frame& frame, int columns) {
   }
   lines.emplace_back();
   lines.emplace_back("Controles de la ventana del menú:");
-  for (const HelpLine& h : HelpControls()) add(h);
+  lines.insert(lines.end(), tables.controls.begin(), tables.controls.end());
   return lines;
-}
-
-// MakeHelpLines, laid out again only when the width or what the lines say has changed: the
-// help is drawn again at every key that scrolls it or searches it.
-const std::vector<std::string>& HelpLines(const Frame& frame, int columns) {
-  struct Made {
-    int columns = -1;
-    std::vector<std::pair<std::string, std::string>> program_keys;
-    std::vector<std::pair<std::string, std::int32_t>> windows;  // name and thread, bottom to top
-    std::vector<std::string> lines;
-  };
-  thread_local Made made;
-  const auto name = [](const runtime::WindowSnapshot& w) -> const std::string& {
-    return w.title.empty() ? w.label : w.title;
-  };
-  const bool same =
-      made.columns == columns &&
-      std::equal(made.program_keys.begin(), made.program_keys.end(), frame.program_keys.begin(),
-                 frame.program_keys.end(),
-                 [](const auto& kept, const HelpLine& h) { return kept.first == h.keys && kept.second == h.does; }) &&
-      std::equal(made.windows.begin(), made.windows.end(), frame.windows.begin(), frame.windows.end(),
-                 [&](const auto& kept, const runtime::WindowSnapshot* w) {
-                   return kept.first == name(*w) && kept.second == w->thread;
-                 });
-  if (same) return made.lines;
-  made.columns = columns;
-  made.program_keys.clear();
-  for (const HelpLine& h : frame.program_keys) made.program_keys.emplace_back(h.keys, h.does);
-  made.windows.clear();
-  for (const runtime::WindowSnapshot* w : frame.windows) made.windows.emplace_back(name(*w), w->thread);
-  made.lines = MakeHelpLines(frame, columns);
-  return made.lines;
 }
 
 // The help's lines that fit under its title, and how far it can scroll.

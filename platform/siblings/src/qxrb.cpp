@@ -143,16 +143,30 @@ void QxrbInit(gh71::ErrorClass* errors, gh71::INIClass* settings) {
 }
 void QxrbKill() { qx::siblings::detail::EnterKill("QXRB"); }
 
-std::string LEERVSV(std::string_view identificador, std::optional<std::uint8_t> /*option*/,
-                    std::optional<std::string_view> /*descripcion*/,
-                    std::optional<std::string_view> /*tipo*/,
-                    std::optional<std::string_view> defecto,
-                    std::optional<std::string_view> /*extra1*/,
-                    std::optional<std::string_view> /*extra2*/) {
+namespace {
+
+// An argument as the journal shows it: a text quoted, one left out as "-".
+std::string Argument(std::optional<std::string_view> text) {
+  return text ? "\"" + qx::siblings::detail::ForJournal(*text) + "\"" : std::string("-");
+}
+
+}  // namespace
+
+std::string LEERVSV(std::string_view identificador, std::optional<std::uint8_t> option,
+                    std::optional<std::string_view> descripcion,
+                    std::optional<std::string_view> tipo, std::optional<std::string_view> defecto,
+                    std::optional<std::string_view> extra1,
+                    std::optional<std::string_view> extra2) {
   std::string value = qx::siblings::qxrb::ValueOr(identificador, defecto);
   if (qx::journal::Enabled()) {
+    // The answer first, where readers of the journal look for it; then everything the caller
+    // told the reader, so that a trail shows the whole question.
     qx::journal::Record("QXRB LEERVSV " + qx::siblings::detail::ForJournal(identificador) +
-                        " -> " + qx::ToUtf8(value));
+                        " -> " + qx::ToUtf8(value) + " (option=" +
+                        (option ? std::to_string(*option) : std::string("-")) +
+                        " descripcion=" + Argument(descripcion) + " tipo=" + Argument(tipo) +
+                        " defecto=" + Argument(defecto) + " extra1=" + Argument(extra1) +
+                        " extra2=" + Argument(extra2) + ")");
   }
   return value;
 }

@@ -168,9 +168,9 @@ TEST_F(WindowEvents, BranchesOpenAndCloseInTheBoundListWithoutAnEvent) {
 
 // A row the program selects inside closed branches (a search hit) shows with its path open,
 // the levels untouched, while the person moves among the rows shown; a branch opened or closed,
-// or the selection moved where the path would close, makes that path open in the list, and
-// working a button, check box or drop list (Contraer Todo, Expandir Todo) lets the tree show its
-// levels again.
+// or the selection moved where the path would close, or a button, check box or drop list
+// worked, makes that path open in the list; a button that redraws the tree (Contraer Todo,
+// Expandir Todo) then shows its levels.
 TEST_F(WindowEvents, AProgramsSelectionShowsItsPathOpenUntilThePersonShapesTheTree) {
   enum class Module { kNothing, kCollapseAll, kExpandAll };
   struct Case {
@@ -204,7 +204,8 @@ TEST_F(WindowEvents, AProgramsSelectionShowsItsPathOpenUntilThePersonShapesTheTr
       {"Up onto the hit's own branch, which then shows closed", in(K::kSelect, 2, 2), 0,
        Module::kNothing, 2, collapsed, {1, 2, 5}},
       {"the search accepted again", in(K::kAccept, 6), 0, Module::kNothing, 4, collapsed, hit_path},
-      {"the check box toggled", in(K::kToggle, 5), 0, Module::kNothing, 0, collapsed, {1, 5}},
+      {"the check box toggled", in(K::kToggle, 5), 0, Module::kNothing, 0, {1, 2, 3, 3, -1, 2},
+       hit_path},
       {"a row moved to in the drop list", in(K::kSelect, 7, 2), 0, Module::kNothing, 4,
        collapsed, hit_path},
       {"a revealed ancestor closed", in(K::kCloseBranch, 2, 2), 0, Module::kNothing, 0,

@@ -36,10 +36,12 @@ std::optional<CurrentEvent> Window::State::Take(const QueueItem& item) {
   return taken;
 }
 
-// A button, check box or drop list accepted may redraw the tree from its levels (collapse
-// all, expand all): the path a selection revealed is no longer kept open. An entry's (the
-// search) leaves the tree as it was unless it selects a row, which reveals that one; so does
-// a row moved to in a list, the tree's own or the drop list's, which the menu does not act on.
+// A button, check box or drop list worked: the path a selection revealed opens in the list, as a
+// desktop tree keeps what it showed, so that ticking a box neither folds the tree nor moves its
+// selection; one that redraws the tree from its levels (collapse all, expand all) then does so
+// over it. An entry's (the search) leaves the tree as it was unless it selects a row, which
+// reveals that one; so does a row moved to in a list, the tree's own or the drop list's, which
+// the menu does not act on.
 void Window::State::ForgetRevealed(std::int32_t field) {
   const ControlState* worked = Find(field);
   if (worked == nullptr || worked->definition == nullptr ||
@@ -48,6 +50,7 @@ void Window::State::ForgetRevealed(std::int32_t field) {
   }
   for (auto& [number, c] : controls) {
     if (number == field || c.revealed == 0) continue;
+    if (c.list != nullptr) OpenPathTo(c, c.revealed);
     c.revealed = 0;
     stale = true;
   }

@@ -36,4 +36,11 @@ std::string PropertyName(std::int32_t property) {
   return name;
 }
 
+std::string EventName(std::int32_t code) {
+  if (code < 0x100 || code > 0xFFFF) return std::to_string(code);
+  char name[16];
+  std::snprintf(name, sizeof name, "%Xh", static_cast<unsigned>(code));
+  return name;
+}
+
 }  // namespace qx::runtime

@@ -14,4 +14,8 @@ std::string JournalText(std::string_view cp1252_text);
 // A property number as the runtime writes it: upper-case hexadecimal with a trailing h, "7CFDh".
 std::string PropertyName(std::int32_t property);
 
+// An event or key code as this system writes it: the window's and the user's events and the
+// extended keys in hexadecimal ("201h", "47Ah"), the small field events and 99999 in decimal.
+std::string EventName(std::int32_t code);
+
 }  // namespace qx::runtime

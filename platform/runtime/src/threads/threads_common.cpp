@@ -94,6 +94,10 @@ std::int32_t Begin(std::unique_ptr<detail::Launch> launch, void* procedure,
   const std::int32_t number = next_number.fetch_add(1, std::memory_order_relaxed);
   handed->number = number;
   journal::Record(line_head + std::to_string(number));
+  // Told from the thread that starts it, before it runs: whoever is told (the host's status
+  // line, its windows' titles) sees the starter as it was when it started the work, not as it
+  // is once the new thread gets to run.
+  ReportActivity(Activity::Kind::kThreadStarted, number, handed->name);
   release();  // only now: Start journals the thread before it does anything
   return number;
 }
@@ -118,7 +122,6 @@ void CountEnded() {
 
 void RunLaunch(const Launch& launch) {
   t_counted = true;
-  ReportActivity(Activity::Kind::kThreadStarted, launch.number, launch.name);
   StartThreadAreas();
   if (launch.text_procedure != nullptr) {
     launch.text_procedure(launch.parameter.c_str());

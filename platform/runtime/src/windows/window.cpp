@@ -102,12 +102,20 @@ std::int32_t Window::Choice(std::int32_t control) const {
 void Window::Select(std::int32_t control, std::int32_t row) {
   State& s = *state_;
   ControlState* c = s.Find(control);
+  if (journal::Enabled()) {
+    std::string line = "select control=" + std::to_string(control) + " row=" + std::to_string(row);
+    if (c == nullptr || c->definition == nullptr) line += " ignored: no such control";
+    s.Journal(line);
+  }
   if (c == nullptr || c->definition == nullptr) return;
   if (c->IsList()) s.SetSelection(*c, row);
   s.FocusOn(control, true);
 }
 
-void Window::Select(std::int32_t control) { state_->FocusOn(control, true); }
+void Window::Select(std::int32_t control) {
+  if (journal::Enabled()) state_->Journal("select control=" + std::to_string(control));
+  state_->FocusOn(control, true);
+}
 
 void Window::Alert(std::int32_t key_code) {
   std::vector<std::int32_t>& keys = state_->alert_keys;
@@ -151,10 +159,14 @@ std::int32_t Window::Field() const { return state_->current.field; }
 std::int32_t Window::KeyCode() const { return state_->current.key_code; }
 
 void Window::Post(std::int32_t event, std::int32_t control) {
+  if (journal::Enabled()) {
+    state_->Journal("post event=" + EventName(event) + " control=" + std::to_string(control));
+  }
   state_->queue->Push(PostedEvent{event, control});
 }
 
 void Window::PressKey(std::int32_t key_code) {
+  if (journal::Enabled()) state_->Journal("press key=" + EventName(key_code));
   Input key;
   key.kind = Input::Kind::kKey;
   key.key_code = key_code;

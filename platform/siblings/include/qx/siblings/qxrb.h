@@ -20,7 +20,9 @@
 // The value of the variable named `identificador` (compared upper-cased, trailing spaces
 // ignored), or `defecto` ("" when left out) for a variable never set. `option`, `descripcion`,
 // `tipo` and the two extra texts describe the variable to the real reader; this one only
-// journals the call: "QXRB LEERVSV MCH:MNJ_Convenio -> 1". Texts are Windows-1252.
+// journals them after the answer: "QXRB LEERVSV MCH:MNJ_Convenio -> 1 (option=0
+// descripcion="..." tipo="Numerica" defecto="0" extra1=- extra2=-)", one left out as "-".
+// Texts are Windows-1252.
 extern "C" std::string LEERVSV(std::string_view identificador,
                                std::optional<std::uint8_t> option = std::nullopt,
                                std::optional<std::string_view> descripcion = std::nullopt,
