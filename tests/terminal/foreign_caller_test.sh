@@ -2,8 +2,9 @@
 # A caller of libQxdrm.so that is not our host: the example host, a C program, loads the
 # library by its path and calls QXDRM:INIT, QXDRM:TREEAPP and QXDRM:KILL with no front end of
 # its own. In a terminal (tmux) the runtime draws the menu there itself: a search runs an entry,
-# Esc Esc closes the menu, the terminal is given back and TREEAPP returns. Without a terminal
-# the runtime says, on standard error and in the journal, that no front end is installed.
+# Esc Esc closes the menu, the terminal is given back and TREEAPP returns; F10 closes it too.
+# Without a terminal the runtime says, on standard error and in the journal, that no front end
+# is installed.
 #   foreign_caller_test.sh EXAMPLE_HOST LIBQXDRM
 set -euo pipefail
 example=$1
@@ -40,6 +41,19 @@ screen_shows "minimal_host: the menu was closed" || fail "the caller's line is m
   fail "the terminal was not given back"
 journal_has "QXRB:KILL" || fail "KILL was not called"
 echo "passed: in a terminal"
+
+# F10, which the key bar offers as the way out, closes every window there: F9 is the host's
+# and opens nothing here, and TREEAPP returns.
+tmux -L "$socket" kill-session -t caller
+rm -f "$work/journal"
+tmux -L "$socket" -f /dev/null new-session -d -s caller -x 100 -y 52 \
+  "TERM=tmux-256color '$example' '$library'; echo \"ended with \$?\"; sleep 600"
+await screen_shows "F10 Salir" || fail "no menu, or no F10 on its key bar"
+tmux -L "$socket" send-keys -t caller F10
+await screen_shows "ended with 0" || fail "F10 did not close the menu"
+screen_shows "minimal_host: the menu was closed" || fail "the caller's line is missing after F10"
+journal_has "QXRB:KILL" || fail "KILL was not called after F10"
+echo "passed: F10 in a terminal"
 
 # No terminal: told, once, where the person and the journal's reader look.
 rm -f "$work/journal"

@@ -14,9 +14,12 @@
 #include <set>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "qx/front_end/presenter_thread.h"
 
+#include "qx/terminal/keys.h"
+#include "qx/terminal/layout.h"
 #include "qx/terminal/terminal_presenter.h"
 
 namespace {
@@ -53,6 +56,10 @@ class WindowsOpen : public qx::runtime::Presenter {
     std::lock_guard lock(mutex_);
     return !open_.empty();
   }
+  std::set<std::int32_t> Open() const {
+    std::lock_guard lock(mutex_);
+    return open_;
+  }
   // Until a window is open; the terminal is then on until none is.
   void AwaitOne() {
     std::unique_lock lock(mutex_);
@@ -76,14 +83,27 @@ class WindowsOpen : public qx::runtime::Presenter {
   static constexpr std::chrono::seconds kTerminalOff{2};
 };
 
-// Nothing of a host's: no keys or status line of its own; done when no window is open.
+// Nothing of a host's but the way out the key bar offers: F10 closes every window open, as
+// each window's close box does, so that the caller's TREEAPP returns. No status line of its
+// own; done when no window is open.
 class WhileOpen : public qx::terminal::Session {
  public:
   explicit WhileOpen(const WindowsOpen& windows) : windows_(windows) {}
   void Update() override {}
   bool Finished() const override { return !windows_.AnyOpen(); }
   std::string Status() const override { return {}; }
-  bool TakeKey(const qx::terminal::KeyPress& /*key*/) override { return false; }
+  bool TakeKey(const qx::terminal::KeyPress& key) override {
+    if (!qx::terminal::IsFunctionKey(key, 10)) return false;
+    for (const std::int32_t window : windows_.Open()) {
+      qx::runtime::Input close;
+      close.kind = qx::runtime::Input::Kind::kClose;
+      qx::runtime::PostInput(window, close);
+    }
+    return true;
+  }
+  std::vector<qx::terminal::HelpLine> Keys() const override {
+    return {{"F10", "cierra todas las ventanas"}};
+  }
 
  private:
   const WindowsOpen& windows_;

@@ -1,8 +1,18 @@
 // The calling thread's state lives in a thread_local, whose destructor runs at the thread's
 // exit.
+#include <dlfcn.h>
+
 #include "thread_state.h"
 
 namespace qx::runtime::detail {
+
+// The handle is never closed: the library stays with the process.
+void KeepLoaded(const void* address) {
+  Dl_info info{};
+  if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return;
+  dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 namespace {
 
 // Where the thread's state is, and whether its end has been handled. Trivially destructible,

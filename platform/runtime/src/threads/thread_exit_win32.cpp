@@ -23,12 +23,24 @@ void WINAPI EndThread(void* state) {
   CountEnded();  // the runtime's last work on a thread Start made
 }
 
+// The callback is this library's code, run at every thread's exit: once it is set, the
+// library stays loaded with the process, even after the last FreeLibrary of the module that
+// brought it in (a caller of Qxdrm.dll that links none of the platform).
 DWORD Slot() {
-  static const DWORD slot = FlsAlloc(&EndThread);
+  static const DWORD slot = [] {
+    KeepLoaded(reinterpret_cast<const void*>(&EndThread));
+    return FlsAlloc(&EndThread);
+  }();
   return slot;
 }
 
 }  // namespace
+
+void KeepLoaded(const void* address) {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                     static_cast<LPCWSTR>(address), &module);
+}
 
 ThreadState* ThreadState::Current() {
   if (t_ended) return nullptr;

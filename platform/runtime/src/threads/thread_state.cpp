@@ -1,5 +1,8 @@
 #include "thread_state.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -14,6 +17,27 @@ namespace {
 // A thread destructor or a destroy may make a new area or instance; a few rounds end those
 // too without looping for ever on one that always makes another.
 constexpr int kEndRounds = 4;
+
+// The libraries kept loaded so far, each by the construct (or the address) of a variable of
+// its: a few slots read without a lock, so that a thread's first use of a variable asks the
+// loader nothing for a library met before. A key missed (a slot still being written, or all
+// taken) only keeps its library loaded once more, which does no harm.
+constexpr std::size_t kKeptSlots = 16;
+std::atomic<std::uintptr_t> kept[kKeptSlots];
+std::atomic<std::size_t> kept_count{0};
+
+void KeepExporterLoaded(const ThreadVariable& variable) {
+  const std::uintptr_t key = variable.construct != nullptr
+                                 ? reinterpret_cast<std::uintptr_t>(variable.construct)
+                                 : reinterpret_cast<std::uintptr_t>(&variable);
+  const std::size_t known = std::min(kept_count.load(std::memory_order_acquire), kKeptSlots);
+  for (std::size_t i = 0; i < known; ++i) {
+    if (kept[i].load(std::memory_order_relaxed) == key) return;
+  }
+  KeepLoaded(&variable);
+  const std::size_t slot = kept_count.fetch_add(1, std::memory_order_acq_rel);
+  if (slot < kKeptSlots) kept[slot].store(key, std::memory_order_release);
+}
 
 }  // namespace
 
@@ -37,6 +61,7 @@ void* ThreadState::Make(const ThreadVariable& variable) {
     return nullptr;
   }
   void* instance = block->get();
+  KeepExporterLoaded(variable);
   if (variable.construct != nullptr) {
     variable.construct(instance, variable.context);
   } else {

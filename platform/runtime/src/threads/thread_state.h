@@ -11,6 +11,11 @@
 
 namespace qx::runtime::detail {
 
+// Keeps the library that holds `address` loaded for the rest of the process. The runtime
+// destroys a thread's instances of a library's per-thread variables when the thread ends, on
+// threads that library cannot see, with the library's own code.
+void KeepLoaded(const void* address);
+
 class ThreadState {
  public:
   // The calling thread's state, made on first use; nullptr once the thread's end has been
