@@ -116,6 +116,8 @@ std::string HostCore::Published(const qx::runtime::WindowSnapshot& snapshot) {
     WindowInfo& info = windows_[snapshot.window_id];
     info.thread = snapshot.thread;
     info.hidden = snapshot.hidden;
+    info.held = snapshot.held;
+    info.input_taken = snapshot.input_taken;
     info.title = TitleLocked(snapshot);
     title = info.title;
     if (first_window_.emplace(snapshot.thread, snapshot.window_id).second) {
@@ -132,6 +134,7 @@ std::string HostCore::Published(const qx::runtime::WindowSnapshot& snapshot) {
       menu->second.published = ++publications_;
     }
   }
+  handled_.notify_all();
   // No wake-up of its own: the front end, told of the snapshot next, wakes the same loop, and
   // a second wake-up would draw the window a second time.
   return title;
@@ -156,6 +159,7 @@ void HostCore::Closed(std::int32_t window_id) {
       it = it->second.closed && it->second.thread_ended ? menus_.erase(it) : std::next(it);
     }
   }
+  handled_.notify_all();
   Changed();
 }
 
@@ -295,24 +299,44 @@ namespace {
 
 // The post is journalled before it is made, so that the audit trail never shows what the
 // menu did with an event before the event itself; one the window could not take follows.
-bool PostJournalled(std::int32_t window_id, std::int32_t event, const std::string& what) {
+std::uint64_t PostJournalled(std::int32_t window_id, std::int32_t event, const std::string& what) {
   const bool journalled = qx::journal::Enabled();
   const std::string window = " window=" + std::to_string(window_id);
   if (journalled) qx::journal::Record("host post " + what + window);
-  const bool posted = qx::runtime::PostEvent(window_id, event);
-  if (journalled && !posted) qx::journal::Record("host post dropped " + what + window);
+  const std::uint64_t posted = qx::runtime::PostEvent(window_id, event);
+  if (journalled && posted == 0) qx::journal::Record("host post dropped " + what + window);
   return posted;
 }
 
+// A menu busy elsewhere (its thread in a question) must not hold the host's keys for long.
+constexpr std::chrono::seconds kUserEventBound{2};
+
 }  // namespace
 
-bool HostCore::PostUserEvent(std::int32_t window_id, bool trigger) {
-  gh71::WriteQvariaInt32(kQvariaTrigger, trigger ? 1 : 0);
-  return PostJournalled(window_id, qx::runtime::event::kUser,
-                        std::string("event=400h trigger=") + (trigger ? "1" : "0"));
+bool HostCore::UserEventHandledLocked() const {
+  if (user_event_number_ == 0) return true;
+  const auto it = windows_.find(user_event_window_);
+  return it == windows_.end() || it->second.held || it->second.input_taken >= user_event_number_;
 }
 
-bool HostCore::PostShow(std::int32_t window_id) {
+std::uint64_t HostCore::PostUserEvent(std::int32_t window_id, bool trigger) {
+  // F7 and F8 in quick succession: the first event reads the trigger the second would set.
+  std::unique_lock lock(mutex_);
+  handled_.wait_for(lock, kUserEventBound, [this] { return UserEventHandledLocked(); });
+  gh71::WriteQvariaInt32(kQvariaTrigger, trigger ? 1 : 0);
+  lock.unlock();
+  const std::uint64_t number =
+      PostJournalled(window_id, qx::runtime::event::kUser,
+                     std::string("event=400h trigger=") + (trigger ? "1" : "0"));
+  lock.lock();
+  if (number != 0) {
+    user_event_window_ = window_id;
+    user_event_number_ = number;
+  }
+  return number;
+}
+
+std::uint64_t HostCore::PostShow(std::int32_t window_id) {
   return PostJournalled(window_id, qx::runtime::event::kShowMenu, "event=99999");
 }
 

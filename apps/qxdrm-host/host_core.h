@@ -55,9 +55,13 @@ class HostCore {
   bool IsMenu(std::int32_t window_id) const;
   bool IsHidden(std::int32_t window_id) const;
 
-  // User event 400h to a menu, with GLO:QVARIA's trigger (byte 317) set to 1 or 0 first.
-  bool PostUserEvent(std::int32_t window_id, bool trigger);
-  bool PostShow(std::int32_t window_id);
+  // User event 400h to a menu, with GLO:QVARIA's trigger (byte 317) set to 1 or 0 first, once
+  // the 400h posted before it has been handled (or its window closed or held, or a bound
+  // passed): the menu reads the trigger as it handles the event, and there is one for all.
+  // Each returns the event's number (a snapshot's input_taken reaches it once the window has
+  // handled it), 0 when the window is not open.
+  std::uint64_t PostUserEvent(std::int32_t window_id, bool trigger);
+  std::uint64_t PostShow(std::int32_t window_id);
 
   // Every menu opened has ended: its window closed, or its thread ended without one.
   bool MenusDone() const;
@@ -124,9 +128,16 @@ class HostCore {
   struct WindowInfo {
     std::int32_t thread = 0;
     bool hidden = false;
+    bool held = false;               // a later window of its thread holds it
+    std::uint64_t input_taken = 0;   // as its latest snapshot says
     std::string title;  // as shown (Windows-1252)
   };
   std::map<std::int32_t, WindowInfo> windows_;       // open windows
+  // The last 400h posted, until its window has handled it; `handled_` wakes whoever waits.
+  bool UserEventHandledLocked() const;
+  std::int32_t user_event_window_ = 0;
+  std::uint64_t user_event_number_ = 0;
+  std::condition_variable handled_;
   // Of the threads that ended lately (thread numbers only grow, so the lowest go first), for
   // a menu whose thread ends before OpenMenu has it, and a hide that names a thread that has
   // already ended.

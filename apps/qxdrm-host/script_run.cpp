@@ -250,9 +250,12 @@ class ScriptRunner {
   // Posts one to `menu`; a menu gone fails the step by name, since the post alone says nothing.
   bool HostEvent(const ScriptStep& step, std::int32_t menu, HostEventKind kind) {
     if (menu == 0) return Fail(step, "no menu is open");
-    const bool posted = kind == kShow ? core_.PostShow(menu)
-                                      : core_.PostUserEvent(menu, kind == kUserTrigger);
-    return posted || Fail(step, "the menu is not open");
+    const std::uint64_t posted = kind == kShow ? core_.PostShow(menu)
+                                               : core_.PostUserEvent(menu, kind == kUserTrigger);
+    if (posted == 0) return Fail(step, "the menu is not open");
+    // The next step meets the menu as the event left it, as it does after input.
+    headless_.Awaiting(menu, posted);
+    return true;
   }
 
   // Opens or closes a tree's branch; a row without children is a fault of the script, since

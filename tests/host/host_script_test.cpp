@@ -287,6 +287,35 @@ TEST(HostScript, AStepOnAHeldMenuFailsAndTheMenuTakesInputOnceFree) {
   }
 }
 
+// The menu reads GLO:QVARIA's trigger as it handles 400h: each event posted is handled before
+// the next step, so that a second event's trigger never reaches the first, and the journal
+// shows one show for one event with the trigger set.
+TEST(HostScript, EachHostEventIsHandledWithItsOwnTrigger) {
+  struct Case {
+    const char* steps;
+    int shows;  // of the menu by 400h in the journal
+  };
+  const Case cases[] = {
+      {"event 400h trigger\nevent 400h no-trigger\nexpect shown within 1s\n", 1},
+      {"key F7\nkey F8\nexpect shown within 1s\n", 1},
+      {"event 400h no-trigger\nevent 400h trigger\nexpect shown\n", 1},
+      {"event 400h no-trigger\nevent 400h no-trigger\nevent 99999\nexpect shown\n", 0},
+  };
+  for (const Case& c : cases) {
+    const TempFile script("events.qxs", std::string("wait window Facturacion\nclick ?BUTTON4\n"
+                                                    "expect hidden\n") + c.steps);
+    const TempFile journal("events.journal", "");
+    const Outcome outcome = Host({"--script", script.Path(), "--journal", journal.Path()});
+    EXPECT_EQ(outcome.exit_code, 0) << c.steps << outcome.output;
+    const std::string lines = ReadFile(journal.Path());
+    int shows = 0;
+    for (std::size_t at = 0; (at = lines.find("control=0 7C97h=1", at)) != std::string::npos; ++at) {
+      ++shows;
+    }
+    EXPECT_EQ(shows, c.shows) << c.steps << lines.substr(lines.find("notify thread=1 code=2"));
+  }
+}
+
 // A script waiting for a menu the security service refused is told why none came, as the
 // terminal run tells it.
 TEST(HostScript, AMenuRefusedIsNamedAsTheReasonAWaitFailed) {

@@ -1,5 +1,6 @@
 #include "qx/headless/headless_presenter.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -172,6 +173,12 @@ bool HeadlessPresenter::Post(std::int32_t window_id, Input input) const {
   std::lock_guard lock(mutex_);
   posted_[window_id] = number;
   return true;
+}
+
+void HeadlessPresenter::Awaiting(std::int32_t window_id, std::uint64_t number) const {
+  std::lock_guard lock(mutex_);
+  std::uint64_t& awaited = posted_[window_id];
+  awaited = std::max(awaited, number);
 }
 
 bool HeadlessPresenter::WaitInputTaken() const {

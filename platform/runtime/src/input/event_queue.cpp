@@ -55,6 +55,19 @@ std::uint64_t EventQueue::PushInput(Input input) {
   return number;
 }
 
+std::uint64_t EventQueue::PushEvent(PostedEvent event) {
+  std::uint64_t number = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (!open_.load(std::memory_order_relaxed)) return 0;
+    number = ++inputs_;
+    event.number = number;
+    Append(event);
+  }
+  arrived_.notify_one();
+  return number;
+}
+
 std::uint64_t EventQueue::SetHeld(bool held) {
   std::lock_guard lock(mutex_);
   held_.store(held, std::memory_order_release);

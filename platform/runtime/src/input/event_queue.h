@@ -20,6 +20,7 @@ namespace qx::runtime {
 struct PostedEvent {
   std::int32_t event = 0;
   std::int32_t control = 0;
+  std::uint64_t number = 0;  // from another thread: numbered with the input; 0 from the window's
 };
 
 // Input is turned into an event (or dropped) only when the window's thread takes it.
@@ -38,6 +39,9 @@ class EventQueue {
   // Numbers the input and queues it; its number, or 0 and the input dropped when the queue is
   // not open or is held (a resize is queued while held: the room is the front end's).
   std::uint64_t PushInput(Input input);
+  // Numbers an event from another thread as input is numbered and queues it, held or not;
+  // its number, or 0 and the event dropped when the queue is not open.
+  std::uint64_t PushEvent(PostedEvent event);
   // While held, input is refused, never queued for later: what was queued goes as the hold
   // starts (a resize stays). Returns the highest number of the input that went, 0 for none.
   std::uint64_t SetHeld(bool held);

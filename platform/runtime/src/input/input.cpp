@@ -18,6 +18,9 @@ std::optional<CurrentEvent> Window::State::Take(const QueueItem& item) {
   if (const auto* posted = std::get_if<PostedEvent>(&item)) {
     const std::int32_t accepted = posted->event == event::kAccepted ? posted->control : 0;
     taken = CurrentEvent{posted->event, accepted, posted->control, 0};
+    // One from another thread shows as handled in the snapshot published after its handler.
+    input_taken = std::max(input_taken, posted->number);
+    stale = stale || posted->number != 0;
   } else {
     const Input& input = std::get<Input>(item);
     // Taken or refused, it shows in the next snapshot, which a front end may wait for.

@@ -157,9 +157,9 @@ std::uint64_t PostInput(std::int32_t window_id, Input input) {
   return queue != nullptr ? queue->PushInput(std::move(input)) : 0;
 }
 
-bool PostEvent(std::int32_t window_id, std::int32_t event, std::int32_t control) {
+std::uint64_t PostEvent(std::int32_t window_id, std::int32_t event, std::int32_t control) {
   const std::shared_ptr<EventQueue> queue = FindOpenWindow(window_id);
-  return queue != nullptr && queue->Push(PostedEvent{event, control});
+  return queue != nullptr ? queue->PushEvent(PostedEvent{event, control}) : 0;
 }
 
 }  // namespace qx::runtime

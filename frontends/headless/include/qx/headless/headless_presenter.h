@@ -83,6 +83,9 @@ class HeadlessPresenter : public runtime::Presenter {
   // Input, as a person gives it. False when the window takes none (it is not open, or a later
   // window of its thread holds it).
   bool Post(std::int32_t window_id, runtime::Input input) const;
+  // Counts what else was given to the window under `number` (an event the host posted, see
+  // runtime::PostEvent) as input WaitInputTaken waits for.
+  void Awaiting(std::int32_t window_id, std::uint64_t number) const;
   // Until every window input was posted to has taken the last of it (or closed, or is held,
   // which refuses more, or its thread waits for a message box's answer); false on timeout.
   bool WaitInputTaken() const;

@@ -161,7 +161,10 @@ class PublishAtNextWait {
 
 // Queues an event for the open window `window_id`, as its Post does; safe from any thread. For
 // a host that has only the window's number, such as one asking its hidden menu back with
-// event::kShowMenu. False, and nothing queued, when no window of that number is open.
-bool PostEvent(std::int32_t window_id, std::int32_t event, std::int32_t control = 0);
+// event::kShowMenu. Returns the event's number, counted with the window's input, which a
+// snapshot's `input_taken` reaches once the window has handled the event (so that a host can
+// tell when what the event reads, a global it set, may change again); 0, and nothing queued,
+// when no window of that number is open. Unlike input, an event is queued while held.
+std::uint64_t PostEvent(std::int32_t window_id, std::int32_t event, std::int32_t control = 0);
 
 }  // namespace qx::runtime
