@@ -115,7 +115,9 @@ TEST(HostScript, TheJournalShowsTheRowsTheMenuSelectsAndTheEventsItPosts) {
        {tree_height + "1", "window P1$WINDOW select control=2 row=14", tree_height + "315",
         "window P1$WINDOW post event=2 control=2"}},
       {"searched again from row 1",
-       "select ?LIST1 38\ntype Administracion\nanswer yes\nclick ?LOC:FIND\n",
+       // The search the Yes restarts is an event the window posts itself, after the step.
+       "select ?LIST1 38\ntype Administracion\nanswer yes\nclick ?LOC:FIND\n"
+       "wait journal \"window P1$WINDOW post event=2 control=2\"\n",
        {"message text=\"'Administracion' not found.\\r\\n\\r\\nContinue search from beginning?\" "
         "caption=\"Search results\" icon=question buttons=6 default=0 style=0 answer=2",
         "window P1$WINDOW select control=2 row=1", "window P1$WINDOW post event=1 control=6",

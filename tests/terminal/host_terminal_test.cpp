@@ -995,6 +995,32 @@ TEST(HostInTerminal, AHiddenMenuComesBackOnF5) {
   EXPECT_TRUE(Contains(host.Journal(), "notify thread=1 code=2")) << host.Journal();
 }
 
+// F7 and F8 in one go to the hidden menu: the first event is handled with its own trigger, so
+// the menu shows itself, and the second, without it, leaves it shown.
+TEST(HostInTerminal, F7ThenF8AtOnceShowTheHiddenMenu) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  const TmuxHost host("f7f8", 80, 50);
+  ASSERT_TRUE(host.Started());
+  std::string screen;
+  ASSERT_TRUE(host.WaitForScreen(MenuShown, screen)) << screen;
+  host.Keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Enter"});
+  ASSERT_TRUE(host.WaitForScreen([](const std::string& s) { return Contains(s, "Menú oculto"); }, screen))
+      << screen;
+  host.Keys({"F7", "F8"});
+  ASSERT_TRUE(host.WaitForScreen(
+      [](const std::string& s) { return MenuShown(s) && !Contains(s, "Menú oculto"); }, screen))
+      << screen << host.Journal().substr(host.Journal().find("notify thread=1 code=2"));
+  // Both were posted, the second after the first had shown the menu.
+  ASSERT_TRUE(host.WaitForScreen(
+      [&](const std::string&) { return Contains(host.Journal(), "host post event=400h trigger=0"); }, screen))
+      << host.Journal();
+  const std::string journal = host.Journal();
+  EXPECT_LT(journal.find("property control=0 7C97h=1"), journal.find("host post event=400h trigger=0"))
+      << journal.substr(journal.find("notify thread=1 code=2"));
+  host.Keys({"Escape"});
+  EXPECT_EQ(host.WaitForExit(), 0) << host.Screen();
+}
+
 // "Generar Ayuda sobre..." runs on the menu's thread and holds the menu until it is closed:
 // F6 does not bring up the held menu, where keys would wait to act once the help is closed
 // (Enter there ran the help again the moment it was closed).
