@@ -2,10 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "qx/front_end/list_rows.h"
 #include "qx/headless/headless_presenter.h"
+#include "qx/runtime/threads.h"
 #include "window_fixture.h"
 
 namespace qx::runtime::testing {
@@ -511,6 +513,46 @@ TEST(WindowLoop, InputForAWindowThatIsNotOpenIsRefused) {
   EXPECT_FALSE(PostInput(-1, MakeInput(Input::Kind::kClose)));
   window.Open();
   EXPECT_TRUE(PostInput(window.Id(), MakeInput(Input::Kind::kClose)));
+}
+
+void NothingToDo() {}
+
+// A procedure started from a window's event is told of after the window shows what the
+// person's input did to it: whoever names the work by what was chosen (the host's status line,
+// the new window's title) sees the button pressed focused, not the control focused before.
+TEST(WindowStarts, TheStartersWindowShowsTheInputTakenBeforeTheStartIsTold) {
+  class Watching : public HeadlessPresenter {
+   public:
+    void Report(const Activity& activity) override {
+      if (activity.kind != Activity::Kind::kThreadStarted) return;
+      const Snapshot shown = Latest(window.load());
+      focus_when_told.store(shown != nullptr ? shown->focus : kNone);
+    }
+    std::atomic<std::int32_t> window{0};
+    std::atomic<std::int32_t> focus_when_told{0};
+  } presenter;
+  constexpr std::int32_t kButton = 8;  // "?BUTTON7", not the control focused at first
+  std::thread menu([&] {
+    TestList tree = TestList::WithRows(5), flat = TestList::WithRows(5);
+    TestField exact{"0"}, find;
+    Window w(kDefinition, {{.control = 2, .list = &tree}, {.control = 5, .field = &exact},
+                           {.control = 6, .field = &find}, {.control = 7, .list = &flat}});
+    w.Open();
+    presenter.window.store(w.Id());
+    while (w.NextEvent()) {
+      if (w.Event() == event::kAccepted && w.Accepted() == kButton) qx::runtime::Start(NothingToDo, 25000);
+      if (w.Event() == event::kCloseWindow) w.Close();
+    }
+  });
+  const auto opened = presenter.WaitFor([&](const WindowSnapshot& s) { return s.window_id == presenter.window.load(); });
+  ASSERT_NE(opened, nullptr);
+  ASSERT_NE(opened->focus, kButton);
+  EXPECT_TRUE(PostInput(opened->window_id, MakeInput(Input::Kind::kAccept, kButton)));
+  EXPECT_NE(presenter.WaitFor(opened->window_id, [](const WindowSnapshot& s) { return s.focus == kButton; }), nullptr);
+  EXPECT_TRUE(PostInput(opened->window_id, MakeInput(Input::Kind::kClose)));
+  menu.join();
+  qx::runtime::JoinStartedThreads();
+  EXPECT_EQ(presenter.focus_when_told.load(), kButton);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "journal/core_journal.h"
 #include "modules/module_registry.h"
 #include "windows/presenter_slot.h"
+#include "windows/window_registry.h"
 #include "qx/runtime/journal.h"
 #include "qx/runtime/threads.h"
 #include "qx/utf8.h"
@@ -96,7 +97,9 @@ std::int32_t Begin(std::unique_ptr<detail::Launch> launch, void* procedure,
   journal::Record(line_head + std::to_string(number));
   // Told from the thread that starts it, before it runs: whoever is told (the host's status
   // line, its windows' titles) sees the starter as it was when it started the work, not as it
-  // is once the new thread gets to run.
+  // is once the new thread gets to run; and its window shown first as the person's input left
+  // it (the button pressed now focused), which is what the person chose.
+  PublishNewestWindowOfThisThread();
   ReportActivity(Activity::Kind::kThreadStarted, number, handed->name);
   release();  // only now: Start journals the thread before it does anything
   return number;

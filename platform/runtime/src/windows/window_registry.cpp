@@ -152,6 +152,18 @@ std::int32_t OpenWindowOfThisThread() {
   return own->windows.empty() ? 0 : own->windows.back().id;
 }
 
+void PublishNewestWindowOfThisThread() {
+  RegistryPart* own = t_part;
+  if (own == nullptr) return;
+  Holdable* newest = nullptr;
+  {
+    std::lock_guard lock(own->mutex);
+    if (!own->windows.empty()) newest = own->windows.back().window;
+  }
+  // Outside the lock: the presenter told may post to windows of this part.
+  if (newest != nullptr) newest->PublishIfMarked();
+}
+
 std::uint64_t PostInput(std::int32_t window_id, Input input) {
   const std::shared_ptr<EventQueue> queue = FindOpenWindow(window_id);
   return queue != nullptr ? queue->PushInput(std::move(input)) : 0;

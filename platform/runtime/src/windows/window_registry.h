@@ -18,6 +18,8 @@ class Holdable {
  public:
   // Called on the window's own thread.
   virtual void Hold(bool held) = 0;
+  // Publishes the window if it changed since its last snapshot; on its own thread.
+  virtual void PublishIfMarked() = 0;
 
  protected:
   ~Holdable() = default;
@@ -34,5 +36,8 @@ Holdable* UnregisterOpenWindow(RegistryPart* part, std::int32_t id);
 std::shared_ptr<EventQueue> FindOpenWindow(std::int32_t id);
 // The window the calling thread opened last and has not closed, 0 for none.
 std::int32_t OpenWindowOfThisThread();
+// Shows the calling thread's newest window as it is now, if it changed since its last
+// snapshot (the focus a person's input moved, before its handler ends).
+void PublishNewestWindowOfThisThread();
 
 }  // namespace qx::runtime
