@@ -55,6 +55,20 @@ screen_shows "minimal_host: the menu was closed" || fail "the caller's line is m
 journal_has "QXRB:KILL" || fail "KILL was not called after F10"
 echo "passed: F10 in a terminal"
 
+# A menu hidden by its [^] button, which nothing here can show again, still closes on F10.
+tmux -L "$socket" kill-session -t caller
+rm -f "$work/journal"
+tmux -L "$socket" -f /dev/null new-session -d -s caller -x 100 -y 52 \
+  "TERM=tmux-256color '$example' '$library'; echo \"ended with \$?\"; sleep 600"
+await screen_shows "[^]" || fail "no menu, or no [^] button"
+at=$(tmux -L "$socket" capture-pane -p -t caller | awk 'i = index($0, "[^]") { print i + 1, NR; exit }')
+read -r column row <<<"$at"
+tmux -L "$socket" send-keys -t caller -l $'\e[<0;'"$column;$row"$'M\e[<0;'"$column;$row"'m'
+await journal_has "notify thread=1 code=2" || fail "the [^] click did not hide the menu"
+tmux -L "$socket" send-keys -t caller F10
+await screen_shows "ended with 0" || fail "F10 did not close the hidden menu"
+echo "passed: F10 closes a hidden menu"
+
 # No terminal: told, once, where the person and the journal's reader look.
 rm -f "$work/journal"
 "$example" "$library" </dev/null >"$work/out" 2>"$work/err" &

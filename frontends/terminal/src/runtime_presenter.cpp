@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "qx/front_end/presenter_thread.h"
+#include "qx/runtime/window.h"
 
 #include "qx/terminal/keys.h"
 #include "qx/terminal/layout.h"
@@ -94,10 +95,12 @@ class WhileOpen : public qx::terminal::Session {
   std::string Status() const override { return {}; }
   bool TakeKey(const qx::terminal::KeyPress& key) override {
     if (!qx::terminal::IsFunctionKey(key, 10)) return false;
-    for (const std::int32_t window : windows_.Open()) {
-      qx::runtime::Input close;
-      close.kind = qx::runtime::Input::Kind::kClose;
-      qx::runtime::PostInput(window, close);
+    // As a close box's event, not its input: a hidden menu, or one a later window of its
+    // thread holds, refuses input and would stay open. The newest first, so that a window
+    // holding a menu (GenAyuda's) is gone when the menu gets to its own close.
+    const std::set<std::int32_t> open = windows_.Open();
+    for (auto window = open.rbegin(); window != open.rend(); ++window) {
+      qx::runtime::PostEvent(*window, qx::runtime::event::kCloseWindow);
     }
     return true;
   }
