@@ -61,9 +61,9 @@ class ScriptRunner {
   // False, with the message given, at the first step that failed.
   bool Run(const std::vector<ScriptStep>& steps) {
     for (const ScriptStep& step : steps) {
-      if (!RunStep(step)) return false;
+      if (!RunStep(step) || !AnswersOffered()) return false;
     }
-    return true;
+    return AnswersOffered();
   }
 
   // The signal that ended the run, 0 for none.
@@ -73,6 +73,23 @@ class ScriptRunner {
   bool Fail(const ScriptStep& step, const std::string& why) {
     std::fprintf(stderr, "%s:%d: %s\n", qx::EchoName(source_).c_str(), step.line, why.c_str());
     return false;
+  }
+
+  // False, naming the answer step, once a message box got an answer it has no button for:
+  // a person could not have given it, and the box took it as closed.
+  bool AnswersOffered() {
+    const auto wrong = headless_.TakeAnswerNotOffered();
+    if (!wrong) return true;
+    std::string offered;
+    for (std::int32_t button = 1; button <= qx::runtime::button::kHelp; button <<= 1) {
+      if ((wrong->request.buttons & button) == 0) continue;
+      offered += (offered.empty() ? "" : ", ") + std::string(ScriptButtonName(button));
+    }
+    ScriptStep answer;
+    answer.line = wrong->answer_index < answer_lines_.size() ? answer_lines_[wrong->answer_index] : 0;
+    return Fail(answer, "answer " + std::string(ScriptButtonName(wrong->button)) + ": the message box \"" +
+                            qx::Echo(qx::ToUtf8(qx::TrimRight(wrong->request.caption))) + "\" has no such button (it has " +
+                            offered + ")");
   }
 
   // Until `ready` holds, looked at again whenever something it may read changed; false once
@@ -460,6 +477,7 @@ class ScriptRunner {
       case Kind::kQuit:
         return Quit();
       case Kind::kAnswer:
+        answer_lines_.push_back(step.line);
         headless_.AnswerNext(*ScriptButton(step.arguments[0]));  // the parser knows it
         return true;
       case Kind::kEvent: {
@@ -564,6 +582,7 @@ class ScriptRunner {
   JournalWatch journal_;
   std::int32_t target_ = 0;
   int interrupted_ = 0;
+  std::vector<int> answer_lines_;  // of the answer steps given so far, in order
   bool quit_ = false;
 };
 

@@ -145,7 +145,7 @@ TEST(HostScript, TheJournalShowsTheRowsTheMenuSelectsAndTheEventsItPosts) {
 }
 
 // A step that fails while the host runs (an expectation, a control or a row the window does
-// not have) names the script's file and line, ends the run with 1, and still closes every
+// not have, an answer its message box has no button for) names the script's file and line, ends the run with 1, and still closes every
 // window and calls KILL.
 TEST(HostScript, AFailedStepNamesTheLineAndStillEndsCleanly) {
   struct Case {
@@ -164,6 +164,8 @@ TEST(HostScript, AFailedStepNamesTheLineAndStillEndsCleanly) {
       {"select ?LIST1 -1", "no row '-1' in ?LIST1"},
       {"expand ?LIST1 \"Modulo de Administracion\"", "row 'Modulo de Administracion' of ?LIST1 is no branch"},
       {"dump ?BUTTON1", "?BUTTON1 is no list: it has no rows to print"},
+      {"answer no\nkey F12",
+       "answer no: the message box \"QXDRM VERSION\" has no such button (it has yes, cancel)"},
   };
   for (const Case& c : cases) {
     const TempFile script("failing.qxs", std::string("wait window Facturacion\n"

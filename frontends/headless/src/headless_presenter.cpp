@@ -72,7 +72,17 @@ std::int32_t HeadlessPresenter::Ask(const runtime::MessageRequest& request) {
   }
   const std::int32_t answer = answers_.front();
   answers_.pop_front();
+  const std::size_t index = answers_taken_++;
+  if ((request.buttons & answer) == 0) {
+    if (!not_offered_) not_offered_ = AnswerNotOffered{index, answer, request};
+    return 0;
+  }
   return answer;
+}
+
+std::optional<HeadlessPresenter::AnswerNotOffered> HeadlessPresenter::TakeAnswerNotOffered() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(not_offered_, std::nullopt);
 }
 
 void HeadlessPresenter::StopAnswering() {

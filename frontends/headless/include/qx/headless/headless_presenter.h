@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -44,11 +45,21 @@ class HeadlessPresenter : public runtime::Presenter {
   void Publish(Snapshot snapshot) override;
   void Closed(std::int32_t window_id) override;
   // The next scripted answer; with none queued, waits up to the timeout for one, then answers
-  // 0 and keeps the request among the unanswered.
+  // 0 and keeps the request among the unanswered. An answer the box has no button for is no
+  // answer a person could give: the box gets 0, as closed, and the answer is kept for
+  // TakeAnswerNotOffered.
   std::int32_t Ask(const runtime::MessageRequest& request) override;
 
   // Message boxes.
   void AnswerNext(std::int32_t button);
+  // The first answer given (its place among AnswerNext's, from 0) that its box did not offer,
+  // with the box; taken once.
+  struct AnswerNotOffered {
+    std::size_t answer_index = 0;
+    std::int32_t button = 0;
+    runtime::MessageRequest request;
+  };
+  std::optional<AnswerNotOffered> TakeAnswerNotOffered();
   // From now on a message box gets 0 at once, unanswered, as when the presenter goes away.
   void StopAnswering();
   // What is kept of message boxes is bounded, as of windows, so that a script asking questions
@@ -115,6 +126,8 @@ class HeadlessPresenter : public runtime::Presenter {
   std::vector<Snapshot> all_;
   front_end::RecentlyClosed closed_;
   std::deque<std::int32_t> answers_;
+  std::size_t answers_taken_ = 0;
+  std::optional<AnswerNotOffered> not_offered_;
   std::deque<runtime::MessageRequest> messages_;
   std::deque<runtime::MessageRequest> unanswered_;
   std::size_t asked_ = 0;  // every message box asked, remembered or not
