@@ -25,9 +25,16 @@ await() {
 screen_shows() { tmux -L "$socket" capture-pane -p -t caller | grep -qF -- "$1"; }
 journal_has() { grep -qF -- "$1" "$work/journal" 2>/dev/null; }
 
+# The caller in a fresh tmux session, with a fresh journal; its exit status shown when it ends.
+start_caller() {
+  tmux -L "$socket" kill-session -t caller 2>/dev/null || true
+  rm -f "$work/journal"
+  tmux -L "$socket" -f /dev/null new-session -d -s caller -x 100 -y 52 \
+    "TERM=tmux-256color '$example' '$library'; echo \"ended with \$?\"; sleep 600"
+}
+
 export QX_JOURNAL=$work/journal
-tmux -L "$socket" -f /dev/null new-session -d -s caller -x 100 -y 52 \
-  "TERM=tmux-256color '$example' '$library'; echo \"ended with \$?\"; sleep 600"
+start_caller
 await screen_shows "Facturacion" || fail "no menu on the terminal"
 await journal_has "notify thread=1 code=1 parameter=0" || fail "the menu never told thread 1 it opened"
 tmux -L "$socket" send-keys -t caller "/liqui" Enter
@@ -44,10 +51,7 @@ echo "passed: in a terminal"
 
 # F10, which the key bar offers as the way out, closes every window there: F9 is the host's
 # and opens nothing here, and TREEAPP returns.
-tmux -L "$socket" kill-session -t caller
-rm -f "$work/journal"
-tmux -L "$socket" -f /dev/null new-session -d -s caller -x 100 -y 52 \
-  "TERM=tmux-256color '$example' '$library'; echo \"ended with \$?\"; sleep 600"
+start_caller
 await screen_shows "F10 Salir" || fail "no menu, or no F10 on its key bar"
 tmux -L "$socket" send-keys -t caller F10
 await screen_shows "ended with 0" || fail "F10 did not close the menu"
@@ -56,10 +60,7 @@ journal_has "QXRB:KILL" || fail "KILL was not called after F10"
 echo "passed: F10 in a terminal"
 
 # A menu hidden by its [^] button, which nothing here can show again, still closes on F10.
-tmux -L "$socket" kill-session -t caller
-rm -f "$work/journal"
-tmux -L "$socket" -f /dev/null new-session -d -s caller -x 100 -y 52 \
-  "TERM=tmux-256color '$example' '$library'; echo \"ended with \$?\"; sleep 600"
+start_caller
 await screen_shows "[^]" || fail "no menu, or no [^] button"
 at=$(tmux -L "$socket" capture-pane -p -t caller | awk 'i = index($0, "[^]") { print i + 1, NR; exit }')
 read -r column row <<<"$at"
