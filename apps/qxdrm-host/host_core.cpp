@@ -9,6 +9,7 @@
 #include "qx/runtime/constants.h"
 #include "qx/runtime/hot_key.h"
 #include "qx/runtime/journal.h"
+#include "qx/runtime/threads.h"
 #include "qx/runtime/window.h"
 #include "qx/text.h"
 #include "qx/utf8.h"
@@ -131,7 +132,6 @@ std::string HostCore::Published(const qx::runtime::WindowSnapshot& snapshot) {
     // What the person chose in the menu, for the procedure it starts.
     if (menu != menus_.end() && menu->second.window == snapshot.window_id) {
       menu->second.chosen = ChosenIn(snapshot);
-      menu->second.published = ++publications_;
     }
   }
   handled_.notify_all();
@@ -173,12 +173,12 @@ void HostCore::Report(const qx::runtime::Activity& activity) {
     switch (activity.kind) {
       case Kind::kThreadStarted: {
         running_[activity.thread] = activity.name;
-        // Started from the menu that published last: what the person chose there.
-        const Menu* latest = nullptr;
-        for (const auto& [thread, menu] : menus_) {
-          if (!menu.closed && (latest == nullptr || menu.published > latest->published)) latest = &menu;
+        // Told from the starting thread before the new one runs: when that is a menu's, what
+        // the person chose there.
+        const auto starter = menus_.find(qx::runtime::ThreadNumber());
+        if (!menu_thread && starter != menus_.end() && !starter->second.chosen.empty()) {
+          chosen_[activity.thread] = starter->second.chosen;
         }
-        if (!menu_thread && latest != nullptr && !latest->chosen.empty()) chosen_[activity.thread] = latest->chosen;
         break;
       }
       case Kind::kThreadEnded:

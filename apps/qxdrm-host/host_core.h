@@ -105,17 +105,15 @@ class HostCore {
     std::int32_t hidden_for = 0;  // the running thread named by its last notification 2
     std::int32_t hidden_after = 0;  // or the thread it named that had already ended
     std::string hidden_after_name;  // that thread's procedure, as NamedLocked names it
-    // The entry its tree last showed selected while it had the focus (UTF-8), "" when the
-    // focus was elsewhere (a button), and when its window published last, by the host's count.
+    // What the person has chosen in it, as its window last showed (UTF-8): the entry its tree
+    // shows selected, the drop-down box's row or the button, whichever has the focus.
     std::string chosen;
-    std::uint64_t published = 0;
   };
   // A procedure in the person's words: the entry they chose, with the procedure after it
   // ("Liquidación (PUDR:LIQCNV)"); the procedure and its thread when no entry is known.
   std::string NamedLocked(std::int32_t thread, const std::string& procedure) const;
   // The title Published returns.
   std::string TitleLocked(const qx::runtime::WindowSnapshot& snapshot) const;
-  std::uint64_t publications_ = 0;
   std::map<std::int32_t, std::string> chosen_;  // running thread -> the entry that started it
   // A menu goes once its window has closed and its thread ended; what the host keeps of
   // threads that ended is bounded, so that a host open all day does not grow.
