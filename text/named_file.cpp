@@ -1,6 +1,7 @@
 #include "qx/named_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -55,6 +56,16 @@ int OpenNamedDescriptor(const std::string& utf8_path, int flags, int permissions
 #else
   return ::open(utf8_path.c_str(), flags, permissions);
 #endif
+}
+
+const char* NotRegularFile(unsigned mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+#ifdef S_ISSOCK
+  if (S_ISSOCK(mode)) return "a socket";
+#endif
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
 }
 
 std::optional<std::string> NamedInEnvironment(const char* variable) {

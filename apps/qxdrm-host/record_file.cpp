@@ -11,17 +11,6 @@
 #include "qx/named_file.h"
 
 namespace qxdrm::apps {
-namespace {
-
-const char* NotRegular(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "not a regular file";
-}
-
-}  // namespace
 
 std::unique_ptr<RecordFile> RecordFile::Open(const std::string& path, std::string& error) {
   const std::string name = "record file '" + qx::EchoName(path) + "'";
@@ -33,7 +22,7 @@ std::unique_ptr<RecordFile> RecordFile::Open(const std::string& path, std::strin
     // A FIFO nobody reads refuses a non-blocking open with ENXIO, a folder with EISDIR: what
     // it is says more.
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-      error = name + " is " + NotRegular(info.st_mode) + ", not a regular file";
+      error = name + " is " + qx::NotRegularFile(info.st_mode) + ", not a regular file";
     } else {
       error = "cannot open " + name + ": " + std::strerror(failure);
     }
@@ -41,7 +30,7 @@ std::unique_ptr<RecordFile> RecordFile::Open(const std::string& path, std::strin
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = name + " is " + NotRegular(info.st_mode) + ", not a regular file";
+    error = name + " is " + qx::NotRegularFile(info.st_mode) + ", not a regular file";
     ::close(fd);
     return nullptr;
   }

@@ -15,6 +15,10 @@ std::FILE* OpenNamedFile(const std::string& utf8_path, const char* mode);
 // As POSIX open, with the same flags and permissions.
 int OpenNamedDescriptor(const std::string& utf8_path, int flags, int permissions);
 
+// What a file of this mode (a stat's st_mode) is when no regular file: "a folder", "a FIFO",
+// "a socket", "a device" or "not a regular file", for the message that refuses it.
+const char* NotRegularFile(unsigned mode);
+
 // The file name an environment variable holds, in UTF-8 (read as UTF-16 on Windows); nullopt
 // when it is not set.
 std::optional<std::string> NamedInEnvironment(const char* variable);

@@ -25,17 +25,6 @@ constexpr int kNotInherited = O_CLOEXEC;
 constexpr int kNeverWaits = O_NONBLOCK;
 #endif
 
-// What a file that is not a regular one is, for the message that refuses it.
-const char* NotRegular(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-#ifdef S_ISSOCK
-  if (S_ISSOCK(mode)) return "a socket";
-#endif
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "not a regular file";
-}
-
 struct Registry {
   std::mutex mutex;
   std::vector<Sink*> sinks;
@@ -117,7 +106,7 @@ std::unique_ptr<FileSink> FileSink::Open(const std::string& path, std::string& e
     const int failure = errno;
     struct stat info {};
     if (failure == ENXIO && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-      error = "journal file '" + EchoName(path) + "' is " + NotRegular(info.st_mode) +
+      error = "journal file '" + EchoName(path) + "' is " + NotRegularFile(info.st_mode) +
               ", not a regular file";
     } else {
       error = "cannot open journal file '" + EchoName(path) + "': " + std::strerror(failure);
@@ -126,7 +115,7 @@ std::unique_ptr<FileSink> FileSink::Open(const std::string& path, std::string& e
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = "journal file '" + EchoName(path) + "' is " + NotRegular(info.st_mode) + ", not a regular file";
+    error = "journal file '" + EchoName(path) + "' is " + NotRegularFile(info.st_mode) + ", not a regular file";
     ::close(fd);
     return nullptr;
   }
