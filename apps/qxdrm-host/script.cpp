@@ -7,6 +7,7 @@
 
 #include "qx/echo.h"
 #include "qx/runtime/constants.h"
+#include "script_keys.h"
 
 namespace qxdrm::apps {
 namespace {
@@ -21,14 +22,9 @@ constexpr std::pair<std::string_view, What> kConditions[] = {
     {"text", What::kText},       {"status", What::kStatus}, {"journal", What::kJournal},
     {"message", What::kMessage}, {"rows", What::kRows},     {"windows", What::kWindows}};
 
-// Every key the terminal knows, by its name here and by the one the help gives it (after
-// them, Alt and a letter: "Alt+D").
-constexpr std::string_view kKeys[] = {
-    "Enter", "Escape", "Esc", "Tab", "Shift+Tab", "Mayús+Tab", "Up", "Arriba", "Down", "Abajo",
-    "Left", "Izquierda", "Right", "Derecha", "+", "-", "*", "Home", "Inicio", "End", "Fin",
-    "PgUp", "RePág", "PgDn", "AvPág", "Space", "Espacio", "Backspace", "Retroceso", "Delete",
-    "Supr", "Ctrl+U", "F4", "Alt+Down", "Alt+Abajo", "Alt+F4", "F6", "Shift+F6", "Mayús+F6",
-    "Alt+F11", "F11", "Alt+F12", "F12", "F5", "F7", "F8", "F9", "F10"};
+// The keys the runner takes itself, as the host does at the terminal; the window's own keys are
+// the ones ScriptKeyPress reads.
+constexpr std::string_view kHostKeys[] = {"F5", "F6", "Shift+F6", "Mayús+F6", "F7", "F8", "F9", "F10"};
 constexpr std::string_view kButtons[] = {"ok", "yes", "no", "abort", "retry", "ignore",
                                          "cancel", "help"};
 // Their numbers, in the same order.
@@ -257,12 +253,8 @@ ScriptStep ParseLine(std::vector<std::string> words) {
 }  // namespace
 
 bool IsScriptKey(std::string_view name) {
-  for (std::string_view k : kKeys) {
-    if (k == name) return true;
-  }
-  const bool alt_letter = name.size() == 5 && name.substr(0, 4) == "Alt+" &&
-                          ((name[4] >= 'A' && name[4] <= 'Z') || (name[4] >= 'a' && name[4] <= 'z'));
-  return alt_letter;
+  return ScriptKeyPress(name) ||
+         std::find(std::begin(kHostKeys), std::end(kHostKeys), name) != std::end(kHostKeys);
 }
 
 std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::string_view source,
