@@ -7,6 +7,7 @@
 # is installed.
 #   foreign_caller_test.sh EXAMPLE_HOST LIBQXDRM
 set -euo pipefail
+export LANG=C.UTF-8 LC_ALL=C.UTF-8  # ${#text} counts characters
 example=$1
 library=$2
 work=$(mktemp -d)
@@ -62,8 +63,12 @@ echo "passed: F10 in a terminal"
 # A menu hidden by its [^] button, which nothing here can show again, still closes on F10.
 start_caller
 await screen_shows "[^]" || fail "no menu, or no [^] button"
-at=$(tmux -L "$socket" capture-pane -p -t caller | awk 'i = index($0, "[^]") { print i + 1, NR; exit }')
-read -r column row <<<"$at"
+# The button's cell, counted in characters: the frame's lines hold multibyte ones.
+line=$(tmux -L "$socket" capture-pane -p -t caller | grep -nF -- "[^]" | head -1)
+row=${line%%:*}
+before=${line#*:}
+before=${before%%"[^]"*}
+column=$((${#before} + 2))
 tmux -L "$socket" send-keys -t caller -l $'\e[<0;'"$column;$row"$'M\e[<0;'"$column;$row"'m'
 await journal_has "notify thread=1 code=2" || fail "the [^] click did not hide the menu"
 tmux -L "$socket" send-keys -t caller F10
