@@ -592,6 +592,15 @@ TEST(HostScript, AHostHoldingAPasswordIsNotDumpable) {
   fs::remove_all(root);
   fs::create_directories(root);
   fs::permissions(root, fs::perms::all);
+  // The host and its libraries copied where that user can reach them: the build tree may lie
+  // in a folder only its owner enters (as `mktemp -d` makes one).
+  fs::create_directories(root / "bin");
+  fs::create_directories(root / "lib");
+  const fs::path host = root / "bin" / "qxdrm-host";
+  fs::copy_file(QXDRM_HOST, host);
+  for (const fs::directory_entry& library : fs::directory_iterator(fs::path(QXDRM_HOST).parent_path().parent_path() / "lib")) {
+    if (library.path().extension() == ".so") fs::copy_file(library.path(), root / "lib" / library.path().filename());
+  }
   const fs::path profile = root / "password.toml", script = root / "wait.qxs";
   std::ofstream(profile) << "[user]\npassword_variable = \"QX_TEST_SECRET\"\n";
   std::ofstream(script) << "wait window Facturacion\nnote shown\nwait window Nowhere within 60s\n";
@@ -601,10 +610,10 @@ TEST(HostScript, AHostHoldingAPasswordIsNotDumpable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path journal = root / (std::string(c.password ? "with" : "without") + ".journal");
-    std::vector<std::string> arguments = {QXDRM_HOST, "--script", script.string(), "--journal", journal.string()};
+    std::vector<std::string> arguments = {host.string(), "--script", script.string(), "--journal", journal.string()};
     if (c.password) arguments.insert(arguments.end(), {"--profile", profile.string()});
     const std::vector<std::string> environment = {"QX_TEST_SECRET=x", "XDG_STATE_HOME=" + (root / "state").string(),
-                                                  "PATH=/usr/bin:/bin"};
+                                                  "PATH=/usr/bin:/bin", "LD_LIBRARY_PATH=" + (root / "lib").string()};
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
